@@ -1,0 +1,3 @@
+#include "platform/terminal_host.h"
+
+int main() { return ruzoruda::RunInTerminal(); }

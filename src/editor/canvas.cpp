@@ -1,0 +1,109 @@
+#include "editor/canvas.h"
+
+#include "editor/edit_loop.h"
+
+#include "interpreter/interpreter.h"
+#include "platform/console.h"
+#include "platform/text_helpers.h"
+#include "screenfiles/color_codes.h"
+#include "screenfiles/shell.h"
+#include "toolkit/windows.h"
+
+namespace ruzoruda {
+
+CanvasPlanes Canvas;
+LineBufferPlanes LineBuffer;
+int16_t CursorRow = 1;
+int16_t CursorColumn = 1;
+uint8_t CurrentColor = 15;
+bool InsertMode = false;
+int16_t ActiveCharSet = 1;
+bool ScreenChanged = false;
+
+
+namespace {
+
+void EmptyPage() {
+    for (int row = 0; row < PageRows; ++row)
+        for (int column = 0; column < PageColumns; ++column) {
+            Canvas.Chars[row][column] = ' ';
+            Canvas.Colors[row][column] = 15;
+        }
+}
+
+}  // namespace
+
+ShortText CursorPositionText(int row, int column) {
+    ShortText text("\x1b[");
+    Append(text, DecimalText(row));
+    Append(text, uint8_t{';'});
+    Append(text, DecimalText(column));
+    Append(text, uint8_t{'H'});
+    return text;
+}
+
+void PlaceCursor() { WriteCodes(CursorPositionText(CursorRow, CursorColumn) + ColorCodeText(CurrentColor)); }
+
+void ShowModeCursor() {
+    if (InsertMode)
+        CursorBig();
+    else
+        CursorNormal();
+}
+
+void InitEditorState() {
+    InstallShellPrompt();
+    for (int column = 0; column < PageColumns; ++column) {
+        LineBuffer.Chars[column] = ' ';
+        LineBuffer.Colors[column] = 15;
+    }
+    EmptyPage();
+    QuitRequested = false;
+    InsertMode = false;
+    ScreenChanged = false;
+    ActiveCharSet = 1;
+    CurrentColor = 15;
+    CursorRow = 1;
+    CursorColumn = 1;
+    UseAnsiColors = true;
+    UseAvatarColors = true;
+}
+
+void ClearCanvas() {
+    uint8_t remembered = ConsoleAttr;
+    ConsoleAttr = 15;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    EmptyPage();
+    ConsoleAttr = remembered;
+}
+
+void CaptureScreen() {
+    for (int row = 1; row <= PageRows; ++row)
+        for (int column = 1; column <= PageColumns; ++column) {
+            Canvas.Colors[row - 1][column - 1] = ReadCellAttr(column, row);
+            Canvas.Chars[row - 1][column - 1] = ReadCellChar(column, row);
+        }
+}
+
+void NormalizeBlanks() {
+    for (int row = 0; row < PageRows; ++row)
+        for (int column = 0; column < PageColumns; ++column)
+            if (Canvas.Colors[row][column] < 16 && Canvas.Chars[row][column] == ' ') Canvas.Colors[row][column] = 15;
+}
+
+void RepaintPromptRow() {
+    CursorOff();
+    WriteCodes("\x1b[24;1H");
+    for (int column = 0; column < PageColumns; ++column) {
+        ShortText cell = ColorCodeText(Canvas.Colors[PageRows - 1][column]);
+        Append(cell, Canvas.Chars[PageRows - 1][column]);
+        WriteCodes(cell);
+    }
+    PlaceCursor();
+    ShowModeCursor();
+}
+
+void Beep() { WriteCodes("\x07"); }
+
+}  // namespace ruzoruda

@@ -1,0 +1,7 @@
+#include "editor/control_codes.h"
+
+namespace ruzoruda {
+
+void InsertControlCode() {}
+
+}  // namespace ruzoruda

@@ -1,0 +1,252 @@
+#include "editor/edit_loop.h"
+
+#include "editor/canvas.h"
+#include "editor/color_dialog.h"
+#include "editor/control_codes.h"
+#include "editor/editing.h"
+#include "editor/status_line.h"
+#include "editor/title_help.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/music.h"
+#include "picker/picker.h"
+#include "platform/console.h"
+#include "platform/text_helpers.h"
+#include "screenfiles/color_codes.h"
+#include "screenfiles/load.h"
+#include "screenfiles/save.h"
+#include "screenfiles/shell.h"
+#include "toolkit/direct_writes.h"
+#include "toolkit/mouse.h"
+#include "toolkit/pages.h"
+#include "toolkit/windows.h"
+
+namespace ruzoruda {
+
+bool QuitRequested = false;
+uint8_t TypedChar = 0;
+
+namespace {
+
+constexpr uint8_t Esc = 27;
+
+// Scan codes of the extended keys the editor acts on.
+enum Scan : uint8_t {
+    AltY = 21, AltU = 22, AltI = 23, AltA = 30, AltS = 31, AltH = 35, AltJ = 36, AltL = 38,
+    AltX = 45, AltC = 46, AltB = 48, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73,
+    Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
+    AltF1 = 104, AltF10 = 113,
+};
+
+const char ExitBanner[] =
+    "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
+
+void ShowPositionField() {
+    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
+    Append(text, uint8_t{','});
+    Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
+    PutText(2, 25, 12, 0, text);
+}
+
+void EnterKey() {
+    if (CursorRow < PageRows) {
+        ++CursorRow;
+        CursorColumn = 1;
+        WriteCodes("\r\n");
+    } else {
+        Beep();
+    }
+}
+
+void BackspaceKey() {
+    if (CursorRow == 1 && CursorColumn == 1) {
+        Beep();
+    } else if (CursorColumn > 1) {
+        --CursorColumn;
+        PlaceCursor();
+        DeleteChar(CursorRow, CursorColumn);
+    } else {
+        --CursorRow;
+        CursorColumn = PageColumns;
+        PlaceCursor();
+    }
+}
+
+void TabKey() {
+    // Stops at 8, 17, 26, ... 71: nine apart.
+    if (CursorColumn < 72) {
+        int q = CursorColumn / 8;
+        if (q > 7) q = 7;
+        CursorColumn = static_cast<int16_t>(9 * q + 8);
+    }
+    PlaceCursor();
+}
+
+void ToggleInsertMode() {
+    if (!InsertMode) {
+        PutText(18, 25, 14, 0, " Insert ");
+        CursorBig();
+        InsertMode = true;
+    } else {
+        InsertMode = false;
+        PutText(18, 25, 14, 0, "Overtype");
+        CursorNormal();
+    }
+}
+
+void AskQuestion(const char* question) {
+    ShortText text("\x1b[24;1H");
+    Append(text, ColorCodeText(14));
+    Append(text, "\x1b[0K");
+    Append(text, question);
+    WriteCodes(text);
+}
+
+void WriteExitBanner() {
+    ShortText text("\n\r\n\r\n\r\n\r");
+    Append(text, ColorCodeText(12));
+    Append(text, ExitBanner);
+    Append(text, "\n\r\n\r\n\r");
+    WriteCodes(text);
+}
+
+}  // namespace
+
+void QuitCommand() {
+    if (ScreenChanged) {
+        AskQuestion("Screen has been changed, Quit anyway (y/N) :");
+        uint8_t key = GetKey();
+        if (key == 13 || key == 'n' || key == 'N')
+            RepaintPromptRow();
+        else
+            QuitRequested = true;
+    } else {
+        AskQuestion("Quit ? (Y/n) :");
+        uint8_t key = GetKey();
+        if (key == 'n' || key == 'N')
+            RepaintPromptRow();
+        else
+            QuitRequested = true;
+    }
+}
+
+void HandleExtendedKey() {
+    TypedChar = GetKey();
+    uint8_t scan = TypedChar;
+    switch (scan) {
+        case AltY: DeleteCurrentLine(CursorRow); break;
+        case AltU: UndeleteLine(CursorRow); break;
+        case AltI: InsertBlankLine(CursorRow); break;
+        case AltA: ChooseColor(); break;
+        case AltS: SaveCommand(); break;
+        case AltH: ShowHelp(); break;
+        case AltJ: ShellCommand(); break;
+        case AltL: LoadCommand(); break;
+        case AltX: QuitCommand(); break;
+        case AltC: ClearCommand(); break;
+        case AltB: InsertControlCode(); break;
+        case Home: CursorColumn = 1; break;
+        case Up:
+            if (CursorRow > 1)
+                --CursorRow;
+            else
+                Beep();
+            break;
+        case PgUp: CursorRow = 1; break;
+        case Left:
+            if (CursorColumn != 1) {
+                --CursorColumn;
+            } else if (CursorRow == 1) {
+                Beep();
+            } else {
+                --CursorRow;
+                CursorColumn = PageColumns;
+            }
+            break;
+        case Right:
+            if (CursorColumn < PageColumns) {
+                ++CursorColumn;
+            } else if (CursorRow == PageRows) {
+                Beep();
+            } else {
+                ++CursorRow;
+                CursorColumn = 1;
+            }
+            break;
+        case End: CursorColumn = PageColumns; break;
+        case Down:
+            if (CursorRow < PageRows)
+                ++CursorRow;
+            else
+                Beep();
+            break;
+        case PgDn: CursorRow = PageRows; break;
+        case Ins: ToggleInsertMode(); break;
+        case Del: DeleteChar(CursorRow, CursorColumn); break;
+        default:
+            if (scan >= F1 && scan <= F10)
+                TypeSetChar(ActiveCharSet, scan - 58);
+            else if (scan >= AltF1 && scan <= AltF10)
+                SelectCharSet(scan - 103);
+            break;
+    }
+    PlaceCursor();
+}
+
+void EditLoop() {
+    PlaceCursor();
+    for (;;) {
+        if (QuitRequested) return;
+        ShowPositionField();
+        TypedChar = GetKey();
+        switch (TypedChar) {
+            case 0: HandleExtendedKey(); break;
+            case 7: case 10: case 12: case 25: case 26: break;
+            case 8: BackspaceKey(); break;
+            case 9: TabKey(); break;
+            case 13: EnterKey(); break;
+            case Esc: QuitCommand(); break;
+            case 127: DeleteChar(CursorRow, CursorColumn); break;
+            default:
+                if (InsertMode)
+                    InsertChar(CursorRow, CursorColumn);
+                else
+                    OvertypeChar();
+                break;
+        }
+    }
+}
+
+int RuzorudaMain() {
+    // 1-7: the platform and every subsystem's start values.
+    ConsoleStartup();
+    InitDirectWrites();
+    MouseStartup();
+    InitWindowToolkit();
+    InitScreenPages();
+    PickerStartup();
+    MusicStartup();
+    InterpreterStartup();
+    ConsoleAttr = 7;
+    // 8-9: the page, then the title screen.
+    InitEditorState();
+    ShowTitleScreen();
+    // 10-12: the welcome message stands until the first key arrives.
+    ShortText welcome("\x1b[24;1H");
+    Append(welcome, ColorCodeText(14));
+    Append(welcome, "Press Alt-H for Available Commands.");
+    WriteCodes(welcome);
+    PaintStatusLine();
+    ShortText erase("\x1b[24;1H");
+    Append(erase, ColorCodeText(0));
+    Append(erase, "\x1b[0K");
+    WriteCodes(erase);
+    EditLoop();
+    // The end: a cleared screen, the start-up mode and the banner.
+    ClearCanvas();
+    CursorNormal();
+    RestoreStartupMode();
+    WriteExitBanner();
+    return 0;
+}
+
+}  // namespace ruzoruda

@@ -1,0 +1,18 @@
+// The program's spine: start-up, the edit loop with its two key tables, and
+// the orderly end with the exit banner.
+#pragma once
+
+#include <cstdint>
+
+namespace ruzoruda {
+
+extern bool QuitRequested;
+extern uint8_t TypedChar;
+
+// The whole program: start-up, EditLoop, end steps. Returns the exit code.
+int RuzorudaMain();
+void EditLoop();
+void HandleExtendedKey();
+void QuitCommand();
+
+}  // namespace ruzoruda

@@ -1,0 +1,20 @@
+// Screen row 25: position, drawing colour, typing mode, the active character
+// set and its legend; and the ten character sets F1 to F10 type from.
+#pragma once
+
+#include <cstdint>
+
+namespace ruzoruda {
+
+// CharSetTable[set - 1][key - 1]: what the key types; the legend differs in
+// one entry (set 10, F10), see CharSetLegend.
+extern const uint8_t CharSetTable[10][10];
+uint8_t CharSetLegend(int set, int key);
+
+void PaintStatusLine();
+void ShowColorNumber(uint8_t colour);
+void ShowCharSetLegend(int set);
+void SelectCharSet(int set);
+void TypeSetChar(int set, int key);
+
+}  // namespace ruzoruda

@@ -1,0 +1,334 @@
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace ruzoruda {
+
+namespace {
+
+int IoResult = 0;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The entry of directory dir that matches name: itself when it exists,
+// else the first (in name order) that differs only in case.
+std::string MatchComponent(const std::string& dir, const std::string& name) {
+    std::string full = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+    // dir is "" for the working directory, "/" for the root, else a path.
+    struct stat st;
+    if (name == "." || name == ".." || lstat(full.c_str(), &st) == 0) return name;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return name;
+    std::vector<std::string> candidates;
+    while (dirent* e = readdir(d))
+        if (EqualNoCase(e->d_name, name)) candidates.emplace_back(e->d_name);
+    closedir(d);
+    if (candidates.empty()) return name;
+    std::sort(candidates.begin(), candidates.end());
+    return candidates.front();
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool FillBuffer(TextFile& file) {
+    if (file.AtEnd || file.Fd < 0) return false;
+    for (;;) {
+        ssize_t n = read(file.Fd, file.Buffer, sizeof file.Buffer);
+        if (n > 0) {
+            file.BufferPos = 0;
+            file.BufferLen = static_cast<size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) file.ReadError = true;
+        file.AtEnd = true;
+        return false;
+    }
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Matches a DOS pattern: "*" matches any run, "?" any one character, and
+// "*.*" matches every name, with or without a dot. Case does not matter.
+bool PatternMatches(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || EqualNoCase(pattern.substr(p, 1), name.substr(n, 1)))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+void AssignFile(TextFile& file, std::string_view name) {
+    if (file.Mode != TextFile::Mode::Closed) CloseFile(file);
+    file.Name = std::string(name);
+}
+
+void ResetFile(TextFile& file) {
+    if (file.Mode != TextFile::Mode::Closed) CloseFile(file);
+    file.AtEnd = false;
+    file.ReadError = false;
+    file.BufferPos = file.BufferLen = 0;
+    std::string path = ResolveDosPath(file.Name);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        IoResult = errno == ENOENT ? 2 : 5;
+        return;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Directories, devices and FIFOs are not files one can play.
+        close(fd);
+        IoResult = 2;
+        return;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Fd = fd;
+    file.Mode = TextFile::Mode::Reading;
+    IoResult = 0;
+}
+
+void RewriteFile(TextFile& file) {
+    if (file.Mode != TextFile::Mode::Closed) CloseFile(file);
+    file.WriteError = false;
+    std::string target = ResolveDosPath(file.Name);
+    struct stat st;
+    if (target.empty() || (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+        IoResult = 5;
+        return;
+    }
+    // A file that exists but may not be written stays as it is.
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
+        IoResult = 5;
+        return;
+    }
+    std::string temp = DirectoryOf(target) + "/.ruzoruda-save-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        IoResult = 5;
+        return;
+    }
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    mode_t mode = 0666;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode &= ~mask;
+    }
+    fchmod(fd, mode);
+    file.Fd = fd;
+    file.TempPath = name.data();
+    file.TargetPath = target;
+    file.Mode = TextFile::Mode::Writing;
+    IoResult = 0;
+}
+
+int ReadFileByte(TextFile& file) {
+    if (file.Mode != TextFile::Mode::Reading) return -1;
+    if (file.BufferPos >= file.BufferLen && !FillBuffer(file)) return -1;
+    return file.Buffer[file.BufferPos++];
+}
+
+bool FileEof(TextFile& file) {
+    if (file.Mode != TextFile::Mode::Reading) return true;
+    if (file.BufferPos >= file.BufferLen && !FillBuffer(file)) return true;
+    return file.Buffer[file.BufferPos] == 26;
+}
+
+bool ReadFileLine(TextFile& file, ShortText& line) {
+    line = ShortText();
+    if (FileEof(file)) return false;
+    for (;;) {
+        if (FileEof(file)) return true;
+        int byte = ReadFileByte(file);
+        if (byte == '\n') return true;
+        if (byte == '\r') {
+            if (!FileEof(file) && file.Buffer[file.BufferPos] == '\n') ++file.BufferPos;
+            return true;
+        }
+        Append(line, static_cast<uint8_t>(byte));
+    }
+}
+
+void WriteFileText(TextFile& file, std::string_view bytes) {
+    if (file.Mode != TextFile::Mode::Writing || file.WriteError) return;
+    if (!WriteAll(file.Fd, bytes.data(), bytes.size())) file.WriteError = true;
+}
+
+void WriteFileLineEnd(TextFile& file) { WriteFileText(file, "\r\n"); }
+
+bool CloseFile(TextFile& file) {
+    bool ok = true;
+    if (file.Mode == TextFile::Mode::Reading) {
+        close(file.Fd);
+    } else if (file.Mode == TextFile::Mode::Writing) {
+        ok = !file.WriteError;
+        if (ok && fsync(file.Fd) != 0) ok = false;
+        if (close(file.Fd) != 0) ok = false;
+        if (ok && rename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) ok = false;
+        if (!ok) unlink(file.TempPath.c_str());
+    }
+    file.Fd = -1;
+    file.Mode = TextFile::Mode::Closed;
+    return ok;
+}
+
+int LastIoResult() {
+    int result = IoResult;
+    IoResult = 0;
+    return result;
+}
+
+std::string ResolveDosPath(std::string_view typed) {
+    std::string path(typed);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty()) return path;
+    std::string resolved = path[0] == '/' ? "/" : "";
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string component = path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;
+        std::string match = MatchComponent(resolved, component);
+        if (resolved.empty())
+            resolved = match;
+        else if (resolved == "/")
+            resolved += match;
+        else
+            resolved += "/" + match;
+    }
+    if (path.size() > 1 && path.back() == '/' && resolved.back() != '/') resolved += '/';
+    return resolved;
+}
+
+int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecord& record) {
+    std::string full = ResolveDosPath(pattern);
+    std::string dir = DirectoryOf(full);
+    std::string mask = full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1);
+    record.Matches.clear();
+    record.MatchAttributes.clear();
+    record.MatchSizes.clear();
+    record.Next = 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 3;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        // "." and ".." first, then name order.
+        bool da = a == "." || a == "..", db = b == "." || b == "..";
+        if (da != db) return da;
+        return a < b;
+    });
+    bool at_root = dir == "/";
+    for (const std::string& name : names) {
+        if (name == ".." && at_root) continue;
+        bool dots = name == "." || name == "..";
+        if (!PatternMatches(mask, name) && !dots) continue;
+        std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        uint8_t attr = 0;
+        if (!dots && name[0] == '.') attr |= AttrHidden;
+        if (S_ISDIR(st.st_mode)) {
+            attr |= AttrDirectory;
+        } else if (!S_ISREG(st.st_mode)) {
+            attr |= AttrSystem;
+        } else if (access(path.c_str(), W_OK) != 0) {
+            attr |= AttrReadOnly;
+        }
+        // DOS returns ordinary files always, and hidden, system and directory
+        // entries only when the mask asks for them.
+        uint8_t special = attr & (AttrHidden | AttrSystem | AttrDirectory);
+        if ((special & ~attribute_mask) != 0) continue;
+        record.Matches.push_back(name);
+        record.MatchAttributes.push_back(attr);
+        record.MatchSizes.push_back(st.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(st.st_size));
+    }
+    return FindNextEntry(record);
+}
+
+int FindNextEntry(SearchRecord& record) {
+    if (record.Next >= record.Matches.size()) return 18;
+    record.Name = record.Matches[record.Next];
+    record.Attribute = record.MatchAttributes[record.Next];
+    record.Size = record.MatchSizes[record.Next];
+    ++record.Next;
+    return 0;
+}
+
+std::string GetCurrentDirectory() {
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer)) return "";
+    return buffer;
+}
+
+bool SetCurrentDirectory(std::string_view path) { return chdir(std::string(path).c_str()) == 0; }
+
+std::string GetEnvironment(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value ? value : "";
+}
+
+std::string ProgramPath() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "";
+    buffer[n] = '\0';
+    return buffer;
+}
+
+}  // namespace ruzoruda

@@ -1,0 +1,7 @@
+#include "platform/host.h"
+
+namespace ruzoruda {
+
+Host* CurrentHost = nullptr;
+
+}  // namespace ruzoruda

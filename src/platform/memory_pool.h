@@ -1,0 +1,26 @@
+// The program's dynamic memory: one pool of 20,000 bytes. Window records and
+// cells, block copies, screen pages, directory entries, the picker's saved
+// screen and the environment block all come from here, and every caller
+// compares the largest free block with what it needs before it allocates.
+#pragma once
+
+#include <cstddef>
+
+namespace ruzoruda {
+
+constexpr size_t DefaultPoolSize = 20000;
+
+// Empties the pool and gives it size bytes (tests choose other sizes to reach
+// the refusal paths).
+void PoolInit(size_t size = DefaultPoolSize);
+
+// nullptr when no free block can hold size bytes.
+void* PoolAllocate(size_t size);
+void PoolFree(void* block);
+
+// The largest request PoolAllocate would grant now.
+size_t PoolLargestFree();
+// All free bytes, usable or not.
+size_t PoolFreeTotal();
+
+}  // namespace ruzoruda

@@ -1,0 +1,49 @@
+#include "platform/mouse_driver.h"
+
+#include "platform/console.h"
+
+namespace ruzoruda {
+
+MouseDriverState MouseDriver;
+
+namespace {
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+}  // namespace
+
+void MouseDriverMoveBy(int columns, int rows) {
+    MouseDriver.PixelX = Clamp(MouseDriver.PixelX + columns * 8, 0, ScreenWidth * 8 - 1);
+    MouseDriver.PixelY = Clamp(MouseDriver.PixelY + rows * 8, 0, ScreenHeight * 8 - 1);
+}
+
+void MouseDriverButton(int button, bool down) {
+    bool& state = button == 0 ? MouseDriver.LeftDown : MouseDriver.RightDown;
+    if (down && !state) ++(button == 0 ? MouseDriver.LeftPresses : MouseDriver.RightPresses);
+    state = down;
+}
+
+bool MouseDriverReset() {
+    if (!MouseDriver.Installed) return false;
+    MouseDriver.LeftPresses = MouseDriver.RightPresses = 0;
+    return true;
+}
+
+void MouseDriverSetPosition(int pixel_x, int pixel_y) {
+    MouseDriver.PixelX = Clamp(pixel_x, 0, ScreenWidth * 8 - 1);
+    MouseDriver.PixelY = Clamp(pixel_y, 0, ScreenHeight * 8 - 1);
+}
+
+void MouseDriverRead(int& pixel_x, int& pixel_y, bool& left, bool& right) {
+    pixel_x = MouseDriver.PixelX;
+    pixel_y = MouseDriver.PixelY;
+    left = MouseDriver.LeftDown;
+    right = MouseDriver.RightDown;
+}
+
+int MouseDriverPressCount(int button) {
+    int& count = button == 0 ? MouseDriver.LeftPresses : MouseDriver.RightPresses;
+    int result = count;
+    count = 0;
+    return result;
+}
+
+}  // namespace ruzoruda

@@ -1,0 +1,57 @@
+// The host for tests and for the converter: keys and mouse events come from
+// a script, time is virtual (Pause advances a clock without sleeping) and
+// every tone, stop and pause is logged. Nothing is drawn anywhere.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace ruzoruda {
+
+struct ScriptEvent {
+    enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton } Kind;
+    int A = 0, B = 0;
+};
+
+// Thrown when the program waits for input the script does not have: a test
+// that forgot a key fails at once instead of hanging.
+struct ScriptExhausted {};
+
+struct ScriptedHost : Host {
+    std::deque<ScriptEvent> Script;
+    uint64_t Now = 0;
+    uint64_t IdleMs = 0;
+    uint64_t IdleLimitMs = 10 * 60 * 1000;
+    uint16_t Mode = 3;
+    bool LogTones = true;
+    std::vector<std::string> ToneLog;  // "tone HZ", "stop", "pause MS"
+    int Presents = 0;
+    int Suspends = 0;
+
+    void Present() override { ++Presents; }
+    void WaitForInput(int timeout_ms) override;
+    void Sleep(int ms) override;
+    void Tone(int hz) override;
+    uint16_t StartupTextMode() override { return Mode; }
+    void SuspendForChild() override { ++Suspends; }
+    uint64_t NowMs() override { return Now; }
+
+    // Script building.
+    ScriptedHost& Keys(std::string_view text);  // each byte one key
+    ScriptedHost& Key(uint8_t code);
+    ScriptedHost& Extended(uint8_t scan_code);
+    ScriptedHost& Wait(int ms);  // no input arrives for ms of program time
+    ScriptedHost& MouseMove(int columns, int rows);
+    ScriptedHost& MouseButton(int button, bool down);
+
+   private:
+    bool waiting_ = false;
+    uint64_t wait_until_ = 0;
+    bool Deliver();
+};
+
+}  // namespace ruzoruda

@@ -1,0 +1,7 @@
+#include "platform/terminal_host.h"
+
+namespace ruzoruda {
+
+int RunInTerminal() { return 1; }
+
+}  // namespace ruzoruda

@@ -1,0 +1,63 @@
+#include "screenfiles/color_codes.h"
+
+namespace ruzoruda {
+
+bool UseAvatarColors = true;
+bool UseAnsiColors = true;
+
+namespace {
+
+// ANSI colour digit of each PC colour 0..7.
+constexpr char AnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+char ForegroundDigit(uint8_t attr) { return AnsiDigit[attr & 0x07]; }
+char BackgroundDigit(uint8_t attr) { return AnsiDigit[(attr >> 4) & 0x07]; }
+char IntensityDigit(uint8_t attr) { return (attr & 0x08) ? '1' : '0'; }
+
+ShortText AvatarCode(uint8_t attr) {
+    ShortText text;
+    Append(text, uint8_t{0x16});
+    Append(text, uint8_t{0x01});
+    Append(text, static_cast<uint8_t>(attr & 0x7F));
+    return text;
+}
+
+ShortText Sequence(std::string_view body) {
+    ShortText text;
+    Append(text, uint8_t{27});
+    Append(text, uint8_t{'['});
+    Append(text, body);
+    return text;
+}
+
+}  // namespace
+
+ShortText ColorCodeText(uint8_t attr) {
+    if (UseAvatarColors) return AvatarCode(attr);
+    if (!UseAnsiColors) return {};
+    const char body[] = {IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr), 'm'};
+    return Sequence(std::string_view(body, sizeof body));
+}
+
+ShortText ForegroundText(uint8_t attr) {
+    if (UseAvatarColors) return AvatarCode(attr);
+    if (!UseAnsiColors) return {};
+    const char body[] = {'3', ForegroundDigit(attr), 'm'};
+    return Sequence(std::string_view(body, sizeof body));
+}
+
+ShortText BackgroundText(uint8_t attr) {
+    if (UseAvatarColors) return AvatarCode(attr);
+    if (!UseAnsiColors) return {};
+    const char body[] = {'4', BackgroundDigit(attr), 'm'};
+    return Sequence(std::string_view(body, sizeof body));
+}
+
+ShortText IntensityText(uint8_t attr) {
+    if (UseAvatarColors) return AvatarCode(attr);
+    if (!UseAnsiColors) return {};
+    const char body[] = {IntensityDigit(attr), 'm'};
+    return Sequence(std::string_view(body, sizeof body));
+}
+
+}  // namespace ruzoruda

@@ -1,0 +1,8 @@
+#include "screenfiles/save.h"
+
+namespace ruzoruda {
+
+ShortText ReadLine(int) { return {}; }
+void SaveCommand() {}
+
+}  // namespace ruzoruda

@@ -1,0 +1,8 @@
+#include "screenfiles/writer.h"
+
+namespace ruzoruda {
+
+TextFile ScreenFile;
+bool WriteScreenFile() { return false; }
+
+}  // namespace ruzoruda

@@ -1,0 +1,129 @@
+#include "support/program_runner.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "editor/canvas.h"
+#include "editor/edit_loop.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+
+namespace ruzoruda::testing {
+
+void ResetMachine(ScriptedHost& host, size_t pool_size) {
+    CurrentHost = &host;
+    ClearKeyBuffer();
+    PoolInit(pool_size);
+    MouseDriver = MouseDriverState{};
+    for (auto& row : ScreenCells)
+        for (auto& cell : row) cell = Cell{' ', 7};
+    HardwareCursorX = HardwareCursorY = 1;
+    CursorTopLine = 6;
+    CursorBottomLine = 7;
+    WindowLeft = WindowTop = 1;
+    WindowRight = ScreenWidth;
+    WindowBottom = ScreenHeight;
+}
+
+ProgramRun RunProgram(ScriptedHost& host, size_t pool_size) {
+    ResetMachine(host, pool_size);
+    ProgramRun run;
+    try {
+        run.ExitCode = RuzorudaMain();
+    } catch (const ScriptExhausted&) {
+        run.ScriptRanOut = true;
+    }
+    return run;
+}
+
+std::string ScreenText(int y, int from, int to) {
+    std::string text;
+    for (int x = from; x <= to; ++x) text += static_cast<char>(ScreenCells[y - 1][x - 1].Char);
+    return text;
+}
+
+std::string PageText(int row) {
+    return std::string(reinterpret_cast<const char*>(Canvas.Chars[row - 1]), PageColumns);
+}
+
+uint8_t ScreenAttr(int x, int y) { return ScreenCells[y - 1][x - 1].Attr; }
+
+namespace {
+void RemoveTree(const std::string& path) {
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "/" + name;
+            struct stat st;
+            if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                chmod(full.c_str(), 0700);
+                RemoveTree(full);
+            } else {
+                unlink(full.c_str());
+            }
+        }
+        closedir(d);
+    }
+    rmdir(path.c_str());
+}
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) Previous = cwd;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ruzoruda-test-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data())) Path = name.data();
+    if (chdir(Path.c_str()) != 0) Path.clear();
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    if (!Previous.empty() && chdir(Previous.c_str()) != 0) {
+    }
+    if (!Path.empty()) RemoveTree(Path);
+}
+
+std::string ScratchDirectory::Read(const std::string& name) const { return ReadWholeFile(Path + "/" + name); }
+
+void ScratchDirectory::Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(Path + "/" + name, std::ios::binary);
+    out << bytes;
+}
+
+bool ScratchDirectory::Exists(const std::string& name) const {
+    struct stat st;
+    return stat((Path + "/" + name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    std::string dir = RUZORUDA_CORPUS_DIR;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".ANS") files.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace ruzoruda::testing
