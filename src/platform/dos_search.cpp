@@ -1,0 +1,110 @@
+// Directory search with the DOS rules on a POSIX directory.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/dos.h"
+
+namespace ruzoruda {
+
+namespace {
+
+bool EqualNoCase(char a, char b) {
+    unsigned char x = static_cast<unsigned char>(a), y = static_cast<unsigned char>(b);
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    return x == y;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Matches a DOS pattern: "*" matches any run, "?" any one character, and
+// "*.*" matches every name, with or without a dot. Case does not matter.
+bool PatternMatches(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || EqualNoCase(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecord& record) {
+    std::string full = ResolveDosPath(pattern);
+    std::string dir = DirectoryOf(full);
+    std::string mask = full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1);
+    record.Matches.clear();
+    record.MatchAttributes.clear();
+    record.MatchSizes.clear();
+    record.Next = 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 3;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        // "." and ".." first, then name order.
+        bool da = a == "." || a == "..", db = b == "." || b == "..";
+        if (da != db) return da;
+        return a < b;
+    });
+    bool at_root = dir == "/";
+    for (const std::string& name : names) {
+        if (name == ".." && at_root) continue;
+        bool dots = name == "." || name == "..";
+        if (!PatternMatches(mask, name) && !dots) continue;
+        std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        uint8_t attr = 0;
+        if (!dots && name[0] == '.') attr |= AttrHidden;
+        if (S_ISDIR(st.st_mode)) {
+            attr |= AttrDirectory;
+        } else if (!S_ISREG(st.st_mode)) {
+            attr |= AttrSystem;
+        } else if (access(path.c_str(), W_OK) != 0) {
+            attr |= AttrReadOnly;
+        }
+        // DOS returns ordinary files always, and hidden, system and directory
+        // entries only when the mask asks for them.
+        uint8_t special = attr & (AttrHidden | AttrSystem | AttrDirectory);
+        if ((special & ~attribute_mask) != 0) continue;
+        record.Matches.push_back(name);
+        record.MatchAttributes.push_back(attr);
+        record.MatchSizes.push_back(st.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(st.st_size));
+    }
+    return FindNextEntry(record);
+}
+
+int FindNextEntry(SearchRecord& record) {
+    if (record.Next >= record.Matches.size()) return 18;
+    record.Name = record.Matches[record.Next];
+    record.Attribute = record.MatchAttributes[record.Next];
+    record.Size = record.MatchSizes[record.Next];
+    ++record.Next;
+    return 0;
+}
+
+}  // namespace ruzoruda

@@ -1,0 +1,7 @@
+#include "platform/rescue.h"
+
+namespace ruzoruda {
+
+void RescueBeforeExit(int) {}
+
+}  // namespace ruzoruda
