@@ -4,6 +4,5 @@ namespace ruzoruda {
 
 void LoadCommand() {}
 ShortText ChooseFileToLoad() { return {}; }
-bool PlayScreenFile(TextFile&) { return true; }
 
 }  // namespace ruzoruda

@@ -9,8 +9,4 @@ namespace ruzoruda {
 void LoadCommand();
 ShortText ChooseFileToLoad();
 
-// Plays an open file through InterpretByte until a SUB outside a sequence or
-// the end of the file. False when reading failed part-way.
-bool PlayScreenFile(TextFile& file);
-
 }  // namespace ruzoruda
