@@ -8,3 +8,14 @@ namespace ruzoruda {
 void RescueBeforeExit(int signal_number);
 
 }  // namespace ruzoruda
+
+#include <string>
+
+namespace ruzoruda {
+
+// Saves an unsaved page as RUZORUDA.RESCUE.ANS (a number added when that
+// exists) in the working directory, else the home directory. Returns the
+// path written, or empty when nothing was unsaved or nothing could be written.
+std::string RescueUnsavedPage();
+
+}  // namespace ruzoruda
