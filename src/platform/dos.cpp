@@ -14,6 +14,8 @@
 
 namespace ruzoruda {
 
+WriteFaultPlan WriteFaults;
+
 namespace {
 
 int IoResult = 0;
@@ -70,26 +72,72 @@ bool FillBuffer(TextFile& file) {
     }
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+// Hands bytes to the temporary file, failing where the fault plan says so.
+bool WriteAll(TextFile& file, const uint8_t* data, size_t size) {
+    if (WriteFaults.FailAfterBytes >= 0) {
+        uint64_t limit = static_cast<uint64_t>(WriteFaults.FailAfterBytes);
+        uint64_t room = file.BytesWritten < limit ? limit - file.BytesWritten : 0;
+        if (room < size) {
+            // Like a disk that fills up: what fits is written, then ENOSPC.
+            WriteAll(file, data, static_cast<size_t>(room));
+            errno = ENOSPC;
+            return false;
+        }
+    }
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        ssize_t n = write(file.Fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
         size -= static_cast<size_t>(n);
+        file.BytesWritten += static_cast<uint64_t>(n);
     }
     return true;
+}
+
+bool FlushWriteBuffer(TextFile& file) {
+    if (file.WriteError) return false;
+    if (file.BufferLen > 0 && !WriteAll(file, file.Buffer, file.BufferLen)) file.WriteError = true;
+    file.BufferLen = 0;
+    return !file.WriteError;
+}
+
+// A file still being written is given up: its temporary file goes, the
+// target stays as it was.
+void AbandonWrite(TextFile& file) {
+    close(file.Fd);
+    unlink(file.TempPath.c_str());
+    file.Fd = -1;
+    file.BufferLen = 0;
+    file.Mode = TextFile::Mode::Closed;
+}
+
+// Closes whatever the handle has open before it is bound or opened anew.
+void CloseForReuse(TextFile& file) {
+    if (file.Mode == TextFile::Mode::Writing)
+        AbandonWrite(file);
+    else if (file.Mode != TextFile::Mode::Closed)
+        CloseFile(file);
+}
+
+// Makes a rename inside dir survive a crash; a directory that cannot be
+// synced (some file systems refuse) does not make the save fail.
+void SyncDirectory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 }  // namespace
 
 void AssignFile(TextFile& file, std::string_view name) {
-    if (file.Mode != TextFile::Mode::Closed) CloseFile(file);
+    CloseForReuse(file);
     file.Name = std::string(name);
 }
 
 void ResetFile(TextFile& file) {
-    if (file.Mode != TextFile::Mode::Closed) CloseFile(file);
+    CloseForReuse(file);
     file.AtEnd = false;
     file.ReadError = false;
     file.BufferPos = file.BufferLen = 0;
@@ -113,16 +161,26 @@ void ResetFile(TextFile& file) {
 }
 
 void RewriteFile(TextFile& file) {
-    if (file.Mode != TextFile::Mode::Closed) CloseFile(file);
+    CloseForReuse(file);
     file.WriteError = false;
+    file.BufferPos = file.BufferLen = 0;
+    file.BytesWritten = 0;
     std::string target = ResolveDosPath(file.Name);
     struct stat st;
-    if (target.empty() || (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+    // Saving over a symbolic link replaces the file it names, not the link.
+    if (!target.empty() && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    bool exists = !target.empty() && stat(target.c_str(), &st) == 0;
+    if (target.empty() || (exists && !S_ISREG(st.st_mode))) {
         IoResult = 5;
         return;
     }
     // A file that exists but may not be written stays as it is.
-    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
+    if (exists && access(target.c_str(), W_OK) != 0) {
         IoResult = 5;
         return;
     }
@@ -131,12 +189,12 @@ void RewriteFile(TextFile& file) {
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0) {
-        IoResult = 5;
+        IoResult = errno == ENOENT ? 3 : 5;
         return;
     }
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     mode_t mode = 0666;
-    if (stat(target.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -180,7 +238,14 @@ bool ReadFileLine(TextFile& file, ShortText& line) {
 
 void WriteFileText(TextFile& file, std::string_view bytes) {
     if (file.Mode != TextFile::Mode::Writing || file.WriteError) return;
-    if (!WriteAll(file.Fd, bytes.data(), bytes.size())) file.WriteError = true;
+    if (file.BufferLen + bytes.size() > sizeof file.Buffer && !FlushWriteBuffer(file)) return;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (bytes.size() >= sizeof file.Buffer) {
+        if (!WriteAll(file, data, bytes.size())) file.WriteError = true;
+        return;
+    }
+    std::memcpy(file.Buffer + file.BufferLen, data, bytes.size());
+    file.BufferLen += bytes.size();
 }
 
 void WriteFileLineEnd(TextFile& file) { WriteFileText(file, "\r\n"); }
@@ -190,11 +255,15 @@ bool CloseFile(TextFile& file) {
     if (file.Mode == TextFile::Mode::Reading) {
         close(file.Fd);
     } else if (file.Mode == TextFile::Mode::Writing) {
-        ok = !file.WriteError;
-        if (ok && fsync(file.Fd) != 0) ok = false;
-        if (close(file.Fd) != 0) ok = false;
+        ok = FlushWriteBuffer(file);
+        if (ok && (WriteFaults.FailSync || fsync(file.Fd) != 0)) ok = false;
+        if (close(file.Fd) != 0 || WriteFaults.FailClose) ok = false;
         if (ok && rename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) ok = false;
-        if (!ok) unlink(file.TempPath.c_str());
+        if (ok)
+            SyncDirectory(DirectoryOf(file.TargetPath));
+        else
+            unlink(file.TempPath.c_str());
+        file.BufferLen = 0;
     }
     file.Fd = -1;
     file.Mode = TextFile::Mode::Closed;

@@ -24,9 +24,22 @@ struct TextFile {
     bool AtEnd = false;
     bool ReadError = false;
     // Writing: the bytes go to TempPath, which replaces TargetPath on close.
+    // They are gathered in Buffer (BufferLen bytes pending) and written in
+    // blocks, so callers may hand over a few bytes at a time.
     std::string TempPath, TargetPath;
     bool WriteError = false;
+    uint64_t BytesWritten = 0;  // reached the temporary file so far
 };
+
+// Test hook: makes the writing of files fail the way a full disk or a
+// failing device does, to try the paths that must keep earlier files whole.
+// Tests set it and put WriteFaultPlan{} back afterwards.
+struct WriteFaultPlan {
+    int64_t FailAfterBytes = -1;  // bytes past this many in one file fail (ENOSPC); -1 = never
+    bool FailSync = false;        // flushing to the device fails (EIO)
+    bool FailClose = false;       // closing fails (EIO)
+};
+extern WriteFaultPlan WriteFaults;
 
 // Binding touches no disk.
 void AssignFile(TextFile& file, std::string_view name);
@@ -34,7 +47,9 @@ void AssignFile(TextFile& file, std::string_view name);
 // file and can be read.
 void ResetFile(TextFile& file);
 // Create or truncate. The bytes are written to a temporary file beside the
-// target; CloseFile puts it in place. LastIoResult 0 on success.
+// target (beside the file a symbolic link names); CloseFile puts it in place
+// with the permission bits of the file it replaces. LastIoResult 0 on
+// success. An existing file that may not be written is refused.
 void RewriteFile(TextFile& file);
 
 // The next byte, or -1 after the last one (or when reading failed: ReadError).
@@ -50,7 +65,9 @@ void WriteFileLineEnd(TextFile& file);
 
 // Flushes and closes. A file being written replaces its target only when
 // every byte was written, flushed and closed; false when anything failed, and
-// then the target is as it was and no temporary file is left.
+// then the target is as it was and no temporary file is left. Binding,
+// opening or creating a file that is still being written abandons it the
+// same way.
 bool CloseFile(TextFile& file);
 
 // Code of the last open or create, 0 = success; reading it clears it.
