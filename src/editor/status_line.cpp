@@ -1,13 +1,114 @@
 #include "editor/status_line.h"
 
+#include "editor/canvas.h"
+#include "editor/edit_loop.h"
+#include "editor/editing.h"
+#include "interpreter/interpreter.h"
+#include "platform/console.h"
+#include "platform/text_helpers.h"
+#include "screenfiles/color_codes.h"
+#include "toolkit/direct_writes.h"
+
 namespace ruzoruda {
 
-const uint8_t CharSetTable[10][10] = {};
-uint8_t CharSetLegend(int, int) { return 0; }
-void PaintStatusLine() {}
-void ShowColorNumber(uint8_t) {}
-void ShowCharSetLegend(int) {}
-void SelectCharSet(int) {}
-void TypeSetChar(int, int) {}
+const uint8_t CharSetTable[10][10] = {
+    {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xC3, 0xB4, 0xC1, 0xC2},  // single-line box
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0xCC, 0xB9, 0xCA, 0xCB},  // double-line box
+    {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3, 0xC6, 0xB5, 0xCF, 0xD1},  // double across, single down
+    {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA, 0xC7, 0xB6, 0xD0, 0xD2},  // single across, double down
+    {0xC5, 0xCE, 0xD8, 0xD7, 0xE8, 0xE9, 0x9B, 0x9C, 0x99, 0xEF},  // crossings and symbols
+    {0xB0, 0xB1, 0xB2, 0xDB, 0xDF, 0xDC, 0xDD, 0xDE, 0xFE, 0xFA},  // shades and blocks
+    {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xF0, 0x7F, 0x0E, 0x0F},  // faces, suits, notes
+    {0xF7, 0xEE, 0x1E, 0x1F, 0x10, 0x11, 0x12, 0x1D, 0x14, 0x15},  // arrows and marks
+    {0xAE, 0xAF, 0xF2, 0xF3, 0xA9, 0xAA, 0xFD, 0xF6, 0xAB, 0xAC},  // guillemets, fractions
+    {0xE3, 0xF1, 0xF4, 0xF5, 0xEA, 0x9D, 0xE4, 0xF8, 0xFB, 0x98},  // mathematics
+};
+
+namespace {
+
+constexpr int StatusRow = 25;
+constexpr uint8_t FrameColor = 0x1B;   // light cyan on blue
+constexpr uint8_t LegendColor = 0x1E;  // yellow on blue
+// Where each key's legend character stands; key 10 is one further because
+// its label "10=" is a character wider than the others.
+constexpr int LegendColumns[10] = {42, 46, 50, 54, 58, 62, 66, 70, 74, 79};
+
+bool ValidSet(int set) { return set >= 1 && set <= 10; }
+
+}  // namespace
+
+uint8_t CharSetLegend(int set, int key) {
+    if (!ValidSet(set) || key < 1 || key > 10) return ' ';
+    // Set 10's F10 types 0x98 but its legend shows 0xFC.
+    if (set == 10 && key == 10) return 0xFC;
+    return CharSetTable[set - 1][key - 1];
+}
+
+void ShowColorNumber(uint8_t colour) {
+    PutText(9, StatusRow, 0, 0, "         ");
+    ShortText text("Color:");
+    Append(text, DecimalText(colour));
+    PutText(9, StatusRow, colour % 16, (colour / 16) % 8, text);
+}
+
+void ShowCharSetLegend(int set) {
+    if (!ValidSet(set)) return;
+    for (int key = 1; key <= 10; ++key) {
+        ShortText text;
+        if (key == 1) text = ColorCodeText(LegendColor);
+        Append(text, CursorPositionText(StatusRow, LegendColumns[key - 1]));
+        Append(text, CharSetLegend(set, key));
+        WriteCodes(text);
+    }
+}
+
+void PaintStatusLine() {
+    ShortText text("\x1b[25;1H");
+    Append(text, ColorCodeText(12));
+    Append(text, "( 1, 1) ");
+    WriteCodes(text);
+
+    ShowColorNumber(CurrentColor);
+    PutText(18, StatusRow, 14, 0, InsertMode ? " Insert " : "Overtype");
+
+    text = "\x1b[25;33H";
+    Append(text, ColorCodeText(15));
+    ShortText set("Set:");
+    Append(set, DecimalText(ActiveCharSet));
+    while (set.Length < 7) Append(set, uint8_t{' '});
+    Append(text, set);
+    Append(text, ColorCodeText(FrameColor));
+    Append(text, "1=  2=  3=  4=  5=  6=  7=  8=  9=  10=");
+    WriteCodes(text);
+    // The cursor stands at column 79: blank 79 and 80 in the frame colour.
+    WriteCodes("\x1b[K");
+    ShowCharSetLegend(ActiveCharSet);
+    WriteCodes("\x1b[1;1H");
+
+    // The key is left for the edit loop to read.
+    while (!KeyWaiting()) {
+    }
+}
+
+void SelectCharSet(int set) {
+    if (!ValidSet(set)) return;
+    ActiveCharSet = static_cast<int16_t>(set);
+    ShortText text("\x1b[s\x1b[25;37H");
+    Append(text, ColorCodeText(15));
+    Append(text, DecimalText(set));
+    // The space wipes the second digit when 10 gives way to a single digit.
+    Append(text, uint8_t{' '});
+    Append(text, "\x1b[u");
+    WriteCodes(text);
+    ShowCharSetLegend(set);
+}
+
+void TypeSetChar(int set, int key) {
+    if (!ValidSet(set) || key < 1 || key > 10) return;
+    TypedChar = CharSetTable[set - 1][key - 1];
+    // Set characters overtype also in insert mode: a box drawn into a row
+    // must not push the rest of the row along.
+    OvertypeChar();
+}
 
 }  // namespace ruzoruda
