@@ -1,0 +1,155 @@
+// Interpreter throughput on four kinds of input, and libvterm's on the same
+// bytes in the same run. Each libvterm benchmark runs first, so the one after
+// it can show how many times libvterm's throughput ours is (x_libvterm).
+
+#include <benchmark/benchmark.h>
+#include <vterm.h>
+
+#include "bench_support.h"
+#include "interpreter/interpreter.h"
+
+namespace ruzoruda::bench {
+namespace {
+
+constexpr size_t InputSize = 1 << 20;
+
+// Lines of ordinary text of varying length, each ended by CR LF.
+std::string PlainText() {
+    static const char words[] =
+        "the caller logs on and reads the bulletin of the day before joining the message areas and file "
+        "libraries where new uploads wait ";
+    std::string out;
+    size_t pos = 0;
+    unsigned length = 17;
+    while (out.size() < InputSize) {
+        length = (length * 37 + 11) % 79 + 1;
+        for (unsigned i = 0; i < length; ++i) {
+            out += words[pos];
+            pos = (pos + 1) % (sizeof words - 1);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+// A colour change before every cell: bright or not, foreground, background.
+std::string ColourHeavy() {
+    std::string out;
+    unsigned n = 0;
+    while (out.size() < InputSize) {
+        for (int x = 1; x <= 79; ++x, ++n) {
+            out += "\x1b[" + std::to_string(n % 2) + ";3" + std::to_string(n % 8) + ";4" +
+                   std::to_string((n / 8) % 8) + "m";
+            out += static_cast<char>(0xB0 + n % 4);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+// AVATAR as a writer emits it: a goto per row, attribute changes and runs
+// of repeated characters.
+std::string AvatarRepeats() {
+    std::string out;
+    unsigned n = 0;
+    while (out.size() < InputSize) {
+        for (int row = 1; row <= 24; ++row) {
+            out += "\x16\x08";
+            out += static_cast<char>(row);
+            out += '\x01';
+            int column = 1;
+            while (column <= 79) {
+                ++n;
+                out += "\x16\x01";
+                out += static_cast<char>(1 + n % 0x7E);
+                int run = static_cast<int>(1 + (n * 7) % 20);
+                run = std::min(run, 80 - column);
+                if (n % 3 == 0) {
+                    out += std::string("ANSI").substr(0, static_cast<size_t>(std::min(run, 4)));
+                    column += std::min(run, 4);
+                } else {
+                    out += '\x19';
+                    out += static_cast<char>(0xDB - n % 4);
+                    out += static_cast<char>(run);
+                    column += run;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::string CorpusBytes() {
+    std::string out;
+    for (const auto& screen : CorpusScreens()) out += screen;
+    return out;
+}
+
+const std::string& Input(int kind) {
+    static const std::string inputs[] = {PlainText(), CorpusBytes(), ColourHeavy(), AvatarRepeats()};
+    return inputs[kind];
+}
+
+const char* const KindNames[] = {"plain_text", "corpus", "colour_heavy", "avatar_repeats"};
+
+double LibvtermMBps[4] = {0, 0, 0, 0};
+
+double MBps(size_t bytes, double seconds) { return seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0; }
+
+void DiscardOutput(const char*, size_t, void*) {}
+
+void BM_Libvterm(benchmark::State& state, int kind) {
+    const std::string& bytes = Input(kind);
+    VTerm* vt = vterm_new(25, 80);
+    vterm_output_set_callback(vt, DiscardOutput, nullptr);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        // This libvterm crashes on very large single writes: 4 KB at a time.
+        for (size_t at = 0; at < bytes.size(); at += 4096)
+            vterm_input_write(vt, bytes.data() + at, std::min<size_t>(4096, bytes.size() - at));
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    LibvtermMBps[kind] = MBps(bytes.size() * static_cast<size_t>(state.iterations()), seconds);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    vterm_free(vt);
+}
+
+void BM_Interpreter(benchmark::State& state, int kind) {
+    const std::string& bytes = Input(kind);
+    QuietHost host;
+    ResetMachine(host);
+    InterpreterStartup();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (size_t i = 0; i < bytes.size(); ++i) InterpretByte(data[i]);
+        benchmark::DoNotOptimize(ScreenCells);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double ours = MBps(bytes.size() * static_cast<size_t>(state.iterations()), seconds);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.counters["input_KB"] = static_cast<double>(bytes.size()) / 1024.0;
+    if (LibvtermMBps[kind] > 0) {
+        double ratio = ours / LibvtermMBps[kind];
+        state.counters["x_libvterm"] = ratio;
+        // The budget is for ordinary text and real screens; the other two
+        // inputs are shown for where time goes.
+        ReportFigure(std::string("interpreter vs libvterm, ") + KindNames[kind], ratio, kind <= 1 ? 2.0 : 0, true,
+                     "x");
+    }
+}
+
+// Interleaved so that each of ours follows libvterm's on the same input.
+[[maybe_unused]] const int Registered = [] {
+    for (int kind = 0; kind < 4; ++kind) {
+        benchmark::RegisterBenchmark((std::string("libvterm/") + KindNames[kind]).c_str(), BM_Libvterm, kind);
+        benchmark::RegisterBenchmark((std::string("interpreter/") + KindNames[kind]).c_str(), BM_Interpreter, kind);
+    }
+    return 0;
+}();
+
+}  // namespace
+
+}  // namespace ruzoruda::bench
