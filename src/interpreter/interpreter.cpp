@@ -1,16 +1,546 @@
 #include "interpreter/interpreter.h"
 
+#include <cstring>
+
+#include "interpreter/music.h"
+#include "platform/console.h"
+#include "platform/host.h"
+
 namespace ruzoruda {
 
 InterpreterRecord Interpreter;
-void InterpreterStartup() { Interpreter = InterpreterRecord{}; }
-void InterpretByte(uint8_t) {}
-void WriteCodes(const ShortText& text) { WriteCodes(text.View()); }
-void WriteCodes(std::string_view text) {
-    for (char c : text) InterpretByte(static_cast<uint8_t>(c));
+
+namespace {
+
+using State = InterpreterState;
+
+constexpr uint8_t Esc = 27;
+constexpr uint8_t AvatarLeadIn = 0x16;
+constexpr uint8_t RepeatLeadIn = 0x19;
+
+// ANSI colour 0..7 (black, red, green, yellow, blue, magenta, cyan, white)
+// as a PC colour number.
+constexpr uint8_t AnsiToPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// States in which ESC, 0x16 and 0x19 are data rather than lead-ins: they are
+// waiting for an attribute, a position, a repeat or pattern byte, any value
+// of which is legal. AvatarCommand also takes 0x16 and 0x19 as sub-codes.
+bool EscIsData(State s) {
+    return s == State::AvatarAttr || s == State::AvatarGoto || s == State::RepeatArgs || s == State::Pattern;
 }
-bool InSequence() { return Interpreter.State != InterpreterState::Ground; }
-void HandleControlChar(uint8_t) {}
-void EraseRegion(int, int, int, int) {}
+bool AvatarLeadInIsData(State s) { return s == State::AvatarCommand || EscIsData(s); }
+
+// The relative moves stop one short of the window's last row and column,
+// which on the full screen is the page: row 24, column 79.
+int RowLimit() { return WindowBottom - 1; }
+int ColumnLimit() { return WindowRight - 1; }
+
+// Positions handed to the console count with their low 8 bits only.
+void MoveCursorLow8(int x, int y) { MoveCursor(x & 0xFF, y & 0xFF); }
+
+bool CursorInsideWindow() {
+    return WindowLeft <= HardwareCursorX && HardwareCursorX <= WindowRight && WindowTop <= HardwareCursorY &&
+           HardwareCursorY <= WindowBottom;
+}
+
+// The window scrolls up one row as one block move; the new bottom row is
+// blank in ConsoleAttr. Same result as the console's own scroll.
+void ScrollWindowUp() {
+    int width = WindowRight - WindowLeft + 1;
+    int rows_moved = WindowBottom - WindowTop;
+    if (width == ScreenWidth) {
+        std::memmove(&ScreenCells[WindowTop - 1][0], &ScreenCells[WindowTop][0],
+                     sizeof(Cell) * ScreenWidth * static_cast<size_t>(rows_moved));
+    } else {
+        for (int row = WindowTop; row < WindowBottom; ++row)
+            std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row][WindowLeft - 1],
+                         sizeof(Cell) * static_cast<size_t>(width));
+    }
+    Cell* bottom = ScreenCells[WindowBottom - 1];
+    for (int x = WindowLeft; x <= WindowRight; ++x) bottom[x - 1] = Cell{' ', ConsoleAttr};
+}
+
+// WriteChar's line feed: one row down, or a scroll on the bottom row.
+void LineFeed() {
+    if (HardwareCursorY < WindowBottom)
+        ++HardwareCursorY;
+    else
+        ScrollWindowUp();
+}
+
+// WriteChar of a byte shown as a glyph: the cell at the cursor, the cursor
+// right, past the right edge to the next row.
+void PutGlyph(uint8_t ch) {
+    if (!CursorInsideWindow()) {
+        WriteChar(ch);
+        return;
+    }
+    ScreenCells[HardwareCursorY - 1][HardwareCursorX - 1] = Cell{ch, ConsoleAttr};
+    if (++HardwareCursorX > WindowRight) {
+        HardwareCursorX = WindowLeft;
+        LineFeed();
+    }
+}
+
+void Chime() {
+    StopTone();
+    StartTone(600);
+    Pause(40);
+    StartTone(800);
+    Pause(40);
+    StartTone(1000);
+    Pause(40);
+    StopTone();
+    // Without a speaker the chime is also the terminal's bell, so that the
+    // user still notices it.
+    if (CurrentHost && CurrentHost->SpeakerSilent()) CurrentHost->RingBell();
+}
+
+void Tab() {
+    int x = CursorX();
+    if (x > 70) return;
+    int stop = (x - 1) / 8 * 8 + 9;
+    // A window narrower than the next stop: the cursor stops at its edge.
+    int width = WindowRight - WindowLeft + 1;
+    if (stop > width) stop = width;
+    MoveCursor(stop, CursorY());
+}
+
+uint16_t& CurrentParam() {
+    int index = Interpreter.ParamCount;
+    if (index < 1) index = 1;
+    if (index > 10) index = 10;
+    return Interpreter.P[index - 1];
+}
+
+void NextParameter() {
+    if (Interpreter.ParamCount < 10) ++Interpreter.ParamCount;
+}
+
+uint8_t SwapHalves(uint8_t a) { return static_cast<uint8_t>((a << 4) | (a >> 4)); }
+
+void SelectGraphicRendition() {
+    int count = Interpreter.ParamCount > 10 ? 10 : Interpreter.ParamCount;
+    for (int i = 0; i < count; ++i) {
+        uint8_t a = ConsoleAttr;
+        if (Interpreter.ReverseVideo) a = SwapHalves(a);
+        uint16_t p = Interpreter.P[i];
+        switch (p) {
+            case 0:
+                Interpreter.ReverseVideo = false;
+                a = 0x07;
+                break;
+            case 1: a |= 0x08; break;
+            case 2:
+            case 22: a &= 0xF7; break;
+            case 4: a = static_cast<uint8_t>((a & 0xF8) | 0x01); break;
+            case 5: a |= 0x80; break;
+            case 7: Interpreter.ReverseVideo = true; break;
+            case 24: a = static_cast<uint8_t>((a & 0xF8) | 0x04); break;
+            case 25: a &= 0x7F; break;
+            case 27: Interpreter.ReverseVideo = false; break;
+            default:
+                if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | AnsiToPcColour[p - 30]);
+                if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (AnsiToPcColour[p - 40] << 4));
+                break;
+        }
+        if (Interpreter.ReverseVideo) a = SwapHalves(a);
+        ConsoleAttr = a;
+    }
+}
+
+void EraseInDisplay(uint16_t mode) {
+    int row = HardwareCursorY;
+    switch (mode) {
+        case 0:
+            ClearToEndOfLine();
+            EraseRegion(WindowLeft, row + 1, WindowRight, WindowBottom);
+            break;
+        case 1:
+            EraseRegion(WindowLeft, row, HardwareCursorX, row);
+            EraseRegion(WindowLeft, WindowTop, WindowRight, row - 1);
+            break;
+        case 2: ClearScreen(); break;
+        default: break;
+    }
+}
+
+void EraseInLine(uint16_t mode) {
+    int row = HardwareCursorY;
+    switch (mode) {
+        case 0: ClearToEndOfLine(); break;
+        case 1: EraseRegion(WindowLeft, row, HardwareCursorX - 1, row); break;
+        case 2: EraseRegion(WindowLeft, row, WindowRight, row); break;
+        default: break;
+    }
+}
+
+// Inserting or deleting more lines than there are from the cursor row down
+// leaves the same blank rows, so the count stops there: a huge count costs
+// no more than a full window.
+int LinesWorthMoving(uint16_t count) {
+    int rows = WindowBottom - HardwareCursorY + 1;
+    return count < rows ? count : rows;
+}
+
+// The command of a sequence's final byte, with the parameter list as it is.
+void FinalByte(uint8_t b) {
+    uint16_t* p = Interpreter.P;
+    if (b == 'A' || b == 'B' || b == 'C' || b == 'D' || b == 'H' || b == 'f') {
+        if (p[0] == 0) p[0] = 1;
+        if ((b == 'H' || b == 'f') && p[1] == 0) p[1] = 1;
+    }
+    int n = p[0];
+    switch (b) {
+        case 'm': SelectGraphicRendition(); return;
+        case 'A':
+            if (CursorY() - n >= 1)
+                MoveCursor(CursorX(), CursorY() - n);
+            else
+                MoveCursor(CursorX(), RowLimit());
+            return;
+        case 'B':
+            if (CursorY() + n <= RowLimit())
+                MoveCursor(CursorX(), CursorY() + n);
+            else
+                MoveCursor(CursorX(), 1);
+            return;
+        case 'C': {
+            int x = CursorX() + n;
+            MoveCursor(x < ColumnLimit() ? x : ColumnLimit(), CursorY());
+            return;
+        }
+        case 'D': {
+            int x = CursorX() - n;
+            MoveCursor(x > 1 ? x : 1, CursorY());
+            return;
+        }
+        case 'H':
+        case 'f': MoveCursorLow8(p[1], p[0]); return;
+        case 'J': EraseInDisplay(p[0]); return;
+        case 'K': EraseInLine(p[0]); return;
+        case 'L':
+            for (int i = LinesWorthMoving(p[0]); i > 0; --i) InsertLine();
+            return;
+        case 'M':
+            for (int i = LinesWorthMoving(p[0]); i > 0; --i) DeleteLine();
+            return;
+        case 'R':
+            Interpreter.SavedRow = p[0];
+            Interpreter.SavedColumn = p[1];
+            return;
+        case 's':
+            Interpreter.SavedColumn = static_cast<uint16_t>(CursorX());
+            Interpreter.SavedRow = static_cast<uint16_t>(CursorY());
+            return;
+        case 'u': MoveCursorLow8(Interpreter.SavedColumn, Interpreter.SavedRow); return;
+        case 'h':
+        case 'l':
+            if (p[0] <= 3) SetTextMode(p[0]);
+            return;
+        case '@':
+        case 'P':
+        case 'n':
+        case 'p': return;
+        default:
+            if (b >= 33)
+                PutGlyph(b);
+            else
+                HandleControlChar(b);
+            return;
+    }
+}
+
+void EndWithFinalByte(uint8_t b) {
+    Interpreter.State = State::Ground;
+    FinalByte(b);
+}
+
+// The AVATAR area command: the rows x columns cells from the cursor become
+// the character in ConsoleAttr (already set from the first argument). The
+// area is cut at the window's edges; the cursor and the window stay as they
+// are, so the editor and the loader still find the full-screen window.
+void FillArea(uint8_t ch, int rows, int columns) {
+    int left = HardwareCursorX, top = HardwareCursorY;
+    int right = left + columns - 1, bottom = top + rows - 1;
+    if (right > WindowRight) right = WindowRight;
+    if (bottom > WindowBottom) bottom = WindowBottom;
+    if (!CursorInsideWindow()) return;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) ScreenCells[y - 1][x - 1] = Cell{ch, ConsoleAttr};
+}
+
+// Pattern replay. The pattern is repeated into a private copy (at most 255
+// bytes) and the copy is fed back through InterpretByte, so codes in it are
+// interpreted. Patterns can build further patterns as they replay, and each
+// level can multiply the work; replays therefore nest at most MaxReplayDepth
+// deep (a deeper one is dropped) and the replays started by one byte of
+// input hand back at most MaxReplayBytes bytes, after which they stop.
+void ReplayPattern(uint8_t count) {
+    Interpreter.State = State::Ground;
+    ShortText pattern = Interpreter.TextBuffer;
+    ShortText expansion;
+    for (int i = 0; i < count && expansion.Length < 255 && pattern.Length > 0; ++i) Append(expansion, pattern);
+    Interpreter.TextBuffer = expansion;
+
+    if (Interpreter.ReplayDepth == 0) Interpreter.ReplayBytesLeft = MaxReplayBytes;
+    if (Interpreter.ReplayDepth >= MaxReplayDepth) return;
+    ++Interpreter.ReplayDepth;
+    for (int i = 0; i < expansion.Length && Interpreter.ReplayBytesLeft > 0; ++i) {
+        --Interpreter.ReplayBytesLeft;
+        InterpretByte(expansion[i]);
+    }
+    --Interpreter.ReplayDepth;
+}
+
+void AvatarCommand(uint8_t b) {
+    Interpreter.State = State::Ground;
+    switch (b) {
+        case 0x01: Interpreter.State = State::AvatarAttr; return;
+        case 0x02: ConsoleAttr |= 0x80; return;
+        case 0x03:
+            if (CursorY() > 1) MoveCursor(CursorX(), CursorY() - 1);
+            return;
+        case 0x04:
+            if (CursorY() + 1 <= RowLimit()) MoveCursor(CursorX(), CursorY() + 1);
+            return;
+        case 0x05:
+            if (CursorX() > 1) MoveCursor(CursorX() - 1, CursorY());
+            return;
+        case 0x06:
+            if (CursorX() + 1 <= ColumnLimit()) MoveCursor(CursorX() + 1, CursorY());
+            return;
+        case 0x07: ClearToEndOfLine(); return;
+        case 0x08:
+            Interpreter.ParamCount = 0;
+            Interpreter.State = State::AvatarGoto;
+            return;
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0E: return;
+        case 0x0D:
+            Interpreter.ParamCount = 0;
+            Interpreter.State = State::AreaArgs;
+            return;
+        case 0x19:
+            Interpreter.TextBuffer = ShortText{};
+            Interpreter.State = State::PatternLength;
+            return;
+        default: FinalByte(b); return;
+    }
+}
+
+// ParamStart and NextParam: the next parameter or the final byte.
+void ParameterByte(uint8_t b) {
+    if (b >= '0' && b <= '9') {
+        CurrentParam() = static_cast<uint16_t>(b - '0');
+        Interpreter.State = State::NumberParam;
+    } else if (b == ';') {
+        NextParameter();
+        Interpreter.State = State::NextParam;
+    } else if (b == '"' || b == '\'') {
+        Interpreter.QuoteChar = b;
+        Append(Interpreter.TextBuffer, b);
+        Interpreter.State = State::QuotedParam;
+    } else {
+        EndWithFinalByte(b);
+    }
+}
+
+void AreaArgument(uint8_t b) {
+    switch (Interpreter.ParamCount) {
+        case 0: ConsoleAttr = b; break;
+        case 1: Interpreter.TextBuffer = CharText(b); break;
+        case 2: Interpreter.P[0] = b; break;
+        default:
+            Interpreter.State = State::Ground;
+            Interpreter.ParamCount = 0;
+            FillArea(Interpreter.TextBuffer.Length ? Interpreter.TextBuffer[0] : ' ', Interpreter.P[0], b);
+            return;
+    }
+    ++Interpreter.ParamCount;
+}
+
+}  // namespace
+
+void InterpreterStartup() { Interpreter = InterpreterRecord{}; }
+
+void InterpretByte(uint8_t b) {
+    InterpreterRecord& in = Interpreter;
+    if (b == Esc && !EscIsData(in.State)) {
+        in.State = State::Escape;
+        return;
+    }
+    if (b == AvatarLeadIn && !AvatarLeadInIsData(in.State)) {
+        in.State = State::AvatarCommand;
+        return;
+    }
+    if (b == RepeatLeadIn && !AvatarLeadInIsData(in.State)) {
+        in.TextBuffer = ShortText{};
+        in.State = State::RepeatArgs;
+        return;
+    }
+
+    switch (in.State) {
+        case State::Ground:
+            if (b >= 33)
+                PutGlyph(b);
+            else
+                HandleControlChar(b);
+            return;
+        case State::Escape:
+            in.State = State::Ground;
+            if (b == '[') {
+                in.TextBuffer = ShortText{};
+                in.ParamCount = 1;
+                for (uint16_t& p : in.P) p = 0;
+                in.State = State::ParamStart;
+            } else if (b >= 33) {
+                PutGlyph(b);
+            } else {
+                HandleControlChar(b);
+            }
+            return;
+        case State::ParamStart:
+            if (b == '=' || b == '?') {
+                in.State = State::NextParam;
+            } else if (b == 'M') {
+                in.State = State::Music;
+            } else {
+                ParameterByte(b);
+            }
+            return;
+        case State::NextParam: ParameterByte(b); return;
+        case State::NumberParam:
+            if (b >= '0' && b <= '9') {
+                uint16_t& p = CurrentParam();
+                p = static_cast<uint16_t>(p * 10 + (b - '0'));
+            } else if (b == ';') {
+                NextParameter();
+                in.State = State::NextParam;
+            } else {
+                EndWithFinalByte(b);
+            }
+            return;
+        case State::QuotedParam:
+            Append(in.TextBuffer, b);
+            if (b == in.QuoteChar) in.State = State::NextParam;
+            return;
+        case State::Music:
+            if (b == 0x03 || b == 14) {
+                in.State = State::Ground;
+                ShortText tune = in.TextBuffer;
+                PlayMusic(tune);
+            } else {
+                Append(in.TextBuffer, b);
+            }
+            return;
+        case State::AvatarCommand: AvatarCommand(b); return;
+        case State::AvatarAttr:
+            ConsoleAttr = b;
+            in.State = State::Ground;
+            return;
+        case State::AvatarGoto:
+            if (in.ParamCount == 0) {
+                in.P[0] = b;
+                in.ParamCount = 1;
+            } else {
+                in.State = State::Ground;
+                in.ParamCount = 0;
+                MoveCursor(b, in.P[0] & 0xFF);
+            }
+            return;
+        case State::RepeatArgs:
+            if (in.TextBuffer.Empty()) {
+                in.TextBuffer = CharText(b);
+            } else {
+                in.State = State::Ground;
+                uint8_t ch = in.TextBuffer[0];
+                for (int i = 0; i < b; ++i) HandleControlChar(ch);
+            }
+            return;
+        case State::PatternLength:
+            in.ParamCount = b;
+            in.State = State::Pattern;
+            return;
+        case State::Pattern:
+            if (in.TextBuffer.Length < in.ParamCount)
+                Append(in.TextBuffer, b);
+            else
+                ReplayPattern(b);
+            return;
+        case State::AreaArgs: AreaArgument(b); return;
+    }
+}
+
+// The space is included: in the ground state it is shown like any glyph.
+size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
+    if (Interpreter.State != State::Ground || !CursorInsideWindow()) return 0;
+    size_t taken = 0;
+    while (taken < count && bytes[taken] >= 32) {
+        Cell* row = ScreenCells[HardwareCursorY - 1];
+        uint8_t attr = ConsoleAttr;
+        int x = HardwareCursorX;
+        while (taken < count && x <= WindowRight && bytes[taken] >= 32) row[x++ - 1] = Cell{bytes[taken++], attr};
+        HardwareCursorX = x;
+        if (HardwareCursorX > WindowRight) {
+            HardwareCursorX = WindowLeft;
+            LineFeed();
+        }
+    }
+    return taken;
+}
+
+void InterpretBytes(const uint8_t* bytes, size_t count) {
+    size_t i = 0;
+    while (i < count) {
+        size_t run = InterpretGroundRun(bytes + i, count - i);
+        if (run == 0) InterpretByte(bytes[i++]);
+        i += run;
+    }
+}
+
+void WriteCodes(const ShortText& text) { InterpretBytes(text.Bytes, text.Length); }
+
+void WriteCodes(std::string_view text) {
+    InterpretBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+bool InSequence() { return Interpreter.State != State::Ground; }
+
+void HandleControlChar(uint8_t b) {
+    switch (b) {
+        case 7: Chime(); return;
+        case 8:
+            if (CursorX() > 1) {
+                WriteChar(8);
+                PutGlyph(' ');
+                WriteChar(8);
+            }
+            return;
+        case 9: Tab(); return;
+        case 12:
+            ConsoleAttr = 0;
+            ClearScreen();
+            return;
+        case 10:
+            if (CursorInsideWindow())
+                LineFeed();
+            else
+                WriteChar(b);
+            return;
+        case 13: WriteChar(b); return;
+        default: PutGlyph(b); return;
+    }
+}
+
+void EraseRegion(int left, int top, int right, int bottom) {
+    if (left > right || top > bottom) return;
+    if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) ScreenCells[y - 1][x - 1] = Cell{' ', ConsoleAttr};
+}
 
 }  // namespace ruzoruda

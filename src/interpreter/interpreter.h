@@ -4,6 +4,7 @@
 // fed one byte at a time and keeps its parse state between calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,7 +38,16 @@ struct InterpreterRecord {
     uint16_t SavedColumn;
     uint16_t SavedRow;
     uint8_t QuoteChar;
+    // Not parse state: the bookkeeping of a pattern replay under way, so that
+    // patterns nested in patterns stay bounded (see ReplayPattern).
+    uint8_t ReplayDepth;
+    uint32_t ReplayBytesLeft;
 };
+
+// Limits of nested pattern replay: how deep patterns may nest, and how many
+// bytes the replays started by one byte of input may hand back in all.
+constexpr int MaxReplayDepth = 4;
+constexpr uint32_t MaxReplayBytes = 64 * 1024;
 
 extern InterpreterRecord Interpreter;
 
@@ -45,6 +55,12 @@ extern InterpreterRecord Interpreter;
 void InterpreterStartup();
 
 void InterpretByte(uint8_t b);
+// InterpretByte on each byte in turn, with runs of printable text in the
+// ground state written straight into the screen cells.
+void InterpretBytes(const uint8_t* bytes, size_t count);
+// When the interpreter is in its ground state, writes the leading run of
+// printable bytes (32..255) and returns how many it took; otherwise 0.
+size_t InterpretGroundRun(const uint8_t* bytes, size_t count);
 void WriteCodes(const ShortText& text);
 void WriteCodes(std::string_view text);
 inline void WriteCodes(const char* text) { WriteCodes(std::string_view(text)); }
