@@ -7,6 +7,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+BENCH_FLAGS ?=
 
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev libsdl2-dev clang libclang-rt-14-dev
@@ -40,8 +41,10 @@ test: build
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Every figure in one run; the budget summary follows the table on stderr.
+# BENCH_FLAGS passes options on, e.g. BENCH_FLAGS=--benchmark_filter=interpreter
 bench: build
-	./$(BUILD)/bench/ruzoruda_bench
+	./$(BUILD)/bench/ruzoruda_bench $(BENCH_FLAGS)
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
