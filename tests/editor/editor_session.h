@@ -1,0 +1,93 @@
+// A whole-program editing session for the editor tests: a key script that
+// starts with one key for the title screen, a run that stops where the script
+// runs out (so the page, the screen and the cursor can be read as the user
+// left them), more keys fed to the running editor, and the checks the tests
+// share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "editor/canvas.h"
+#include "editor/edit_loop.h"
+#include "platform/console.h"
+#include "support/program_runner.h"
+
+namespace ruzoruda::testing {
+
+// Scan codes the tests press.
+enum TestScan : uint8_t {
+    ScanAltY = 21, ScanAltU = 22, ScanAltI = 23, ScanAltX = 45, ScanF1 = 59, ScanF9 = 67,
+    ScanF10 = 68, ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75, ScanRight = 77,
+    ScanEnd = 79, ScanDown = 80, ScanPgDn = 81, ScanIns = 82, ScanDel = 83, ScanAltF1 = 104,
+};
+
+struct EditorSession {
+    ScriptedHost Host;
+    ProgramRun Result;
+
+    // The first key ends the title screen. Ctrl-L is one the edit loop
+    // ignores, so a title screen that takes no key leaves the page alone.
+    EditorSession() { Host.Key(12); }
+
+    ScriptedHost& Script() { return Host; }
+
+    // Moves the editor cursor to (column, row) with cursor keys only.
+    EditorSession& Go(int column, int row) {
+        Host.Extended(ScanPgUp).Extended(ScanHome);
+        for (int r = 1; r < row; ++r) Host.Extended(ScanDown);
+        for (int c = 1; c < column; ++c) Host.Extended(ScanRight);
+        return *this;
+    }
+
+    // Starts the program; it stops where the script runs out.
+    ProgramRun& Run() {
+        Result = RunProgram(Host);
+        return Result;
+    }
+
+    // Feeds more keys to the editor already running (after Run ran out).
+    void Continue() {
+        try {
+            EditLoop();
+        } catch (const ScriptExhausted&) {
+        }
+    }
+
+    int Beeps() const { return static_cast<int>(std::count(Host.ToneLog.begin(), Host.ToneLog.end(), "tone 600")); }
+    void ForgetTones() { Host.ToneLog.clear(); }
+};
+
+// The page and screen rows 1-24, columns 1-79 show the same picture. A blank
+// on black looks the same in every foreground colour, so its colour may
+// differ.
+inline ::testing::AssertionResult PageMatchesScreen() {
+    for (int row = 1; row <= PageRows; ++row)
+        for (int column = 1; column <= PageColumns; ++column) {
+            const Cell& cell = ScreenCells[row - 1][column - 1];
+            uint8_t ch = Canvas.Chars[row - 1][column - 1];
+            uint8_t attr = Canvas.Colors[row - 1][column - 1];
+            bool blank_on_black = ch == ' ' && cell.Char == ' ' && attr < 16 && cell.Attr < 16;
+            if (cell.Char != ch || (cell.Attr != attr && !blank_on_black))
+                return ::testing::AssertionFailure()
+                       << "cell (" << column << ", " << row << "): page " << int(ch) << "/" << int(attr)
+                       << ", screen " << int(cell.Char) << "/" << int(cell.Attr);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+inline std::string Repeat(int n, char ch) { return std::string(static_cast<size_t>(n), ch); }
+
+// 79 letters A, B, C ... Z, A, B ... : a full row whose every column differs
+// from its neighbours.
+inline std::string AlphabetRow() {
+    std::string row;
+    for (int i = 0; i < PageColumns; ++i) row += static_cast<char>('A' + i % 26);
+    return row;
+}
+
+inline std::string PositionField() { return ScreenText(25, 2, 6); }
+
+}  // namespace ruzoruda::testing
