@@ -189,13 +189,17 @@ int AnsiCell(Writer& w, int row, int c) {
     return 1;
 }
 
-void AvatarCell(Writer& w, uint8_t ch) {
+void AvatarCell(Writer& w, uint8_t ch, bool row_start) {
     if (ch == ' ') {
         // A blank's foreground cannot be seen: on the same background it
         // keeps whatever colour the previous cell left in effect.
         if (w.Current < 0x80 && w.Previous < 0x80 && (w.Current & 0x70) == (w.Previous & 0x70))
             w.Current = w.Previous;
-        w.LastFg = w.Table.Full[w.Previous & 0x7F];
+        // At the start of a row the colour in effect is whatever the row
+        // before left (black background, any foreground). Taking the
+        // marker's code 0x16 0x01 0x00 as known there would let a character
+        // in colour 0 that follows the blank come out in that foreground.
+        w.LastFg = row_start ? Code{} : w.Table.Full[w.Previous & 0x7F];
     }
     const Code& code = w.Table.Full[w.Current & 0x7F];
     if (!(code == w.LastFg)) {
@@ -256,7 +260,7 @@ void WriteRow(Writer& w, int row, int last_row) {
         switch (w.Fmt) {
             case Format::Ascii: w.Line.Add(static_cast<char>(ch), true); break;
             case Format::Ansi: covered = AnsiCell(w, row, c); break;
-            case Format::Avatar: AvatarCell(w, ch); break;
+            case Format::Avatar: AvatarCell(w, ch, c == 1); break;
         }
         c += covered;
         if (w.Line.Length > ChunkLimit) FlushChunk(w, c > last_column);
@@ -274,7 +278,7 @@ void WriteRow(Writer& w, int row, int last_row) {
         }
     } else if (w.Fmt == Format::Avatar) {
         if (!is_last && w.Current > 15) {
-            w.Line.AddCode("\x16\x01\x00");
+            w.Line.AddCode(std::string_view("\x16\x01\x00", 3));
             w.LastFg = w.LastBg = w.LastIntensity = Code{};
         }
         text = CompressMarked(w.Line.Bytes, w.Line.IsCell, static_cast<size_t>(w.Line.Length));
