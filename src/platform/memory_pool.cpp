@@ -17,6 +17,7 @@ struct BlockHeader {
 constexpr size_t Granularity = sizeof(BlockHeader);
 
 std::vector<uint8_t> Storage;
+unsigned long Generation = 0;
 
 BlockHeader* At(size_t offset) { return reinterpret_cast<BlockHeader*>(Storage.data() + offset); }
 
@@ -41,6 +42,7 @@ void PoolInit(size_t size) {
     size_t total = size / Granularity * Granularity;
     if (total < Granularity) total = Granularity;
     Storage.assign(total, 0);
+    ++Generation;
     *At(0) = BlockHeader{static_cast<uint32_t>(total), 0};
 }
 
@@ -67,6 +69,8 @@ void PoolFree(void* pointer) {
     At(static_cast<size_t>(bytes - Storage.data()) - Granularity)->Used = 0;
     Coalesce();
 }
+
+unsigned long PoolGeneration() { return Generation; }
 
 size_t PoolLargestFree() {
     if (Storage.empty()) PoolInit();

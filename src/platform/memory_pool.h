@@ -14,6 +14,10 @@ constexpr size_t DefaultPoolSize = 20000;
 // the refusal paths).
 void PoolInit(size_t size = DefaultPoolSize);
 
+// Counts the PoolInit calls: a block taken under an earlier count is gone and
+// must not be freed into the pool that replaced it.
+unsigned long PoolGeneration();
+
 // nullptr when no free block can hold size bytes.
 void* PoolAllocate(size_t size);
 void PoolFree(void* block);
