@@ -1,0 +1,437 @@
+#include <string>
+#include <vector>
+
+#include "interpreter_fixture.h"
+
+namespace ruzoruda {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string E = "\x1b";
+
+struct CursorCase {
+    const char* Name;
+    int X, Y;
+    std::string Input;
+    int ExpectX, ExpectY;
+};
+
+TEST_F(InterpreterTest, CursorMoves) {
+    const CursorCase cases[] = {
+        {"position", 1, 1, E + "[5;10H", 10, 5},
+        {"position with f", 1, 1, E + "[7;2f", 2, 7},
+        {"bare H homes", 7, 7, E + "[H", 1, 1},
+        {"zeros home", 7, 7, E + "[0;0H", 1, 1},
+        {"empty params home", 7, 7, E + "[;H", 1, 1},
+        {"row off the screen ignored", 3, 3, E + "[30;1H", 3, 3},
+        {"positions count low 8 bits", 3, 3, E + "[257;258H", 2, 1},
+        {"position 256 is 0 and ignored", 3, 3, E + "[256;5H", 3, 3},
+        {"up from row 1 wraps to 24", 5, 1, E + "[A", 5, 24},
+        {"3 up from row 2 wraps to 24", 5, 2, E + "[3A", 5, 24},
+        {"up in range", 5, 10, E + "[3A", 5, 7},
+        {"down from 24 wraps to 1", 5, 24, E + "[B", 5, 1},
+        {"down from 25 wraps to 1", 5, 25, E + "[B", 5, 1},
+        {"forward from 80 stops at 79", 80, 3, E + "[C", 79, 3},
+        {"forward stops at 79", 70, 3, E + "[20C", 79, 3},
+        {"back stops at 1", 50, 3, E + "[99D", 1, 3},
+        {"parameter wraps modulo 65536", 5, 5, E + "[65537A", 5, 4},
+        {"avatar down stops at 24", 5, 24, "\x16\x04", 5, 24},
+        {"avatar right stops at 79", 79, 5, "\x16\x06", 79, 5},
+        {"avatar up stops at 1", 5, 1, "\x16\x03", 5, 1},
+        {"avatar left stops at 1", 1, 5, "\x16\x05", 1, 5},
+        {"avatar up", 5, 5, "\x16\x03", 5, 4},
+        {"avatar goto", 1, 1, "\x16\x08\x05\x0a", 10, 5},
+        {"avatar goto outside ignored", 4, 4, "\x16\x08\x1e\x05", 4, 4},
+        {"restore before save does nothing", 6, 6, E + "[u", 6, 6},
+        {"save and restore", 10, 5, E + "[s" + E + "[1;1H" + E + "[u", 10, 5},
+        {"report then restore", 10, 5, E + "[3;4R" + E + "[u", 4, 3},
+        {"stray 0x16 repeats the last command", 10, 5, E + "[5;10H\x16\x05\x16\x05\x16H", 10, 5},
+        {"clear screen homes", 10, 5, E + "[2J", 1, 1},
+        {"form feed homes", 10, 5, "\x0c", 1, 1},
+        {"tab from 1", 1, 3, "\t", 9, 3},
+        {"tab from 8", 8, 3, "\t", 9, 3},
+        {"tab from 9", 9, 3, "\t", 17, 3},
+        {"tab from 70", 70, 3, "\t", 73, 3},
+        {"tab from 71 stays", 71, 3, "\t", 71, 3},
+        {"backspace in column 1", 1, 3, "\b", 1, 3},
+        {"backspace", 5, 3, "\b", 4, 3},
+        {"CR and LF", 9, 3, "\r\n", 1, 4},
+        {"private mark ignored", 1, 1, E + "[?5;6H", 6, 5},
+        {"quoted text takes no slot", 1, 1, E + "[\"x;y\"5;6H", 6, 5},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        MoveCursor(c.X, c.Y);
+        Feed(c.Input);
+        EXPECT_EQ(CursorX(), c.ExpectX) << c.Name;
+        EXPECT_EQ(CursorY(), c.ExpectY) << c.Name;
+        EXPECT_FALSE(InSequence()) << c.Name;
+    }
+}
+
+TEST_F(InterpreterTest, ReverseVideoSwapsAndAppliesToTheUnswappedAttribute) {
+    const std::pair<std::string, uint8_t> steps[] = {
+        {E + "[1;33;44m", 0x1E}, {E + "[7m", 0xE1}, {E + "[32m", 0xA1},
+        {E + "[27m", 0x1A},      {E + "[7m", 0xA1}, {E + "[0m", 0x07},
+    };
+    ConsoleAttr = 0x07;
+    for (const auto& [input, attr] : steps) {
+        Feed(input);
+        EXPECT_EQ(ConsoleAttr, attr) << input.substr(1);
+    }
+    EXPECT_FALSE(Interpreter.ReverseVideo);
+}
+
+TEST_F(InterpreterTest, AvatarAttributeLeavesReverseVideoOn) {
+    Feed(E + "[7m" + "\x16\x01\x1e" + E + "[1m");
+    // 0x1E is taken as the swapped attribute: unswapped 0xE1, bright 0xE9.
+    EXPECT_EQ(ConsoleAttr, 0x9E);
+    EXPECT_TRUE(Interpreter.ReverseVideo);
+}
+
+struct AttrCase {
+    const char* Name;
+    uint8_t Start;
+    std::string Input;
+    uint8_t Expect;
+};
+
+TEST_F(InterpreterTest, AttributeCodes) {
+    const AttrCase cases[] = {
+        {"underline is red", 0x07, E + "[24m", 0x04},
+        {"4 is blue", 0x0F, E + "[4m", 0x09},
+        {"blink on and off", 0x07, E + "[5m", 0x87},
+        {"blink off", 0x87, E + "[25m", 0x07},
+        {"normal intensity 2", 0x0F, E + "[2m", 0x07},
+        {"normal intensity 22", 0x0F, E + "[22m", 0x07},
+        {"foreground keeps brightness", 0x0F, E + "[31m", 0x0C},
+        {"background keeps blink", 0x8F, E + "[41m", 0xCF},
+        {"ESC [m resets", 0x1E, E + "[m", 0x07},
+        {"quoted parameter resets", 0x1E, E + "[\"ab\"m", 0x07},
+        {"apostrophe quotes too", 0x1E, E + "['a\"b'm", 0x07},
+        {"unknown parameters do nothing", 0x1E, E + "[3;6;8;9;38;48;99m", 0x1E},
+        {"eleventh parameter lands in P10", 0x07, E + "[1;1;1;1;1;1;1;1;1;0;5m", 0x8F},
+        {"avatar attribute", 0x07, "\x16\x01\x4f", 0x4F},
+        {"ESC is data after 0x16 0x01", 0x07, "\x16\x01\x1b", 0x1B},
+        {"0x16 then ESC starts a sequence", 0x1E, "\x16" + E + "[m", 0x07},
+        {"avatar blink", 0x1E, "\x16\x02", 0x9E},
+        {"form feed leaves black on black", 0x1E, "\x0c", 0x00},
+        {"set mode takes the start-up colour", 0x1E, E + "[3h", 0x07},
+        {"set mode 4 does nothing", 0x1E, E + "[4l", 0x1E},
+        {"ESC abandons a sequence", 0x1E, E + "[0" + E + "x", 0x1E},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ConsoleAttr = c.Start;
+        Feed(c.Input);
+        EXPECT_EQ(ConsoleAttr, c.Expect) << c.Name;
+    }
+}
+
+struct TextCase {
+    const char* Name;
+    std::string Input;
+    std::string Row1;  // expected start of screen row 1
+    int ExpectX;
+};
+
+TEST_F(InterpreterTest, WhatIsShown) {
+    const TextCase cases[] = {
+        {"ESC before a non-bracket is dropped", E + "7", "7 ", 2},
+        {"final byte without a command is shown", E + "[Z", "Z ", 2},
+        {"final byte after a number is shown", E + "[12Z", "Z ", 2},
+        {"device status report is dropped", E + "[5n", "  ", 1},
+        {"dropped final bytes", E + "[@" + E + "[P" + E + "[p", "  ", 1},
+        {"0x16 0x16 shows the glyph", "\x16\x16", "\x16 ", 2},
+        {"SUB in ground is shown", "\x1a", "\x1a ", 2},
+        {"SUB inside quotes is collected", E + "[\"\x1a\"mQ", "Q ", 2},
+        {"repeat", "\x19*\x05", "***** ", 6},
+        {"repeat of zero", "\x19" "A\0"s, "  ", 1},
+        {"repeat of a control byte", "\x19\r\x03" "A", "A ", 2},
+        {"pattern replay", "\x16\x19\x02" "ab\x03", "ababab ", 7},
+        {"pattern with codes in it", "\x16\x19\x05\x16\x01\x1e" "ab\x02", "abab ", 5},
+        {"pattern of zero", "\x16\x19\x02" "ab\0"s, "  ", 1},
+        {"empty pattern", "\x16\x19\0\x05"s, "  ", 1},
+        {"ignored subcode shows its argument", "\x16\x09X", "X ", 2},
+        {"music is not shown", E + "[MCDE\x0eZ", "Z ", 2},
+        {"delete-line M after a parameter", E + "[0MZ", "Z ", 2},
+        {"second ESC restarts", E + E + "[5n", "  ", 1},
+        {"0x19 after 0x16 is the pattern subcode", "\x16\x19\x01X\x02", "XX ", 3},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Feed(c.Input);
+        EXPECT_EQ(testing::ScreenText(1, 1, static_cast<int>(c.Row1.size())), c.Row1) << c.Name;
+        EXPECT_EQ(CursorX(), c.ExpectX) << c.Name;
+        EXPECT_EQ(CursorY(), 1) << c.Name;
+    }
+}
+
+TEST_F(InterpreterTest, PatternExpansionIsCutAt255Bytes) {
+    Feed("\x16\x19\x02" "ab\xff");
+    // 255 glyphs from the top-left: three full rows and 15 cells of row 4.
+    EXPECT_EQ(CursorX(), 16);
+    EXPECT_EQ(CursorY(), 4);
+    EXPECT_EQ(CharAt(15, 4), 'a');
+    EXPECT_EQ(CharAt(16, 4), ' ');
+}
+
+struct EraseCase {
+    const char* Name;
+    int X, Y;
+    std::string Input;
+    // cells expected blank and cells expected kept, as (x, y)
+    std::vector<std::pair<int, int>> Blank, Kept;
+};
+
+TEST_F(InterpreterTest, EraseCommandsBlankTheirRegionAndKeepTheCursor) {
+    const EraseCase cases[] = {
+        {"whole line", 10, 5, E + "[2K", {{1, 5}, {80, 5}}, {{80, 4}, {1, 6}}},
+        {"line start in column 1 changes nothing", 1, 5, E + "[1K", {}, {{1, 5}, {2, 5}}},
+        {"line start keeps the cursor cell", 10, 5, E + "[1K", {{1, 5}, {9, 5}}, {{10, 5}, {80, 4}}},
+        {"line end", 10, 5, E + "[K", {{10, 5}, {80, 5}}, {{9, 5}, {1, 6}}},
+        {"line end, explicit 0", 10, 5, E + "[0K", {{10, 5}, {80, 5}}, {{9, 5}}},
+        {"avatar line end", 10, 5, "\x16\x07", {{10, 5}, {80, 5}}, {{9, 5}}},
+        {"unknown K mode", 10, 5, E + "[3K", {}, {{10, 5}, {1, 5}}},
+        {"display end on the last row", 10, 25, E + "[0J", {{10, 25}, {80, 25}}, {{9, 25}, {10, 24}}},
+        {"display end", 10, 5, E + "[J", {{10, 5}, {1, 6}, {80, 25}}, {{9, 5}, {80, 4}}},
+        {"display start", 10, 5, E + "[1J", {{1, 1}, {80, 4}, {10, 5}}, {{11, 5}, {1, 6}}},
+        {"display start on row 1", 10, 1, E + "[1J", {{1, 1}, {10, 1}}, {{11, 1}, {1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        FillScreen('X');
+        ConsoleAttr = 0x1E;
+        MoveCursor(c.X, c.Y);
+        Feed(c.Input);
+        for (auto [x, y] : c.Blank) {
+            EXPECT_EQ(CharAt(x, y), ' ') << c.Name << " at " << x << "," << y;
+            EXPECT_EQ(testing::ScreenAttr(x, y), 0x1E) << c.Name << " at " << x << "," << y;
+        }
+        for (auto [x, y] : c.Kept) EXPECT_EQ(CharAt(x, y), 'X') << c.Name << " at " << x << "," << y;
+        EXPECT_EQ(CursorX(), c.X) << c.Name;
+        EXPECT_EQ(CursorY(), c.Y) << c.Name;
+    }
+}
+
+TEST_F(InterpreterTest, EraseRegionRefusesRectanglesOffTheScreen) {
+    FillScreen('X');
+    EraseRegion(5, 5, 4, 5);
+    EraseRegion(5, 6, 5, 5);
+    EraseRegion(0, 1, 3, 1);
+    EraseRegion(78, 25, 81, 25);
+    EraseRegion(1, 25, 1, 26);
+    for (int y = 1; y <= 25; ++y) EXPECT_EQ(testing::ScreenText(y), std::string(80, 'X')) << y;
+    EraseRegion(2, 3, 4, 3);
+    EXPECT_EQ(testing::ScreenText(3, 1, 5), "X   X");
+}
+
+TEST_F(InterpreterTest, WritingTheBottomRightCellScrolls) {
+    Feed("T" + E + "[25;80HZ");
+    EXPECT_EQ(CursorX(), 1);
+    EXPECT_EQ(CursorY(), 25);
+    EXPECT_EQ(CharAt(80, 24), 'Z');
+    EXPECT_EQ(CharAt(80, 25), ' ');
+    EXPECT_NE(CharAt(1, 1), 'T');
+    Feed(E + "[25;1H\n");
+    EXPECT_EQ(CharAt(80, 23), 'Z');
+}
+
+TEST_F(InterpreterTest, InsertAndDeleteLines) {
+    for (int y = 1; y <= 25; ++y) ScreenCells[y - 1][0].Char = static_cast<uint8_t>('A' + y - 1);
+    MoveCursor(5, 3);
+    Feed(E + "[2M");
+    EXPECT_EQ(CharAt(1, 3), 'E');
+    EXPECT_EQ(CharAt(1, 25), ' ');
+    Feed(E + "[1L");
+    EXPECT_EQ(CharAt(1, 3), ' ');
+    EXPECT_EQ(CharAt(1, 4), 'E');
+    // No count is no lines, unlike the cursor moves.
+    Feed(E + "[0M" + E + "[;M" + E + "[L");
+    EXPECT_EQ(CharAt(1, 3), ' ');
+    Feed(E + "[1M");
+    EXPECT_EQ(CharAt(1, 3), 'E');
+    EXPECT_EQ(CursorY(), 3);
+    // A count far larger than the window blanks it from the cursor down.
+    Feed(E + "[65535L");
+    EXPECT_EQ(CharAt(1, 2), 'B');
+    for (int y = 3; y <= 25; ++y) EXPECT_EQ(CharAt(1, y), ' ') << y;
+}
+
+TEST_F(InterpreterTest, BackspaceBlanksTheCellToTheLeft) {
+    ConsoleAttr = 0x1E;
+    Feed("ABCD\b");
+    EXPECT_EQ(testing::ScreenText(1, 1, 5), "ABC  ");
+    EXPECT_EQ(testing::ScreenAttr(4, 1), 0x1E);
+    EXPECT_EQ(CursorX(), 4);
+}
+
+TEST_F(InterpreterTest, FormFeedClearsToBlackOnBlack) {
+    FillScreen('X');
+    Feed("\x0c");
+    EXPECT_EQ(testing::ScreenText(13), std::string(80, ' '));
+    EXPECT_EQ(testing::ScreenAttr(40, 13), 0x00);
+    Feed("hidden");
+    EXPECT_EQ(testing::ScreenAttr(1, 1), 0x00);
+}
+
+TEST_F(InterpreterTest, AreaCommandFillsFromTheCursorClippedToTheWindow) {
+    MoveCursor(78, 24);
+    Feed("\x16\x0d\x1e#\x02\x05");
+    EXPECT_EQ(ConsoleAttr, 0x1E);
+    for (int y : {24, 25})
+        for (int x : {78, 79, 80}) {
+            EXPECT_EQ(CharAt(x, y), '#') << x << "," << y;
+            EXPECT_EQ(testing::ScreenAttr(x, y), 0x1E);
+        }
+    EXPECT_EQ(CharAt(77, 24), ' ');
+    EXPECT_EQ(CursorX(), 78);
+    EXPECT_EQ(CursorY(), 24);
+    EXPECT_EQ(WindowRight, 80);
+    EXPECT_EQ(WindowBottom, 25);
+    EXPECT_FALSE(InSequence());
+    Feed("\x16\x0d\x4f*\0\x05"s);
+    EXPECT_EQ(CharAt(78, 24), '#');
+    EXPECT_EQ(ConsoleAttr, 0x4F);
+}
+
+TEST_F(InterpreterTest, TabStopsAtTheEdgeOfANarrowWindow) {
+    SetWindow(1, 1, 5, 25);
+    Feed("\t");
+    EXPECT_EQ(CursorX(), 5);
+    SetWindow(1, 1, 80, 25);
+}
+
+TEST_F(InterpreterTest, InSequenceFollowsTheParser) {
+    const std::pair<std::string, bool> cases[] = {
+        {E, true},          {E + "[", true},    {E + "[1;2", true},        {E + "[1;2H", false},
+        {E + "[M", true},   {E + "[MC\x1a", true}, {E + "[\"", true},   {"\x16", true},
+        {"\x16\x01", true}, {"\x19x", true},    {"\x19x\x01", false},      {"\x16\x0d\x01\x02\x03", true},
+        {"plain", false},   {"\x1a", false},
+    };
+    for (const auto& [input, expect] : cases) {
+        SetUp();
+        Feed(input);
+        EXPECT_EQ(InSequence(), expect) << ::testing::PrintToString(input);
+    }
+}
+
+// Every way of cutting a stream into calls gives the same screen as feeding
+// it byte by byte.
+TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
+    const std::string inputs[] = {
+        E + "[1;33;44mHello" + E + "[5;10H" + E + "[7mX" + E + "[0m",
+        "\x16\x01\x1e" "AB\x19Z\x04\x16\x08\x03\x03" "C\x16\x19\x02" "de\x03",
+        E + "[\"q;\"2J" + E + "[3;3H\t\b" + E + "[s" + E + "[u" + E + "[K",
+        std::string(100, 'W') + "\r\n" + E + "[25;75H" + std::string(12, 'q'),
+    };
+    for (const auto& input : inputs) {
+        SetUp();
+        Feed(input);
+        std::vector<Cell> whole(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+        int x = CursorX(), y = CursorY();
+        uint8_t attr = ConsoleAttr;
+        for (size_t cut = 0; cut <= input.size(); ++cut) {
+            SetUp();
+            WriteCodes(std::string_view(input).substr(0, cut));
+            WriteCodes(std::string_view(input).substr(cut));
+            std::vector<Cell> split(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+            ASSERT_TRUE(std::equal(whole.begin(), whole.end(), split.begin(), [](Cell a, Cell b) {
+                return a.Char == b.Char && a.Attr == b.Attr;
+            })) << "cut at " << cut << " of " << ::testing::PrintToString(input);
+            ASSERT_EQ(CursorX(), x);
+            ASSERT_EQ(CursorY(), y);
+            ASSERT_EQ(ConsoleAttr, attr);
+        }
+    }
+}
+
+TEST_F(InterpreterTest, BellChimesRising) {
+    Feed("\x07");
+    EXPECT_EQ(Log(), "stop, tone 600, pause 40, tone 800, pause 40, tone 1000, pause 40, stop");
+    host.ToneLog.clear();
+    Feed("\x19\x07\x02");
+    EXPECT_EQ(Count("tone 600"), 2);
+}
+
+struct BellHost : ScriptedHost {
+    bool Silent = true;
+    int Bells = 0;
+    bool SpeakerSilent() override { return Silent; }
+    void RingBell() override { ++Bells; }
+};
+
+TEST(InterpreterBell, SilentSpeakerAlsoRingsTheTerminalBellOncePerChime) {
+    for (bool silent : {true, false}) {
+        BellHost host;
+        host.Silent = silent;
+        testing::ResetMachine(host);
+        InterpreterStartup();
+        WriteCodes("\x07");
+        EXPECT_EQ(host.Bells, silent ? 1 : 0);
+        EXPECT_EQ(host.ToneLog.size(), 8u);
+    }
+}
+
+TEST_F(InterpreterTest, MusicStringsPlayAndAnEscDropsThem) {
+    Feed(E + "[MT120L4CDE\x0e");
+    EXPECT_EQ(Count("tone 523"), 1);
+    EXPECT_EQ(Count("tone 587"), 1);
+    EXPECT_EQ(Count("tone 659"), 1);
+    host.ToneLog.clear();
+    Feed(E + "[MC\x1a" "D" + E + "[1;1H\x03");
+    EXPECT_EQ(host.ToneLog.size(), 0u);
+    EXPECT_EQ(CharAt(1, 1), 0x03);
+    host.ToneLog.clear();
+    Feed(E + "[MC\x1a" "D\x03");
+    EXPECT_EQ(Count("tone 523"), 1);
+    EXPECT_EQ(Count("tone 587"), 1);
+}
+
+// Patterns that build patterns as they replay: each level multiplies the
+// work, so replays nest only so deep and hand back only so many bytes.
+TEST_F(InterpreterTest, NestedPatternsStayBounded) {
+    // The bytes that grow about tenfold a level, then more of them.
+    std::string hostile = "\x16\x19\x03\x16\x19\x03\x02\x58";
+    for (int i = 0; i < 6; ++i) hostile += hostile;
+    Feed(hostile);
+    EXPECT_EQ(Interpreter.ReplayDepth, 0);
+    EXPECT_TRUE(ConsoleInvariantsHold());
+
+    // A pattern of 25 patterns that each replay 51 patterns of 255 bells
+    // would chime 325,125 times; the replay budget stops it much earlier.
+    SetUp();
+    std::string inner = "\x16\x19\x01\x07\xff";           // 255 bells
+    std::string middle = "\x16\x19\x05" + inner + "\xff";  // 51 of those
+    Feed("\x16\x19\x09" + middle + "\x19");               // 25 of those
+    int chimes = Count("tone 600");
+    EXPECT_GT(chimes, 0);
+    EXPECT_LE(chimes, static_cast<int>(MaxReplayBytes));
+    EXPECT_EQ(Interpreter.ReplayDepth, 0);
+
+    // Once the budget is spent the next byte of input starts afresh.
+    host.ToneLog.clear();
+    Feed("\x16\x19\x01\x07\x02");
+    EXPECT_EQ(Count("tone 600"), 2);
+}
+
+std::string Nest(const std::string& command, int levels) {
+    std::string bytes = command;
+    for (int i = 0; i < levels; ++i)
+        bytes = "\x16\x19" + std::string(1, static_cast<char>(bytes.size())) + bytes + "\x01";
+    return bytes;
+}
+
+TEST_F(InterpreterTest, PatternsNestAtMostFourDeep) {
+    const std::string two_bells = "\x16\x19\x01\x07\x02";
+    for (int levels = 0; levels <= 5; ++levels) {
+        SetUp();
+        Feed(Nest(two_bells, levels));
+        EXPECT_EQ(Count("tone 600"), levels + 1 <= MaxReplayDepth ? 2 : 0) << levels << " levels around";
+        EXPECT_FALSE(InSequence());
+    }
+}
+
+}  // namespace
+}  // namespace ruzoruda
