@@ -1,0 +1,169 @@
+// Writing files: a save replaces its target only when every byte got there.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "support/program_runner.h"
+
+namespace ruzoruda {
+namespace {
+
+using testing::ScratchDirectory;
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct DosWriteTest : ::testing::Test {
+    ScratchDirectory Dir;
+    TextFile File;
+    void TearDown() override {
+        WriteFaults = WriteFaultPlan{};
+        CloseFile(File);
+    }
+
+    // Creates name, writes bytes in pieces as the writer does, closes.
+    bool Save(const std::string& name, const std::string& bytes) {
+        AssignFile(File, name);
+        RewriteFile(File);
+        if (LastIoResult() != 0) return false;
+        for (size_t at = 0; at < bytes.size(); at += 150) WriteFileText(File, std::string_view(bytes).substr(at, 150));
+        return CloseFile(File);
+    }
+};
+
+TEST_F(DosWriteTest, TargetChangesOnlyAtClose) {
+    Dir.Write("PIC.ANS", "old");
+    AssignFile(File, "PIC.ANS");
+    RewriteFile(File);
+    ASSERT_EQ(LastIoResult(), 0);
+    WriteFileText(File, std::string(20000, 'n'));
+    EXPECT_EQ(Dir.Read("PIC.ANS"), "old");
+    ASSERT_TRUE(CloseFile(File));
+    EXPECT_EQ(Dir.Read("PIC.ANS"), std::string(20000, 'n'));
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"PIC.ANS"});
+}
+
+TEST_F(DosWriteTest, FailedWriteOrCloseKeepsTheEarlierFile) {
+    const std::string page(5000, 'x');
+    struct {
+        const char* Name;
+        WriteFaultPlan Plan;
+    } faults[] = {
+        {"disk full at once", {0, false, false}},
+        {"disk full part-way", {1234, false, false}},
+        {"disk full at the last byte", {4999, false, false}},
+        {"flush fails", {-1, true, false}},
+        {"close fails", {-1, false, true}},
+    };
+    for (const auto& f : faults) {
+        Dir.Write("OLD.ANS", "earlier drawing");
+        chmod((Dir.Path + "/OLD.ANS").c_str(), 0640);
+        WriteFaults = f.Plan;
+        EXPECT_FALSE(Save("OLD.ANS", page)) << f.Name;
+        EXPECT_FALSE(Save("NEW.ANS", page)) << f.Name;
+        WriteFaults = WriteFaultPlan{};
+        EXPECT_EQ(Dir.Read("OLD.ANS"), "earlier drawing") << f.Name;
+        EXPECT_EQ(ModeOf(Dir.Path + "/OLD.ANS"), 0640u) << f.Name;
+        EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"OLD.ANS"}) << f.Name;  // no temporary file, no NEW.ANS
+    }
+    // The plan is per file: exactly the bytes allowed still make a file.
+    WriteFaults.FailAfterBytes = 5000;
+    EXPECT_TRUE(Save("NEW.ANS", page));
+    EXPECT_EQ(Dir.Read("NEW.ANS"), page);
+}
+
+TEST_F(DosWriteTest, ReplacedFileKeepsItsPermissions) {
+    Dir.Write("KEEP.ANS", "a");
+    chmod((Dir.Path + "/KEEP.ANS").c_str(), 0604);
+    ASSERT_TRUE(Save("KEEP.ANS", "b"));
+    EXPECT_EQ(ModeOf(Dir.Path + "/KEEP.ANS"), 0604u);
+
+    mode_t mask = umask(027);
+    ASSERT_TRUE(Save("FRESH.ANS", "c"));
+    umask(mask);
+    EXPECT_EQ(ModeOf(Dir.Path + "/FRESH.ANS"), 0640u);  // a new file gets what the umask allows
+}
+
+TEST_F(DosWriteTest, NamesResolveAsTypedOrWithoutCase) {
+    Dir.Write("logo.ans", "old");
+    ASSERT_TRUE(Save("LOGO.ANS", "new"));
+    EXPECT_EQ(Dir.Read("logo.ans"), "new");
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"logo.ans"});
+
+    mkdir((Dir.Path + "/Art").c_str(), 0755);
+    ASSERT_TRUE(Save("ART\\PIC.AVT", "p"));
+    EXPECT_EQ(Dir.Read("Art/PIC.AVT"), "p");
+}
+
+TEST_F(DosWriteTest, CreateRefusals) {
+    EXPECT_FALSE(Save("NODIR/PIC.ANS", "x"));
+    mkdir((Dir.Path + "/SUB").c_str(), 0755);
+    EXPECT_FALSE(Save("SUB", "x"));  // a directory is not replaced
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"SUB"});
+    if (geteuid() != 0) {
+        Dir.Write("RO.ANS", "kept");
+        chmod((Dir.Path + "/RO.ANS").c_str(), 0444);
+        EXPECT_FALSE(Save("RO.ANS", "x"));
+        EXPECT_EQ(Dir.Read("RO.ANS"), "kept");
+    }
+}
+
+TEST_F(DosWriteTest, SavingThroughALinkReplacesTheFileItNames) {
+    mkdir((Dir.Path + "/real").c_str(), 0755);
+    Dir.Write("real/PIC.ANS", "old");
+    ASSERT_EQ(symlink("real/PIC.ANS", (Dir.Path + "/LINK.ANS").c_str()), 0);
+    ASSERT_TRUE(Save("LINK.ANS", "new"));
+    struct stat st;
+    ASSERT_EQ(lstat((Dir.Path + "/LINK.ANS").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Dir.Read("real/PIC.ANS"), "new");
+    EXPECT_EQ(Entries(Dir.Path + "/real"), std::vector<std::string>{"PIC.ANS"});
+}
+
+TEST_F(DosWriteTest, ReusingAHandleMidWriteAbandonsTheFile) {
+    Dir.Write("A.ANS", "old");
+    AssignFile(File, "A.ANS");
+    RewriteFile(File);
+    WriteFileText(File, "half");
+    AssignFile(File, "B.ANS");
+    EXPECT_EQ(Dir.Read("A.ANS"), "old");
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"A.ANS"});
+}
+
+// A real full file system, where the machine lets the test mount one.
+TEST_F(DosWriteTest, FullTmpfsKeepsTheEarlierFile) {
+    std::string mnt = Dir.Path + "/small";
+    mkdir(mnt.c_str(), 0755);
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    Dir.Write("small/PIC.ANS", "earlier drawing");
+    bool saved = Save("small/PIC.ANS", std::string(64 * 1024, 'z'));
+    std::string kept = Dir.Read("small/PIC.ANS");
+    std::vector<std::string> left = Entries(mnt);
+    umount(mnt.c_str());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(kept, "earlier drawing");
+    EXPECT_EQ(left, std::vector<std::string>{"PIC.ANS"});
+}
+
+}  // namespace
+}  // namespace ruzoruda
