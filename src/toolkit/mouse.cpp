@@ -1,14 +1,101 @@
 #include "toolkit/mouse.h"
 
+#include "platform/console.h"
+#include "platform/mouse_driver.h"
+
 namespace ruzoruda {
 
 bool MousePresent = false;
 int16_t HorizontalThreshold = 0;
-void MouseStartup() {}
-bool MouseDriverPresent() { return false; }
-void MovePointer(int, int) {}
-MouseReading ReadMouse() { return {}; }
-bool ButtonPressed(int) { return false; }
-uint8_t ReadKeyOrMouse() { return 0; }
+
+namespace {
+
+// ReadKeyOrMouse puts the pointer here (1-based cell), which ReadMouse
+// reports as column 39, row 12.
+constexpr int CentreX = 40, CentreY = 13;
+constexpr int CentreColumn = CentreX - 1, CentreRow = CentreY - 1;
+
+constexpr uint8_t MovedUp = 128, MovedDown = 129, MovedLeft = 130, MovedRight = 131;
+constexpr uint8_t RightButton = 132, LeftButton = 133;
+
+// The code of an extended key, or 0 for a key the callers never see.
+uint8_t ExtendedKeyCode(uint8_t scan) {
+    bool plus_128 = scan == 15 || (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
+                    (scan >= 44 && scan <= 50) || (scan >= 59 && scan <= 68) || (scan >= 71 && scan <= 73) ||
+                    scan == 75 || scan == 77 || (scan >= 79 && scan <= 127);
+    if (plus_128) return static_cast<uint8_t>(scan + 128);
+    if (scan >= 128 && scan <= 140) return static_cast<uint8_t>(scan + 6);
+    return 0;
+}
+
+// A button held down is reported once per call: the presses it counted in
+// the meantime are thrown away.
+void DrainPresses(int button) {
+    while (ButtonPressed(button)) {
+    }
+}
+
+// One look at the mouse: a movement code, a button code, or 0.
+uint8_t PollMouse() {
+    MouseReading reading = ReadMouse();
+    uint8_t result = 0;
+    if (reading.Left && !reading.Right) {
+        result = LeftButton;
+        Pause(200);
+        DrainPresses(0);
+    } else if (reading.Right && !reading.Left) {
+        result = RightButton;
+        Pause(200);
+        DrainPresses(1);
+    }
+    if (reading.Row > CentreRow + 1)
+        result = MovedDown;
+    else if (reading.Row < CentreRow - 1)
+        result = MovedUp;
+    else if (reading.Column > CentreColumn + HorizontalThreshold)
+        result = MovedRight;
+    else if (reading.Column < CentreColumn - HorizontalThreshold)
+        result = MovedLeft;
+    return result;
+}
+
+}  // namespace
+
+void MouseStartup() {
+    MousePresent = MouseDriverPresent();
+    HorizontalThreshold = MousePresent ? 1 : 0;
+}
+
+bool MouseDriverPresent() { return MouseDriverReset(); }
+
+void MovePointer(int x, int y) { MouseDriverSetPosition(x * 8 - 1, y * 8 - 1); }
+
+MouseReading ReadMouse() {
+    int pixel_x = 0, pixel_y = 0;
+    bool left = false, right = false;
+    MouseDriverRead(pixel_x, pixel_y, left, right);
+    return {pixel_x / 8, pixel_y / 8, left, right};
+}
+
+bool ButtonPressed(int button) { return MouseDriverPressCount(button) > 0; }
+
+uint8_t ReadKeyOrMouse() {
+    uint8_t result = 0;
+    if (MousePresent) {
+        MovePointer(CentreX, CentreY);
+        // KeyWaiting lets the host sleep a little while nothing arrives, so
+        // the wait costs no processor time; it also brings in mouse reports.
+        for (;;) {
+            result = PollMouse();
+            if (result != 0 || KeyWaiting()) break;
+        }
+    }
+    if (result != 0) return result;
+    for (;;) {
+        uint8_t key = GetKey();
+        if (key != 0) return key;
+        if (uint8_t code = ExtendedKeyCode(GetKey())) return code;
+    }
+}
 
 }  // namespace ruzoruda
