@@ -10,7 +10,7 @@ namespace ruzoruda {
 bool ScriptedHost::Deliver() {
     bool delivered = false;
     while (!Script.empty()) {
-        ScriptEvent& event = Script.front();
+        const ScriptEvent event = Script.front();  // a copy: pop_front below frees the original
         if (event.Kind == ScriptEvent::Kind::Wait) {
             if (!waiting_) {
                 waiting_ = true;
