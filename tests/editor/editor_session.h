@@ -1,8 +1,8 @@
 // A whole-program editing session for the editor tests: a key script that
-// starts with one key for the title screen, a run that stops where the script
-// runs out (so the page, the screen and the cursor can be read as the user
-// left them), more keys fed to the running editor, and the checks the tests
-// share.
+// starts with harmless keys for the title screen and the welcome message, a
+// run that stops where the script runs out (so the page, the screen and the
+// cursor can be read as the user left them), more keys fed to the running
+// editor, and the checks the tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,9 +28,13 @@ struct EditorSession {
     ScriptedHost Host;
     ProgramRun Result;
 
-    // The first key ends the title screen. Ctrl-L is one the edit loop
-    // ignores, so a title screen that takes no key leaves the page alone.
-    EditorSession() { Host.Key(12); }
+    // One key ends the title screen and one more ends the welcome message,
+    // so that a run always reaches the edit loop. Both are Ctrl-L, which the
+    // edit loop ignores: whichever the title screen leaves unread does
+    // nothing to the page.
+    explicit EditorSession(int leading_keys = 2) {
+        for (int i = 0; i < leading_keys; ++i) Host.Key(12);
+    }
 
     ScriptedHost& Script() { return Host; }
 

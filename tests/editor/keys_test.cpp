@@ -9,7 +9,7 @@ namespace ruzoruda::testing {
 namespace {
 
 TEST(EditorKeys, FirstKeyErasesTheWelcomeAndIsTyped) {
-    EditorSession s;
+    EditorSession s(1);  // only the title screen's key: Q ends the welcome
     s.Script().Keys("Q");
     ASSERT_TRUE(s.Run().ScriptRanOut);
     EXPECT_EQ(Canvas.Chars[0][0], 'Q');
