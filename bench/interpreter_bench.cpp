@@ -116,7 +116,10 @@ void BM_Libvterm(benchmark::State& state, int kind) {
     vterm_free(vt);
 }
 
-void BM_Interpreter(benchmark::State& state, int kind) {
+// The loader and the converter play files one InterpretByte at a time;
+// the editor's own output goes through WriteCodes, which takes runs of
+// printable text in one step. bulk selects the second.
+void BM_Interpreter(benchmark::State& state, int kind, bool bulk) {
     const std::string& bytes = Input(kind);
     QuietHost host;
     ResetMachine(host);
@@ -124,7 +127,10 @@ void BM_Interpreter(benchmark::State& state, int kind) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (size_t i = 0; i < bytes.size(); ++i) InterpretByte(data[i]);
+        if (bulk)
+            WriteCodes(std::string_view(bytes));
+        else
+            for (size_t i = 0; i < bytes.size(); ++i) InterpretByte(data[i]);
         benchmark::DoNotOptimize(ScreenCells);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -136,8 +142,10 @@ void BM_Interpreter(benchmark::State& state, int kind) {
         state.counters["x_libvterm"] = ratio;
         // The budget is for ordinary text and real screens; the other two
         // inputs are shown for where time goes.
-        ReportFigure(std::string("interpreter vs libvterm, ") + KindNames[kind], ratio, kind <= 1 ? 2.0 : 0, true,
-                     "x");
+        // The budget is for the byte-at-a-time path on ordinary text and on
+        // real screens; the rest is shown for where time goes.
+        ReportFigure(std::string(bulk ? "WriteCodes" : "InterpretByte") + " vs libvterm, " + KindNames[kind], ratio,
+                     !bulk && kind <= 1 ? 2.0 : 0, true, "x");
     }
 }
 
@@ -145,7 +153,10 @@ void BM_Interpreter(benchmark::State& state, int kind) {
 [[maybe_unused]] const int Registered = [] {
     for (int kind = 0; kind < 4; ++kind) {
         benchmark::RegisterBenchmark((std::string("libvterm/") + KindNames[kind]).c_str(), BM_Libvterm, kind);
-        benchmark::RegisterBenchmark((std::string("interpreter/") + KindNames[kind]).c_str(), BM_Interpreter, kind);
+        benchmark::RegisterBenchmark((std::string("interpreter/") + KindNames[kind]).c_str(), BM_Interpreter, kind,
+                                     false);
+        benchmark::RegisterBenchmark((std::string("interpreter_writecodes/") + KindNames[kind]).c_str(),
+                                     BM_Interpreter, kind, true);
     }
     return 0;
 }();
