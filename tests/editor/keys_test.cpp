@@ -225,7 +225,7 @@ TEST(EditorKeys, QuitQuestionAnswers) {
     const Case cases[] = {
         {true, false, 13, false}, {true, false, 'n', false}, {true, false, 'N', false},
         {true, false, 'y', true},  {true, false, 'Y', true},  {true, false, 27, true},
-        {true, false, ' ', true},  {true, true, 'n', false},  {true, true, 'y', true},
+        {true, false, ' ', true},  {true, false, 0, true},    {true, true, 'n', false},  {true, true, 'y', true},
         {false, false, 13, true},  {false, false, 'n', false}, {false, false, 'N', false},
         {false, false, 'y', true}, {false, false, 27, true},  {false, true, 13, true},
         {false, true, 'n', false},
