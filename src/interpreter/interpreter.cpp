@@ -1,5 +1,6 @@
 #include "interpreter/interpreter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "interpreter/music.h"
@@ -43,30 +44,36 @@ bool CursorInsideWindow() {
            HardwareCursorY <= WindowBottom;
 }
 
-// The window scrolls up one row as one block move; the new bottom row is
-// blank in ConsoleAttr. Same result as the console's own scroll.
-void ScrollWindowUp() {
+// The window scrolls up by rows rows as one block move; the rows that come
+// in at the bottom are blank in ConsoleAttr. Scrolling one row at a time
+// gives the same picture.
+void ScrollWindowUp(size_t rows) {
+    int height = WindowBottom - WindowTop + 1;
     int width = WindowRight - WindowLeft + 1;
-    int rows_moved = WindowBottom - WindowTop;
-    if (width == ScreenWidth) {
-        std::memmove(&ScreenCells[WindowTop - 1][0], &ScreenCells[WindowTop][0],
-                     sizeof(Cell) * ScreenWidth * static_cast<size_t>(rows_moved));
+    int shift = rows < static_cast<size_t>(height) ? static_cast<int>(rows) : height;
+    int kept = height - shift;
+    if (kept > 0 && width == ScreenWidth) {
+        std::memmove(&ScreenCells[WindowTop - 1][0], &ScreenCells[WindowTop - 1 + shift][0],
+                     sizeof(Cell) * ScreenWidth * static_cast<size_t>(kept));
     } else {
-        for (int row = WindowTop; row < WindowBottom; ++row)
-            std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row][WindowLeft - 1],
+        for (int row = WindowTop; row < WindowTop + kept; ++row)
+            std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row - 1 + shift][WindowLeft - 1],
                          sizeof(Cell) * static_cast<size_t>(width));
     }
-    Cell* bottom = ScreenCells[WindowBottom - 1];
-    for (int x = WindowLeft; x <= WindowRight; ++x) bottom[x - 1] = Cell{' ', ConsoleAttr};
+    for (int row = WindowTop + kept; row <= WindowBottom; ++row)
+        for (int x = WindowLeft; x <= WindowRight; ++x) ScreenCells[row - 1][x - 1] = Cell{' ', ConsoleAttr};
 }
 
-// WriteChar's line feed: one row down, or a scroll on the bottom row.
-void LineFeed() {
-    if (HardwareCursorY < WindowBottom)
-        ++HardwareCursorY;
-    else
-        ScrollWindowUp();
+// WriteChar's line feed, count times: down to the bottom row, then the
+// window scrolls once for each feed left.
+void LineFeeds(size_t count) {
+    size_t room = static_cast<size_t>(WindowBottom - HardwareCursorY);
+    size_t down = count < room ? count : room;
+    HardwareCursorY += static_cast<int>(down);
+    if (count > down) ScrollWindowUp(count - down);
 }
+
+void LineFeed() { LineFeeds(1); }
 
 // WriteChar of a byte shown as a glyph: the cell at the cursor, the cursor
 // right, past the right edge to the next row.
@@ -104,6 +111,11 @@ void Tab() {
     int width = WindowRight - WindowLeft + 1;
     if (stop > width) stop = width;
     MoveCursor(stop, CursorY());
+}
+
+void SetBufferTo(uint8_t b) {
+    Interpreter.TextBuffer.Bytes[0] = b;
+    Interpreter.TextBuffer.Length = 1;
 }
 
 uint16_t& CurrentParam() {
@@ -278,15 +290,21 @@ void FillArea(uint8_t ch, int rows, int columns) {
 // input hand back at most MaxReplayBytes bytes, after which they stop.
 void ReplayPattern(uint8_t count) {
     Interpreter.State = State::Ground;
-    ShortText pattern = Interpreter.TextBuffer;
-    ShortText expansion;
-    for (int i = 0; i < count && expansion.Length < 255 && pattern.Length > 0; ++i) Append(expansion, pattern);
-    Interpreter.TextBuffer = expansion;
+    ShortText& buffer = Interpreter.TextBuffer;
+    uint8_t expansion[255];
+    size_t length = 0;
+    for (int i = 0; i < count && length < sizeof expansion && buffer.Length > 0; ++i) {
+        size_t part = std::min<size_t>(buffer.Length, sizeof expansion - length);
+        std::memcpy(expansion + length, buffer.Bytes, part);
+        length += part;
+    }
+    std::memcpy(buffer.Bytes, expansion, length);
+    buffer.Length = static_cast<uint8_t>(length);
 
     if (Interpreter.ReplayDepth == 0) Interpreter.ReplayBytesLeft = MaxReplayBytes;
     if (Interpreter.ReplayDepth >= MaxReplayDepth) return;
     ++Interpreter.ReplayDepth;
-    for (int i = 0; i < expansion.Length && Interpreter.ReplayBytesLeft > 0; ++i) {
+    for (size_t i = 0; i < length && Interpreter.ReplayBytesLeft > 0; ++i) {
         --Interpreter.ReplayBytesLeft;
         InterpretByte(expansion[i]);
     }
@@ -325,7 +343,7 @@ void AvatarCommand(uint8_t b) {
             Interpreter.State = State::AreaArgs;
             return;
         case 0x19:
-            Interpreter.TextBuffer = ShortText{};
+            Interpreter.TextBuffer.Length = 0;
             Interpreter.State = State::PatternLength;
             return;
         default: FinalByte(b); return;
@@ -352,7 +370,7 @@ void ParameterByte(uint8_t b) {
 void AreaArgument(uint8_t b) {
     switch (Interpreter.ParamCount) {
         case 0: ConsoleAttr = b; break;
-        case 1: Interpreter.TextBuffer = CharText(b); break;
+        case 1: SetBufferTo(b); break;
         case 2: Interpreter.P[0] = b; break;
         default:
             Interpreter.State = State::Ground;
@@ -378,7 +396,7 @@ void InterpretByte(uint8_t b) {
         return;
     }
     if (b == RepeatLeadIn && !AvatarLeadInIsData(in.State)) {
-        in.TextBuffer = ShortText{};
+        in.TextBuffer.Length = 0;
         in.State = State::RepeatArgs;
         return;
     }
@@ -393,7 +411,7 @@ void InterpretByte(uint8_t b) {
         case State::Escape:
             in.State = State::Ground;
             if (b == '[') {
-                in.TextBuffer = ShortText{};
+                in.TextBuffer.Length = 0;
                 in.ParamCount = 1;
                 for (uint16_t& p : in.P) p = 0;
                 in.State = State::ParamStart;
@@ -431,8 +449,7 @@ void InterpretByte(uint8_t b) {
         case State::Music:
             if (b == 0x03 || b == 14) {
                 in.State = State::Ground;
-                ShortText tune = in.TextBuffer;
-                PlayMusic(tune);
+                PlayMusic(in.TextBuffer);
             } else {
                 Append(in.TextBuffer, b);
             }
@@ -454,7 +471,7 @@ void InterpretByte(uint8_t b) {
             return;
         case State::RepeatArgs:
             if (in.TextBuffer.Empty()) {
-                in.TextBuffer = CharText(b);
+                SetBufferTo(b);
             } else {
                 in.State = State::Ground;
                 uint8_t ch = in.TextBuffer[0];
@@ -476,18 +493,35 @@ void InterpretByte(uint8_t b) {
 }
 
 // The space is included: in the ground state it is shown like any glyph.
+// CR and LF are taken too, and a run of line feeds scrolls in one move.
 size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
     if (Interpreter.State != State::Ground || !CursorInsideWindow()) return 0;
     size_t taken = 0;
-    while (taken < count && bytes[taken] >= 32) {
-        Cell* row = ScreenCells[HardwareCursorY - 1];
-        uint8_t attr = ConsoleAttr;
-        int x = HardwareCursorX;
-        while (taken < count && x <= WindowRight && bytes[taken] >= 32) row[x++ - 1] = Cell{bytes[taken++], attr};
-        HardwareCursorX = x;
-        if (HardwareCursorX > WindowRight) {
-            HardwareCursorX = WindowLeft;
-            LineFeed();
+    while (taken < count) {
+        uint8_t b = bytes[taken];
+        if (b >= 32) {
+            Cell* row = ScreenCells[HardwareCursorY - 1];
+            uint8_t attr = ConsoleAttr;
+            int x = HardwareCursorX;
+            while (taken < count && x <= WindowRight && bytes[taken] >= 32) row[x++ - 1] = Cell{bytes[taken++], attr};
+            HardwareCursorX = x;
+            if (HardwareCursorX > WindowRight) {
+                HardwareCursorX = WindowLeft;
+                LineFeed();
+            }
+        } else if (b == '\r' || b == '\n') {
+            // CR moves only the column and LF only the row, so a run of
+            // both can be applied as its feeds and a final return.
+            size_t feeds = 0;
+            for (; taken < count && (bytes[taken] == '\r' || bytes[taken] == '\n'); ++taken) {
+                if (bytes[taken] == '\n')
+                    ++feeds;
+                else
+                    HardwareCursorX = WindowLeft;
+            }
+            LineFeeds(feeds);
+        } else {
+            break;
         }
     }
     return taken;

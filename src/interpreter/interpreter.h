@@ -59,7 +59,8 @@ void InterpretByte(uint8_t b);
 // ground state written straight into the screen cells.
 void InterpretBytes(const uint8_t* bytes, size_t count);
 // When the interpreter is in its ground state, writes the leading run of
-// printable bytes (32..255) and returns how many it took; otherwise 0.
+// printable bytes (32..255), carriage returns and line feeds, and returns
+// how many it took; otherwise 0.
 size_t InterpretGroundRun(const uint8_t* bytes, size_t count);
 void WriteCodes(const ShortText& text);
 void WriteCodes(std::string_view text);

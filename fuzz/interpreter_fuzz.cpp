@@ -1,0 +1,54 @@
+// Arbitrary bytes through the interpreter: the cursor and the window must
+// stay on the screen after every byte, and feeding the bytes one at a time
+// must draw what feeding them as one text draws.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz_machine.h"
+
+using namespace ruzoruda;
+
+namespace {
+
+struct Snapshot {
+    Cell Cells[ScreenHeight][ScreenWidth];
+    int X, Y;
+    uint8_t Attr;
+    InterpreterState State;
+};
+
+Snapshot Take() {
+    Snapshot s;
+    std::memcpy(s.Cells, ScreenCells, sizeof s.Cells);
+    s.X = HardwareCursorX;
+    s.Y = HardwareCursorY;
+    s.Attr = ConsoleAttr;
+    s.State = Interpreter.State;
+    return s;
+}
+
+bool Same(const Snapshot& a, const Snapshot& b) {
+    return std::memcmp(a.Cells, b.Cells, sizeof a.Cells) == 0 && a.X == b.X && a.Y == b.Y && a.Attr == b.Attr &&
+           a.State == b.State;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartFuzzMachine();
+    for (size_t i = 0; i < size; ++i) {
+        InterpretByte(data[i]);
+        if (!ConsoleInvariantsHold()) std::abort();
+    }
+    static Snapshot one_by_one;
+    one_by_one = Take();
+
+    StartFuzzMachine();
+    InterpretBytes(data, size);
+    if (!ConsoleInvariantsHold()) std::abort();
+    static Snapshot at_once;
+    at_once = Take();
+    if (!Same(one_by_one, at_once)) std::abort();
+    return 0;
+}
