@@ -46,15 +46,43 @@ bool PatternMatches(std::string_view pattern, std::string_view name) {
         }
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
+    // "NAME.*" also matches NAME without an extension, as DOS has it.
+    if (p + 2 == pattern.size() && pattern[p] == '.' && pattern[p + 1] == '*') return true;
+    if (p + 1 == pattern.size() && pattern[p] == '.') return true;
     return p == pattern.size();
+}
+
+bool IsDirectoryPath(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The directory to search and the mask of the names in it. A directory part
+// that exists exactly as given is taken as it stands: the picker passes
+// real paths, whose names may hold a "\" or letters of either case. Any
+// other is resolved as a typed name.
+void SplitPattern(std::string_view pattern, std::string& dir, std::string& mask) {
+    std::string raw(pattern);
+    size_t slash = raw.rfind('/');
+    if (slash != std::string::npos) {
+        std::string given = slash == 0 ? "/" : raw.substr(0, slash);
+        std::string rest = raw.substr(slash + 1);
+        if (rest.find('\\') == std::string::npos && IsDirectoryPath(given)) {
+            dir = given;
+            mask = rest;
+            return;
+        }
+    }
+    std::string full = ResolveDosPath(pattern);
+    dir = DirectoryOf(full);
+    mask = full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1);
 }
 
 }  // namespace
 
 int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecord& record) {
-    std::string full = ResolveDosPath(pattern);
-    std::string dir = DirectoryOf(full);
-    std::string mask = full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1);
+    std::string dir, mask;
+    SplitPattern(pattern, dir, mask);
     record.Matches.clear();
     record.MatchAttributes.clear();
     record.MatchSizes.clear();

@@ -1,8 +1,122 @@
 #include "screenfiles/load.h"
 
+#include "editor/canvas.h"
+#include "editor/status_line.h"
+#include "interpreter/interpreter.h"
+#include "picker/picker.h"
+#include "platform/console.h"
+#include "platform/text_helpers.h"
+#include "screenfiles/color_codes.h"
+#include "screenfiles/play_file.h"
+#include "screenfiles/save.h"
+#include "toolkit/direct_writes.h"
+#include "toolkit/pages.h"
+
 namespace ruzoruda {
 
-void LoadCommand() {}
-ShortText ChooseFileToLoad() { return {}; }
+namespace {
+
+constexpr int MaxNameLength = 65;
+constexpr int PickerSlot = 1;
+constexpr uint8_t PromptColor = 14, NameColor = 11, FileColor = 15;
+
+// A message on row 24 in yellow, shown for a while, then the row is the
+// page's again.
+void ShowMessage(const ShortText& text, int ms) {
+    ShortText codes("\x1b[24;1H");
+    Append(codes, ColorCodeText(PromptColor));
+    Append(codes, "\x1b[0K");
+    Append(codes, text);
+    WriteCodes(codes);
+    Pause(ms);
+    RepaintPromptRow();
+}
+
+void ReportMissing(const ShortText& name) {
+    ShortText text("\x1b[24;1H\x1b[0K");
+    Append(text, ColorCodeText(PromptColor));
+    Append(text, "File ");
+    Append(text, ColorCodeText(NameColor));
+    Append(text, name);
+    Append(text, ColorCodeText(PromptColor));
+    Append(text, " does not exist!");
+    WriteCodes(text);
+    Pause(600);
+    RepaintPromptRow();
+}
+
+// The picker over a cleared screen; the screen comes back as it was when
+// nothing is chosen. Empty when nothing was.
+ShortText PickWithScreenSaved() {
+    SaveScreenPage(PickerSlot);
+    if (!PageSlot[PickerSlot]) {
+        // Without the copy the cleared screen could not be put back over
+        // the drawing; the user can still type the name.
+        ShowMessage("Not enough memory for the file list: type the file name", 700);
+        return {};
+    }
+    uint8_t remembered = ConsoleAttr;
+    ConsoleAttr = FileColor;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    ConsoleAttr = remembered;
+    ShortText name = ChooseFileToLoad();
+    if (name.Empty()) {
+        RestoreScreenPage(PickerSlot);
+        DisposeScreenPage(PickerSlot);
+        RepaintPromptRow();
+        return {};
+    }
+    DisposeScreenPage(PickerSlot);
+    return name;
+}
+
+}  // namespace
+
+ShortText ChooseFileToLoad() {
+    ShortText prompt = RepeatChar(10, ' ');
+    Append(prompt, "Select the file to load, or ESC to return to drawing screen");
+    Append(prompt, RepeatChar(11, ' '));
+    PutText(1, 25, 14, 1, prompt);
+    int16_t pick_code = 0;
+    return PickFile("*.*", pick_code);
+}
+
+void LoadCommand() {
+    ShortText prompt("\x1b[24;1H");
+    Append(prompt, ColorCodeText(PromptColor));
+    Append(prompt, "\x1b[0K");
+    Append(prompt, "Filename : ");
+    WriteCodes(prompt);
+    ShortText name = StripChar('A', ' ', UpperText(ReadLine(MaxNameLength)));
+
+    if (name.Empty()) {
+        name = PickWithScreenSaved();
+        if (name.Empty()) return;
+    }
+
+    ConsoleAttr = FileColor;
+    TextFile file;
+    AssignFile(file, name.View());
+    ResetFile(file);
+    if (LastIoResult() != 0) {
+        ReportMissing(name);
+        return;
+    }
+
+    ClearCanvas();
+    bool complete = PlayScreenFile(file);
+    CloseFile(file);
+    CaptureScreen();
+    PaintStatusLine();
+    ScreenChanged = false;
+    CursorColumn = 1;
+    CursorRow = 1;
+    WriteCodes("\x1b[1;1H");
+    NormalizeBlanks();
+    // What was read before the failure stays as the page; the user is told
+    // the picture may be incomplete.
+    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+}
 
 }  // namespace ruzoruda
