@@ -1,10 +1,155 @@
 #include "editor/title_help.h"
 
+#include "editor/canvas.h"
+#include "platform/console.h"
+#include "platform/text_helpers.h"
+#include "toolkit/direct_writes.h"
+#include "toolkit/pages.h"
+#include "toolkit/windows.h"
+
 namespace ruzoruda {
 
-void ShowTitleScreen() {}
-void ShowHelp() {}
-void DrawTitleWallpaper() {}
-void DrawLogo(int) {}
+namespace {
+
+constexpr char Credits[] = "Rovuvazovid and Rezivavur presents:";
+constexpr char Subtitle[] = "BBS ASCII / ANSI / AVATAR SCREEN MAKER";
+
+// A piece of the wallpaper, cut at the right edge: direct writes would run
+// on into the next row.
+void PutWallpaperPiece(int x, int y, int fg, const ShortText& text) {
+    if (x > ScreenWidth) return;
+    PutText(x, y, fg, 1, FirstChars(text, ScreenWidth - x + 1));
+}
+
+// The letters of the logo, seven columns each: '#' a full block, '^' an
+// upper half, '_' a lower half, '[' a left half, ']' a right half; spaces
+// are not written, so the wallpaper shows between the strokes.
+constexpr int LetterWidth = 7, LetterHeight = 7;
+using Letter = const char* [LetterHeight];
+
+constexpr Letter LetterR = {"######_", "##   ##", "##   ##", "######^", "##  ^#_", "##   ##", "##   ##"};
+constexpr Letter LetterU = {"##   ##", "##   ##", "##   ##", "##   ##", "##   ##", "##   ##", "^#####^"};
+constexpr Letter LetterZ = {"#######", "     ##", "    _#^", "  _#^  ", "_#^    ", "##     ", "#######"};
+constexpr Letter LetterO = {"_#####_", "##   ##", "##   ##", "##   ##", "##   ##", "##   ##", "^#####^"};
+constexpr Letter LetterD = {"######_", "##   ##", "##   ##", "##   ##", "##   ##", "##   ##", "######^"};
+constexpr Letter LetterA = {"_#####_", "##   ##", "##   ##", "#######", "##   ##", "##   ##", "##   ##"};
+
+constexpr const Letter* LogoLetters[] = {&LetterR, &LetterU, &LetterZ, &LetterO,
+                                         &LetterR, &LetterU, &LetterD, &LetterA};
+
+// The word on rows 8 to 14, columns 12 to 74, between a thin bar above
+// (row 7) and below (row 15) reaching from column 11 to 75.
+constexpr int LogoLeft = 12, LogoTop = 8, BarLeft = 11, BarRight = 75;
+
+uint8_t BlockChar(char shape) {
+    switch (shape) {
+        case '#': return 0xDB;
+        case '^': return 0xDF;
+        case '_': return 0xDC;
+        case '[': return 0xDD;
+        case ']': return 0xDE;
+        default: return ' ';
+    }
+}
+
+// Writes the strokes of one row of shapes as runs, leaving the gaps alone.
+void PutStrokes(int x, int y, int fg, const char* shapes) {
+    for (int i = 0; shapes[i];) {
+        if (shapes[i] == ' ') {
+            ++i;
+            continue;
+        }
+        ShortText run;
+        int start = i;
+        while (shapes[i] && shapes[i] != ' ') Append(run, BlockChar(shapes[i++]));
+        PutText(x + start, y, fg, 1, run);
+    }
+}
+
+// Waits for a key and consumes all of it: the scan code of an extended key
+// is not left behind for the edit loop to type into the page.
+void ReadWholeKey() {
+    if (GetKey() == 0) GetKey();
+}
+
+struct HelpLine {
+    int Row;
+    const char* Text;
+};
+
+constexpr HelpLine HelpLines[] = {
+    {6, "Alt-A : Change text color attributes"},
+    {7, "Alt-B : Insert Bbs control code"},
+    {8, "Alt-C : Clear current screen"},
+    {9, "Alt-H : This help"},
+    {10, "Alt-I : Insert line"},
+    {11, "Alt-J : Shell to Dos"},
+    {12, "Alt-L : Load a screen"},
+    {13, "Alt-S : Save current screen"},
+    {14, "Alt-U : Undelete line (from buffer)"},
+    {15, "Alt-X : Exit to dos"},
+    {16, "Alt-Y : Delete current line (into buffer)"},
+};
+
+}  // namespace
+
+void DrawTitleWallpaper() {
+    const ShortText credits(Credits);
+    ShortText spaced("  ");
+    Append(spaced, credits);
+    for (int row = 1; row <= ScreenHeight; ++row) {
+        PutWallpaperPiece(1, row, 3, LastChars(credits, row + 2));
+        PutWallpaperPiece(row + 3, row, 9, spaced);
+        PutWallpaperPiece(row + 40, row, 3, spaced);
+        if (row <= 3) PutWallpaperPiece(row + 77, row, 9, ShortText(" ") + FirstChars(credits, row + 1));
+    }
+}
+
+void DrawLogo(int fg) {
+    const ShortText upper_bar = RepeatChar(BarRight - BarLeft + 1, 0xDC);
+    const ShortText lower_bar = RepeatChar(BarRight - BarLeft + 1, 0xDF);
+    PutText(BarLeft, LogoTop - 1, fg, 1, upper_bar);
+    for (int letter = 0; letter < 8; ++letter) {
+        const Letter& shapes = *LogoLetters[letter];
+        for (int row = 0; row < LetterHeight; ++row)
+            PutStrokes(LogoLeft + letter * (LetterWidth + 1), LogoTop + row, fg, shapes[row]);
+    }
+    PutText(BarLeft, LogoTop + LetterHeight, fg, 1, lower_bar);
+}
+
+void ShowTitleScreen() {
+    if (ScreenRows != 25) ResetTextMode();
+    CursorOff();
+    CreateScreenPage(1, 25);
+    SelectScreenPage(1);
+    DrawTitleWallpaper();
+    ShowScreenPage(1, 1);
+    DisposeScreenPage(1);
+    // Disposing normally gives the display back as the target; make sure of
+    // it when the page could not be made.
+    SelectScreenPage(0);
+    const int depth = WindowDepth;
+    if (!KeyWaiting()) {
+        DrawLogo(12);
+        Pause(300);
+        OpenWindow(21, 19, 62, 21, 14, 4, 1);
+        PutText(23, 20, 14, 4, Subtitle);
+    }
+    ReadWholeKey();
+    CursorNormal();
+    if (WindowDepth > depth) CloseWindow();
+    ClearCanvas();
+    ShowModeCursor();
+}
+
+void ShowHelp() {
+    CursorOff();
+    OpenWindow(10, 4, 70, 21, 11, 1, 1);
+    PutTextCentered(4, 11, 1, "\xB4 Ruzoruda Help \xC3");
+    for (const HelpLine& line : HelpLines) PutText(14, line.Row, 11, 1, line.Text);
+    ReadWholeKey();
+    CloseWindow();
+    ShowModeCursor();
+}
 
 }  // namespace ruzoruda

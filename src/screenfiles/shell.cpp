@@ -1,10 +1,93 @@
 #include "screenfiles/shell.h"
 
+#include <cstring>
+#include <string>
+
+#include "editor/canvas.h"
+#include "editor/status_line.h"
+#include "interpreter/interpreter.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/dos_run.h"
+#include "platform/memory_pool.h"
+#include "screenfiles/color_codes.h"
+#include "toolkit/pages.h"
+
 namespace ruzoruda {
 
 const char ShellPromptText[] = "Type \"EXIT\" to return to RUZORUDA$_$P$G";
-void InstallShellPrompt() {}
-void ShellCommand() {}
-void ClearCommand() {}
+
+namespace {
+
+// The same reminder for POSIX shells, which read PS1: the path on the line
+// below, as $P$G shows it.
+constexpr char PosixPromptText[] = "Type \"EXIT\" to return to RUZORUDA\n$PWD> ";
+
+// The environment block takes this much of the pool for the whole run,
+// whatever the size of the inherited environment, which is never copied
+// into it and so never cut short.
+constexpr size_t EnvironmentPieceSize = 1224;
+
+std::string CommandInterpreter() {
+    for (const char* name : {"COMSPEC", "SHELL"}) {
+        std::string value = GetEnvironment(name);
+        if (!value.empty()) return value;
+    }
+    return "/bin/sh";
+}
+
+}  // namespace
+
+void InstallShellPrompt() {
+    std::string block = "PROMPT=";
+    block += ShellPromptText;
+    block += '\0';
+    block += "PS1=";
+    block += PosixPromptText;
+    block += '\0';
+    // The block lives in the pool like the program's other dynamic data; a
+    // pool too small for it (tests) still gets the prompt.
+    if (void* piece = PoolAllocate(EnvironmentPieceSize)) std::memcpy(piece, block.data(), block.size());
+    ReplaceEnvironmentBlock(block);
+}
+
+void ShellCommand() {
+    const std::string directory = GetCurrentDirectory();
+    SaveScreenPage(1);
+    SetForeground(7);
+    SetBackground(0);
+    ConsoleAttr = 15;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    ConsoleAttr = 7;
+    // Whether it ran or not, the editor comes back the same way.
+    RunProgram(CommandInterpreter(), " ");
+    // A directory removed meanwhile stays left; the editor carries on.
+    if (!directory.empty()) SetCurrentDirectory(directory);
+    RestoreScreenPage(1);
+    DisposeScreenPage(1);
+}
+
+void ClearCommand() {
+    if (ScreenChanged) {
+        ShortText question("\x1b[24;1H");
+        Append(question, ColorCodeText(14));
+        Append(question, "\x1b[0K");
+        Append(question, "ClearScreen: Are you sure ? (y/N) :");
+        WriteCodes(question);
+        uint8_t key = GetKey();
+        // An extended key answers as a whole: its scan code must not be
+        // left behind to be typed into the cleared page.
+        if (key == 0) GetKey();
+        if (key == 13 || key == 'n' || key == 'N') {
+            RepaintPromptRow();
+            return;
+        }
+    }
+    ClearCanvas();
+    PaintStatusLine();
+    CursorRow = 1;
+    CursorColumn = 1;
+}
 
 }  // namespace ruzoruda
