@@ -347,6 +347,35 @@ TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
     }
 }
 
+// Plain text, returns and line feeds are drawn by the interpreter's own fast
+// path; in any window it must leave what the console's WriteChar leaves.
+TEST_F(InterpreterTest, TextAndLineEndsDrawAsWriteCharDoes) {
+    struct Window { int Left, Top, Right, Bottom; };
+    const Window windows[] = {{1, 1, 80, 25}, {3, 4, 10, 8}, {1, 20, 80, 25}, {80, 25, 80, 25}};
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += std::string(static_cast<size_t>(i % 13), static_cast<char>('a' + i % 26)) + (i % 3 ? "\r\n" : "\n\n\n\r");
+    text += std::string(30, '\n') + std::string(300, 'Z') + std::string(7, '\n') + "end";
+    for (auto w : windows) {
+        SetUp();
+        FillScreen('.');
+        SetWindow(w.Left, w.Top, w.Right, w.Bottom);
+        for (char c : text) WriteChar(static_cast<uint8_t>(c));
+        std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+        int x = HardwareCursorX, y = HardwareCursorY;
+
+        SetUp();
+        FillScreen('.');
+        SetWindow(w.Left, w.Top, w.Right, w.Bottom);
+        WriteCodes(text);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0], [](Cell a, Cell b) {
+            return a.Char == b.Char && a.Attr == b.Attr;
+        })) << w.Left << "," << w.Top << " to " << w.Right << "," << w.Bottom;
+        EXPECT_EQ(HardwareCursorX, x);
+        EXPECT_EQ(HardwareCursorY, y);
+        SetWindow(1, 1, 80, 25);
+    }
+}
+
 TEST_F(InterpreterTest, BellChimesRising) {
     Feed("\x07");
     EXPECT_EQ(Log(), "stop, tone 600, pause 40, tone 800, pause 40, tone 1000, pause 40, stop");
