@@ -137,6 +137,23 @@ TEST_F(ConvertTool, TonesListTheMusicAndTheBell) {
               "stop\ntone 600\npause 40\ntone 800\npause 40\ntone 1000\npause 40\nstop\n");
 }
 
+// Writing the page again and playing that back gives the same page.
+TEST_F(ConvertTool, ScreensWrittenAgainPlayBackTheSame) {
+    testing::ScratchDirectory scratch;
+    for (const auto& path : testing::CorpusFiles()) {
+        ToolRun original = RunConverter("--to json '" + path + "'");
+        ASSERT_EQ(original.Status, 0) << path;
+        for (const char* format : {"ans", "avt"}) {
+            std::string out = std::string("AGAIN.") + format;
+            ASSERT_EQ(RunConverter(std::string("--to ") + format + " '" + path + "' " + out).Status, 0) << path;
+            EXPECT_EQ(RunConverter("--to json " + out).Out, original.Out) << path << " as " << format;
+        }
+        EXPECT_EQ(RunConverter("--to asc '" + path + "' AGAIN.ASC").Status, 0) << path;
+        EXPECT_TRUE(scratch.Exists("AGAIN.ASC"));
+    }
+    EXPECT_EQ(RunConverter("--to ans AGAIN.ans NO-SUCH-DIR/OUT.ANS").Status, 1);
+}
+
 TEST_F(ConvertTool, ExitStatuses) {
     testing::ScratchDirectory scratch;
     scratch.Write("A.ANS", "x");
