@@ -19,6 +19,9 @@ extern bool MonochromeDisplay;
 void InitDirectWrites();
 uint8_t MakeAttr(int fg, int bg);
 
+// Texts are not clipped to a row: one that passes column 80 runs on at
+// column 1 of the next row, as in display memory. Cells that would fall
+// before the first or past the last cell of the WriteTarget are dropped.
 void PutCells(int x, int y, uint8_t attr, const ShortText& text);
 void PutChars(int x, int y, const ShortText& text);
 void PutText(int x, int y, int fg, int bg, const ShortText& text);

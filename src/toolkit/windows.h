@@ -33,6 +33,8 @@ void InitWindowToolkit();
 void RestoreStartupMode();
 void ResetTextMode();
 
+// The area saved under a window (its shadow included) is the part of it that
+// lies on the screen; a shadow is drawn only where the screen is.
 void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 void CloseWindow();
 void MoveScreenBlock(int x1, int y1, int x2, int y2, int x, int y);
@@ -46,6 +48,8 @@ uint8_t ReadCellChar(int x, int y);
 uint8_t ReadCellAttr(int x, int y);
 
 CursorState GetCursorState();
+// A position off the screen leaves the hardware cursor where it is (the
+// console writes at it); a selected page's cursor takes any position.
 void SetCursorPosition(int x, int y);
 void SetCursorShape(uint8_t top, uint8_t bottom);
 void CursorNormal();
