@@ -1,0 +1,381 @@
+#include "platform/terminal_keys.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_terminfo.h"
+
+namespace ruzoruda {
+
+namespace {
+
+constexpr char Esc = 0x1B;
+
+// The cursor pad in PC order, with its scan codes plain, with Ctrl and with Alt.
+enum PadKey { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, PadKeys };
+constexpr uint8_t PadPlain[PadKeys] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83};
+constexpr uint8_t PadCtrl[PadKeys] = {141, 145, 115, 116, 119, 117, 132, 118, 146, 147};
+constexpr uint8_t PadAlt[PadKeys] = {152, 160, 155, 157, 151, 159, 153, 161, 162, 163};
+
+enum Modifier { ShiftBit = 1, AltBit = 2, CtrlBit = 4, MetaBit = 8 };
+
+// The xterm modifier parameter: 1 + the bits above; absent means none.
+int ModifierBits(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
+bool HasAlt(int bits) { return bits & (AltBit | MetaBit); }
+
+uint8_t PadScan(PadKey key, int bits) {
+    if (HasAlt(bits)) return PadAlt[key];
+    if (bits & CtrlBit) return PadCtrl[key];
+    return PadPlain[key];
+}
+
+uint8_t FunctionScan(int n, int bits) {  // n = 1..12
+    bool low = n <= 10;
+    int base = HasAlt(bits) ? (low ? 103 : 139) : (bits & CtrlBit) ? (low ? 93 : 137)
+                                                : (bits & ShiftBit) ? (low ? 83 : 135) : (low ? 58 : 133);
+    return static_cast<uint8_t>(base + (low ? n : n - 11));
+}
+
+// The scan code of Alt with a character key, 0 when the PC has none.
+uint8_t AltScan(uint8_t ch) {
+    static const char* const rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const uint8_t first[3] = {16, 30, 44};
+    uint8_t lower = (ch >= 'A' && ch <= 'Z') ? static_cast<uint8_t>(ch + 32) : ch;
+    for (int r = 0; r < 3; ++r)
+        if (const char* at = std::strchr(rows[r], lower); at && lower)
+            return static_cast<uint8_t>(first[r] + (at - rows[r]));
+    if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(120 + (ch - '1'));
+    switch (ch) {
+        case '0': return 129;
+        case '-': return 130;
+        case '=': return 131;
+        case '[': return 26;
+        case ']': return 27;
+        case ';': return 39;
+        case '\'': return 40;
+        case '`': return 41;
+        case '\\': return 43;
+        case ',': return 51;
+        case '.': return 52;
+        case '/': return 53;
+        case 13: return 28;
+        case 9: return 165;
+        case 8: case 127: return 14;
+        case 27: return 1;
+        default: return 0;
+    }
+}
+
+struct Output {
+    std::vector<TerminalInput>& Input;
+    void Key(int code) { Input.push_back({TerminalInput::Kind::Key, code, 0}); }
+    void Extended(int scan) { Input.push_back({TerminalInput::Kind::ExtendedKey, scan, 0}); }
+};
+
+// A plain byte from the keyboard.
+void ByteKey(const KeyDecoder& decoder, uint8_t b, Output& out) {
+    if (b == 0) {
+        out.Extended(3);  // Ctrl-@: the PC gives 0 and scan code 3
+    } else if (b == 8 || b == 127) {
+        out.Key(b == decoder.BackspaceByte ? 8 : 127);
+    } else {
+        out.Key(b);
+    }
+}
+
+void AltKey(const KeyDecoder& decoder, uint8_t ch, Output& out) {
+    uint8_t scan = AltScan(ch == decoder.BackspaceByte ? uint8_t{8} : ch);
+    if (scan)
+        out.Extended(scan);
+    else
+        ByteKey(decoder, ch, out);
+}
+
+// A key given by its character code with modifiers (CSI 27;m;c~ and CSI c;m u).
+void CodedKey(const KeyDecoder& decoder, int code, int bits, Output& out) {
+    if (code <= 0 || code > 127) return;
+    if (code == 13 && (bits & CtrlBit)) return out.Key(10);
+    if (code == 9 && (bits & ShiftBit)) return out.Extended(15);
+    if (HasAlt(bits)) return AltKey(decoder, static_cast<uint8_t>(code), out);
+    if ((bits & CtrlBit) && code >= 0x40 && code < 0x80) return ByteKey(decoder, static_cast<uint8_t>(code & 0x1F), out);
+    ByteKey(decoder, static_cast<uint8_t>(code), out);
+}
+
+struct Params {
+    int Value[8] = {};
+    int Count = 0;
+    int Get(int i, int fallback) const { return i < Count && Value[i] > 0 ? Value[i] : fallback; }
+};
+
+Params ParseParams(std::string_view text) {
+    Params p;
+    p.Count = text.empty() ? 0 : 1;
+    for (char c : text) {
+        if (c == ';' || c == ':') {
+            if (p.Count < 8) ++p.Count;
+        } else if (c >= '0' && c <= '9' && p.Count <= 8) {
+            int& v = p.Value[p.Count - 1];
+            if (v < 100000) v = v * 10 + (c - '0');
+        }
+    }
+    return p;
+}
+
+void MouseReport(KeyDecoder& decoder, int button_code, int column, int row, bool release, Output& out) {
+    if (button_code & 64) {  // the wheel: the pointer a step up or down
+        if ((button_code & 3) < 2) out.Input.push_back({TerminalInput::Kind::MouseMove, 0, (button_code & 3) ? 2 : -2});
+        return;
+    }
+    if (decoder.MouseColumn > 0 && (column != decoder.MouseColumn || row != decoder.MouseRow))
+        out.Input.push_back({TerminalInput::Kind::MouseMove, column - decoder.MouseColumn, row - decoder.MouseRow});
+    decoder.MouseColumn = column;
+    decoder.MouseRow = row;
+    if (button_code & 32) return;  // movement only
+    int button = button_code & 3;
+    if (button == 3) {  // a release that does not say which button
+        out.Input.push_back({TerminalInput::Kind::MouseButton, 0, 0});
+        out.Input.push_back({TerminalInput::Kind::MouseButton, 1, 0});
+    } else if (button != 1) {
+        out.Input.push_back({TerminalInput::Kind::MouseButton, button == 0 ? 0 : 1, release ? 0 : 1});
+    }
+}
+
+void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Output& out) {
+    if (!params_text.empty() && (params_text[0] < '0' || params_text[0] > ';')) return;  // ?, >: replies, not keys
+    Params p = ParseParams(params_text);
+    int bits = ModifierBits(p.Get(1, 1));
+    switch (final) {
+        case 'A': return out.Extended(PadScan(Up, bits));
+        case 'B': return out.Extended(PadScan(Down, bits));
+        case 'C': return out.Extended(PadScan(Right, bits));
+        case 'D': return out.Extended(PadScan(Left, bits));
+        case 'H': return out.Extended(PadScan(Home, bits));
+        case 'F': return out.Extended(PadScan(End, bits));
+        case 'P': case 'Q': case 'R': case 'S': return out.Extended(FunctionScan(final - 'P' + 1, bits));
+        case 'Z': return out.Extended(15);
+        case 'u': return CodedKey(decoder, p.Get(0, 0), bits, out);
+        case '~': break;
+        default: return;
+    }
+    int n = p.Get(0, 0);
+    switch (n) {
+        case 1: case 7: return out.Extended(PadScan(Home, bits));
+        case 2: return out.Extended(PadScan(Ins, bits));
+        case 3: return out.Extended(PadScan(Del, bits));
+        case 4: case 8: return out.Extended(PadScan(End, bits));
+        case 5: return out.Extended(PadScan(PgUp, bits));
+        case 6: return out.Extended(PadScan(PgDn, bits));
+        case 11: case 12: case 13: case 14: case 15: return out.Extended(FunctionScan(n - 10, bits));
+        case 17: case 18: case 19: case 20: case 21: return out.Extended(FunctionScan(n - 11, bits));
+        case 23: case 24: return out.Extended(FunctionScan(n - 12, bits));
+        case 27: return CodedKey(decoder, p.Get(2, 0), bits, out);
+        default: return;
+    }
+}
+
+void Ss3Key(std::string_view params_text, char final, Output& out) {
+    int bits = ModifierBits(ParseParams(params_text).Get(0, 1));
+    switch (final) {
+        case 'A': return out.Extended(PadScan(Up, bits));
+        case 'B': return out.Extended(PadScan(Down, bits));
+        case 'C': return out.Extended(PadScan(Right, bits));
+        case 'D': return out.Extended(PadScan(Left, bits));
+        case 'H': return out.Extended(PadScan(Home, bits));
+        case 'F': return out.Extended(PadScan(End, bits));
+        case 'P': case 'Q': case 'R': case 'S': return out.Extended(FunctionScan(final - 'P' + 1, bits));
+        case 'M': return out.Key(13);
+        default:
+            // The keypad in application mode: * + , - . / and the digits.
+            if (final >= 'j' && final <= 'y') return out.Key("*+,-./0123456789"[final - 'j']);
+            return;
+    }
+}
+
+constexpr size_t Incomplete = 0;
+constexpr size_t LongestSequence = 64;  // longer is noise, not a key
+
+// Decodes an escape sequence at the start of s; returns the bytes it took,
+// or Incomplete when s ends inside it.
+size_t EscapeSequence(KeyDecoder& decoder, std::string_view s, Output& out) {
+    if (s.size() < 2) return Incomplete;
+    char kind = s[1];
+    if (kind == '[' || kind == 'O') {
+        if (s.size() < 3) return Incomplete;
+        if (kind == '[' && s[2] == '[') {  // the Linux console's F1-F5
+            if (s.size() < 4) return Incomplete;
+            if (s[3] >= 'A' && s[3] <= 'E') out.Extended(FunctionScan(s[3] - 'A' + 1, 0));
+            return 4;
+        }
+        if (kind == '[' && s[2] == 'M') {  // a mouse report in the old form
+            if (s.size() < 6) return Incomplete;
+            MouseReport(decoder, static_cast<uint8_t>(s[3]) - 32, static_cast<uint8_t>(s[4]) - 32,
+                        static_cast<uint8_t>(s[5]) - 32, false, out);
+            return 6;
+        }
+        size_t i = 2;
+        bool sgr_mouse = kind == '[' && s[2] == '<';
+        if (sgr_mouse) ++i;
+        size_t params_start = i;
+        while (i < s.size() && i < LongestSequence && static_cast<uint8_t>(s[i]) >= 0x20 &&
+               static_cast<uint8_t>(s[i]) <= 0x3F)
+            ++i;
+        if (i >= LongestSequence) return i;  // dropped
+        if (i >= s.size()) return Incomplete;
+        uint8_t final = static_cast<uint8_t>(s[i]);
+        if (final < 0x40 || final > 0x7E) return i;  // broken off: drop what came so far
+        std::string_view params = s.substr(params_start, i - params_start);
+        if (sgr_mouse) {
+            if (final == 'M' || final == 'm') {
+                Params p = ParseParams(params);
+                MouseReport(decoder, p.Value[0], p.Get(1, 1), p.Get(2, 1), final == 'm', out);
+            }
+        } else if (kind == '[') {
+            CsiKey(decoder, params, static_cast<char>(final), out);
+        } else {
+            Ss3Key(params, static_cast<char>(final), out);
+        }
+        return i + 1;
+    }
+    if (kind == Esc) {  // Esc, then whatever the second Esc starts
+        out.Key(27);
+        return 1;
+    }
+    if (static_cast<uint8_t>(kind) >= 0x80) {  // Esc, then a character of its own
+        out.Key(27);
+        return 1;
+    }
+    AltKey(decoder, static_cast<uint8_t>(kind), out);
+    return 2;
+}
+
+// A UTF-8 character: its CP437 byte, if it has one that types a character.
+size_t Utf8Character(std::string_view s, Output& out) {
+    uint8_t lead = static_cast<uint8_t>(s[0]);
+    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                   : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return 1;  // not a lead byte: dropped
+    if (s.size() < length) {
+        for (size_t k = 1; k < s.size(); ++k)
+            if ((static_cast<uint8_t>(s[k]) & 0xC0) != 0x80) return 1;
+        return Incomplete;
+    }
+    char32_t cp = lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+        uint8_t b = static_cast<uint8_t>(s[k]);
+        if ((b & 0xC0) != 0x80) return 1;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    int byte = Cp437ByteFor(cp);
+    // The glyphs of the bytes that are also command keys (Backspace, Tab,
+    // Enter, Esc, Del ...) are not typed: pasting an arrow must not quit.
+    switch (byte) {
+        case -1: case 0: case 8: case 9: case 10: case 13: case 27: case 127: break;
+        default: out.Key(byte);
+    }
+    return length;
+}
+
+size_t TerminfoMatch(const KeyDecoder& decoder, std::string_view s, bool& partial, Output& out) {
+    for (const TerminfoKey& key : decoder.Terminfo) {
+        std::string_view seq = key.Sequence;
+        if (s.size() >= seq.size() && s.substr(0, seq.size()) == seq) {
+            if (key.Extended)
+                out.Extended(key.Code);
+            else
+                out.Key(key.Code);
+            return seq.size();
+        }
+        if (s.size() < seq.size() && seq.substr(0, s.size()) == s) partial = true;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void LoadTerminfoKeys(KeyDecoder& decoder) {
+    decoder.Terminfo.clear();
+    auto add = [&decoder](const char* name, bool extended, uint8_t code) {
+        std::string seq = TerminfoString(name);
+        // Only escape sequences: single bytes are decoded as bytes.
+        if (seq.size() >= 2 && seq[0] == Esc) decoder.Terminfo.push_back({seq, extended, code});
+    };
+    const char* pad_names[PadKeys] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1"};
+    for (int k = 0; k < PadKeys; ++k) add(pad_names[k], true, PadPlain[k]);
+    add("kcbt", true, 15);
+    add("kent", false, 13);
+    char name[16];
+    for (int n = 1; n <= 12; ++n) {
+        const int groups[4] = {0, ShiftBit, CtrlBit, AltBit};
+        const int offsets[4] = {0, 12, 24, 48};
+        for (int g = 0; g < 4; ++g) {
+            std::snprintf(name, sizeof name, "kf%d", n + offsets[g]);
+            add(name, true, FunctionScan(n, groups[g]));
+        }
+    }
+    // Longest first, so that a sequence is never taken for its own prefix.
+    std::stable_sort(decoder.Terminfo.begin(), decoder.Terminfo.end(),
+                     [](const TerminfoKey& a, const TerminfoKey& b) { return a.Sequence.size() > b.Sequence.size(); });
+    std::string backspace = TerminfoString("kbs");
+    if (backspace == "\b") decoder.BackspaceByte = 8;
+    else decoder.BackspaceByte = 127;
+}
+
+void DecodeTerminalBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input) {
+    decoder.Pending.append(bytes);
+    Output out{input};
+    std::string_view s = decoder.Pending;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        std::string_view rest = s.substr(pos);
+        uint8_t b = static_cast<uint8_t>(rest[0]);
+        size_t used;
+        if (b == static_cast<uint8_t>(Esc)) {
+            bool partial = false;
+            used = TerminfoMatch(decoder, rest, partial, out);
+            if (used == 0) {
+                used = EscapeSequence(decoder, rest, out);
+                if (used == Incomplete && !partial && rest.size() >= LongestSequence) used = rest.size();
+            }
+        } else if (b >= 0x80) {
+            used = Utf8Character(rest, out);
+        } else {
+            ByteKey(decoder, b, out);
+            used = 1;
+        }
+        if (used == Incomplete) break;
+        pos += used;
+    }
+    decoder.Pending.erase(0, pos);
+}
+
+void FlushPendingInput(KeyDecoder& decoder, std::vector<TerminalInput>& input) {
+    if (decoder.Pending.empty()) return;
+    Output out{input};
+    std::string pending;
+    pending.swap(decoder.Pending);
+    if (pending[0] == Esc) {
+        if (pending.size() == 1) {
+            out.Key(27);
+        } else if (pending.size() == 2) {
+            AltKey(decoder, static_cast<uint8_t>(pending[1]), out);  // Alt-[ and Alt-O
+        }
+        // A longer sequence broken off is noise from the line, not keys.
+    }
+}
+
+void DeliverTerminalInput(const std::vector<TerminalInput>& input) {
+    for (const TerminalInput& event : input) {
+        switch (event.Kind) {
+            case TerminalInput::Kind::Key: PushKey(static_cast<uint8_t>(event.A)); break;
+            case TerminalInput::Kind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
+            case TerminalInput::Kind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
+            case TerminalInput::Kind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
+        }
+    }
+}
+
+}  // namespace ruzoruda

@@ -1,0 +1,434 @@
+#include "platform/terminal_output.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/terminal_glyphs.h"
+
+namespace ruzoruda {
+
+namespace {
+
+constexpr uint32_t Vga[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// PC colour order (blue first) into ANSI order (red first).
+constexpr int AnsiIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int Fg(uint8_t attr) { return attr & 0x0F; }
+int Bg(uint8_t attr) { return (attr >> 4) & 0x07; }
+bool Blink(uint8_t attr) { return attr & 0x80; }
+
+void AppendNumber(std::string& out, int n) {
+    char digits[12];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len > 0) out += digits[--len];
+}
+
+void AppendRgb(std::string& out, uint32_t rgb) {
+    AppendNumber(out, static_cast<int>(rgb >> 16));
+    out += ';';
+    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(rgb & 0xFF));
+}
+
+void AddSeparator(std::string& params) {
+    if (!params.empty()) params += ';';
+}
+
+void AppendForeground(const TerminalCaps& caps, int colour, std::string& params) {
+    AddSeparator(params);
+    switch (caps.Colors) {
+        case ColorMode::TrueColor:
+            params += "38;2;";
+            AppendRgb(params, Vga[colour]);
+            break;
+        case ColorMode::Palette256:
+            params += "38;5;";
+            AppendNumber(params, Nearest256(Vga[colour]));
+            break;
+        case ColorMode::Ansi16:
+        case ColorMode::Monochrome:
+            if (colour >= 8 && !caps.BrightByBold)
+                AppendNumber(params, 90 + AnsiIndex[colour - 8]);
+            else
+                AppendNumber(params, 30 + AnsiIndex[colour & 7]);
+            break;
+    }
+}
+
+void AppendBackground(const TerminalCaps& caps, int colour, std::string& params) {
+    AddSeparator(params);
+    switch (caps.Colors) {
+        case ColorMode::TrueColor:
+            params += "48;2;";
+            AppendRgb(params, Vga[colour]);
+            break;
+        case ColorMode::Palette256:
+            params += "48;5;";
+            AppendNumber(params, Nearest256(Vga[colour]));
+            break;
+        case ColorMode::Ansi16:
+        case ColorMode::Monochrome:
+            AppendNumber(params, 40 + AnsiIndex[colour]);
+            break;
+    }
+}
+
+bool Bold16(const TerminalCaps& caps, uint8_t attr) {
+    return caps.Colors == ColorMode::Ansi16 && caps.BrightByBold && Fg(attr) >= 8;
+}
+
+// A monochrome adapter shows an attribute as one of a few styles.
+std::string MonochromeParams(uint8_t attr) {
+    std::string params = "0";
+    int fg = Fg(attr) & 7, bg = Bg(attr);
+    if (bg == 7 && fg == 0)
+        params += ";7";
+    else if (fg == 0 && bg == 0)
+        params += ";8";
+    else if (fg == 1 && bg == 0)
+        params += ";4";
+    if (attr & 0x08) params += ";1";
+    if (Blink(attr)) params += ";5";
+    return params;
+}
+
+// The SGR parameters that take the pen to attr.
+std::string TransitionParams(const TerminalCaps& caps, const TerminalPen& pen, uint8_t attr) {
+    if (caps.Colors == ColorMode::Monochrome) return MonochromeParams(attr);
+    std::string params;
+    if (!pen.Known) {
+        params = "0";
+        if (Bold16(caps, attr)) params += ";1";
+        if (Blink(attr)) params += ";5";
+        AppendForeground(caps, Fg(attr), params);
+        AppendBackground(caps, Bg(attr), params);
+        return params;
+    }
+    bool bold_was = Bold16(caps, pen.Attr), bold_now = Bold16(caps, attr);
+    if (bold_was != bold_now) {
+        AddSeparator(params);
+        params += bold_now ? "1" : "22";
+    }
+    if (Blink(pen.Attr) != Blink(attr)) {
+        AddSeparator(params);
+        params += Blink(attr) ? "5" : "25";
+    }
+    bool fg_differs = caps.Colors == ColorMode::Ansi16 ? (Fg(pen.Attr) & (caps.BrightByBold ? 7 : 15)) !=
+                                                             (Fg(attr) & (caps.BrightByBold ? 7 : 15))
+                                                       : Fg(pen.Attr) != Fg(attr);
+    if (fg_differs) AppendForeground(caps, Fg(attr), params);
+    if (Bg(pen.Attr) != Bg(attr)) AppendBackground(caps, Bg(attr), params);
+    return params;
+}
+
+void SetPen(const TerminalCaps& caps, TerminalPen& pen, uint8_t attr, std::string& out) {
+    if (pen.Known && pen.Attr == attr) return;
+    std::string params = TransitionParams(caps, pen, attr);
+    if (!params.empty()) {
+        out += "\x1b[";
+        out += params;
+        out += 'm';
+    }
+    pen.Known = true;
+    pen.Attr = attr;
+}
+
+// Two attributes draw a blank cell alike when their backgrounds agree (in
+// colour; on a monochrome screen an underline shows even under a blank).
+bool BlankAlike(const TerminalCaps& caps, uint8_t a, uint8_t b) {
+    if (caps.Colors == ColorMode::Monochrome) return a == b;
+    return Bg(a) == Bg(b);
+}
+
+std::string Csi(int n, char final) {
+    std::string s = "\x1b[";
+    if (n != 1) AppendNumber(s, n);
+    s += final;
+    return s;
+}
+
+std::string CursorAddress(int x, int y) {
+    std::string s = "\x1b[";
+    if (y != 1 || x != 1) AppendNumber(s, y);
+    if (x != 1) {
+        s += ';';
+        AppendNumber(s, x);
+    }
+    s += 'H';
+    return s;
+}
+
+std::string HorizontalMove(int from, int to) {
+    if (from == to) return "";
+    if (to == 1) return "\r";
+    std::string best = from < to ? Csi(to - from, 'C') : Csi(from - to, 'D');
+    std::string absolute = "\x1b[";
+    AppendNumber(absolute, to);
+    absolute += 'G';
+    return absolute.size() < best.size() ? absolute : best;
+}
+
+// The shortest bytes that move the cursor from (cx, cy) to (x, y); an
+// unknown position (0) can only be left by an absolute address.
+std::string CursorMove(int cx, int cy, int x, int y) {
+    if (cx == x && cy == y) return "";
+    std::string best = CursorAddress(x, y);
+    if (cx == 0 || cy == 0) return best;
+    auto consider = [&best](std::string candidate) {
+        if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    if (cy == y) {
+        consider(HorizontalMove(cx, x));
+    } else if (y > cy) {
+        // LF keeps the column while output processing is off.
+        if (y - cy <= 3) consider(std::string(static_cast<size_t>(y - cy), '\n') + HorizontalMove(cx, x));
+        if (x == 1 && y - cy <= 3) consider("\r" + std::string(static_cast<size_t>(y - cy), '\n'));
+        consider(Csi(y - cy, 'B') + HorizontalMove(cx, x));
+    } else {
+        consider(Csi(cy - y, 'A') + HorizontalMove(cx, x));
+    }
+    return best;
+}
+
+struct Segment {
+    int Row, First, Last;  // 0-based row, 0-based columns, inclusive
+    uint8_t Attr;
+    bool AllBlank;
+    bool Done;
+};
+
+size_t GlyphBytes(uint8_t ch) { return Cp437Glyph(ch).size(); }
+
+// Whether cell can be drawn with the segment's pen; a segment of blanks so
+// far takes the colour of the first character that joins it.
+bool Absorb(const TerminalCaps& caps, Segment& seg, const Cell& cell) {
+    bool blank = BlankGlyph(cell.Char);
+    if (cell.Attr == seg.Attr || (blank && BlankAlike(caps, cell.Attr, seg.Attr))) {
+        seg.AllBlank = seg.AllBlank && blank;
+        return true;
+    }
+    if (seg.AllBlank && BlankAlike(caps, cell.Attr, seg.Attr)) {
+        seg.Attr = cell.Attr;
+        seg.AllBlank = false;
+        return true;
+    }
+    return false;
+}
+
+// Cuts the changed cells of every row into segments of one attribute each,
+// bridging short gaps of unchanged cells where rewriting them is cheaper
+// than moving the cursor over them.
+std::vector<Segment> ChangedSegments(const TerminalFrame& frame, const TerminalCaps& caps,
+                                     const Cell (&cells)[ScreenHeight][ScreenWidth], bool everything) {
+    std::vector<Segment> segments;
+    for (int row = 0; row < ScreenHeight; ++row) {
+        const Cell* now = cells[row];
+        const Cell* shown = frame.Shown[row];
+        auto changed = [&](int x) {
+            return everything || now[x].Char != shown[x].Char || now[x].Attr != shown[x].Attr;
+        };
+        int x = 0;
+        while (x < ScreenWidth) {
+            if (!changed(x)) {
+                ++x;
+                continue;
+            }
+            Segment seg{row, x, x, now[x].Attr, BlankGlyph(now[x].Char), false};
+            int next = x + 1;
+            while (next < ScreenWidth) {
+                // The next changed cell, and the unchanged gap before it when
+                // rewriting the gap is cheaper than moving over it.
+                int probe = next;
+                size_t gap_bytes = 0;
+                while (probe < ScreenWidth && !changed(probe) && gap_bytes <= 4) {
+                    gap_bytes += GlyphBytes(now[probe].Char);
+                    ++probe;
+                }
+                if (probe >= ScreenWidth || gap_bytes > 4) break;
+                Segment grown = seg;
+                bool fits = true;
+                for (int k = next; k <= probe && fits; ++k) fits = Absorb(caps, grown, now[k]);
+                if (!fits) break;
+                grown.Last = probe;
+                seg = grown;
+                next = probe + 1;
+            }
+            segments.push_back(seg);
+            x = seg.Last + 1;
+        }
+    }
+    return segments;
+}
+
+bool PenFits(const TerminalCaps& caps, const TerminalPen& pen, const Segment& seg) {
+    if (!pen.Known) return false;
+    if (pen.Attr == seg.Attr) return true;
+    return seg.AllBlank && BlankAlike(caps, pen.Attr, seg.Attr);
+}
+
+size_t PenCost(const TerminalCaps& caps, const TerminalPen& pen, const Segment& seg) {
+    if (PenFits(caps, pen, seg)) return 0;
+    return TransitionParams(caps, pen, seg.Attr).size() + 3;
+}
+
+}  // namespace
+
+uint32_t VgaColor(int colour) { return Vga[colour & 15]; }
+
+int Nearest256(uint32_t rgb) {
+    static const int levels[6] = {0, 95, 135, 175, 215, 255};
+    int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
+    auto distance = [&](int r2, int g2, int b2) { return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2); };
+    auto nearest_level = [&](int v) {
+        int best = 0;
+        for (int i = 1; i < 6; ++i)
+            if (std::abs(levels[i] - v) < std::abs(levels[best] - v)) best = i;
+        return best;
+    };
+    int ri = nearest_level(r), gi = nearest_level(g), bi = nearest_level(b);
+    int best = 16 + 36 * ri + 6 * gi + bi;
+    int best_distance = distance(levels[ri], levels[gi], levels[bi]);
+    for (int k = 0; k < 24; ++k) {
+        int v = 8 + 10 * k;
+        int d = distance(v, v, v);
+        if (d < best_distance) {
+            best_distance = d;
+            best = 232 + k;
+        }
+    }
+    return best;
+}
+
+std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr) {
+    return "\x1b[" + TransitionParams(caps, TerminalPen{}, attr) + "m";
+}
+
+void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
+                 const CursorView& cursor, std::string& out) {
+    bool everything = !frame.Valid;
+    if (everything) {
+        // Clears the terminal beyond our 80 x 25 too, in its own colours.
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        frame.Pen = TerminalPen{};
+        frame.CursorX = frame.CursorY = 1;
+    }
+    std::vector<Segment> segments = ChangedSegments(frame, caps, cells, everything);
+
+    // Segments of each attribute in reading order, for jumping to the next
+    // one the pen already draws.
+    std::vector<int> by_attr[256];
+    for (size_t i = 0; i < segments.size(); ++i) by_attr[segments[i].Attr].push_back(static_cast<int>(i));
+    size_t by_attr_next[256] = {};
+
+    size_t reading = 0;
+    for (size_t remaining = segments.size(); remaining > 0; --remaining) {
+        while (segments[reading].Done) ++reading;
+        int pick = static_cast<int>(reading);
+        if (frame.Pen.Known) {
+            std::vector<int>& same = by_attr[frame.Pen.Attr];
+            size_t& k = by_attr_next[frame.Pen.Attr];
+            while (k < same.size() && segments[static_cast<size_t>(same[k])].Done) ++k;
+            if (k < same.size() && same[k] != pick) {
+                const Segment& a = segments[reading];
+                const Segment& b = segments[static_cast<size_t>(same[k])];
+                size_t cost_a = CursorMove(frame.CursorX, frame.CursorY, a.First + 1, a.Row + 1).size() +
+                                PenCost(caps, frame.Pen, a);
+                size_t cost_b = CursorMove(frame.CursorX, frame.CursorY, b.First + 1, b.Row + 1).size();
+                if (cost_b < cost_a) pick = same[k];
+            }
+        }
+        Segment& seg = segments[static_cast<size_t>(pick)];
+        seg.Done = true;
+        out += CursorMove(frame.CursorX, frame.CursorY, seg.First + 1, seg.Row + 1);
+        if (!PenFits(caps, frame.Pen, seg)) SetPen(caps, frame.Pen, seg.Attr, out);
+        for (int x = seg.First; x <= seg.Last; ++x) {
+            out += Cp437Glyph(cells[seg.Row][x].Char);
+            frame.Shown[seg.Row][x] = cells[seg.Row][x];
+        }
+        // After the last column the terminal holds a pending wrap: the
+        // position is not one a relative move can start from.
+        if (seg.Last + 1 >= ScreenWidth) {
+            frame.CursorX = frame.CursorY = 0;
+        } else {
+            frame.CursorX = seg.Last + 2;
+            frame.CursorY = seg.Row + 1;
+        }
+    }
+    frame.Valid = true;
+
+    // The cursor: hidden when its top line is below its bottom line, a block
+    // when it covers half the cell or more, else an underline.
+    if (cursor.TopLine > cursor.BottomLine) {
+        if (frame.CursorShown != 0) out += "\x1b[?25l";
+        frame.CursorShown = 0;
+        return;
+    }
+    bool block = (cursor.BottomLine - cursor.TopLine + 1) * 2 >= cursor.CellLines;
+    int style = block ? 1 : 3;  // blinking, as a PC cursor blinks
+    if (caps.CursorStyles && frame.CursorStyle != style) {
+        out += "\x1b[";
+        AppendNumber(out, style);
+        out += " q";
+        frame.CursorStyle = style;
+    }
+    int x = std::clamp(cursor.X, 1, ScreenWidth), y = std::clamp(cursor.Y, 1, ScreenHeight);
+    out += CursorMove(frame.CursorX, frame.CursorY, x, y);
+    frame.CursorX = x;
+    frame.CursorY = y;
+    if (frame.CursorShown != 1) out += "\x1b[?25h";
+    frame.CursorShown = 1;
+}
+
+void RenderEnlargeRequest(TerminalFrame& frame, int columns, int rows, std::string& out) {
+    std::string text = "RUZORUDA needs a terminal of 80 x 25: please enlarge this one (it is ";
+    AppendNumber(text, columns);
+    text += " x ";
+    AppendNumber(text, rows);
+    text += ").";
+    if (columns > 0 && text.size() > static_cast<size_t>(columns)) text.resize(static_cast<size_t>(columns));
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    out += text;
+    frame.Valid = false;
+    frame.Pen = TerminalPen{};
+    frame.CursorX = frame.CursorY = 0;
+}
+
+std::string FinalScreenText(const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth]) {
+    auto visible = [](const Cell& c) { return !BlankGlyph(c.Char) || Bg(c.Attr) != 0; };
+    int last_in_row[ScreenHeight];
+    int first_row = -1, last_row = -1;
+    for (int row = 0; row < ScreenHeight; ++row) {
+        last_in_row[row] = -1;
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (visible(cells[row][x])) last_in_row[row] = x;
+        if (last_in_row[row] >= 0) {
+            if (first_row < 0) first_row = row;
+            last_row = row;
+        }
+    }
+    std::string out;
+    for (int row = first_row; row >= 0 && row <= last_row; ++row) {
+        TerminalPen pen;
+        for (int x = 0; x <= last_in_row[row]; ++x) {
+            const Cell& c = cells[row][x];
+            if (!(pen.Known && (pen.Attr == c.Attr || (BlankGlyph(c.Char) && BlankAlike(caps, pen.Attr, c.Attr)))))
+                SetPen(caps, pen, c.Attr, out);
+            out += Cp437Glyph(c.Char);
+        }
+        out += "\x1b[0m\r\n";
+    }
+    return out;
+}
+
+}  // namespace ruzoruda
