@@ -72,8 +72,8 @@ uint8_t AltScan(uint8_t ch) {
 
 struct Output {
     std::vector<TerminalInput>& Input;
-    void Key(int code) { Input.push_back({TerminalInput::Kind::Key, code, 0}); }
-    void Extended(int scan) { Input.push_back({TerminalInput::Kind::ExtendedKey, scan, 0}); }
+    void Key(int code) { Input.push_back({TerminalInput::InputKind::Key, code, 0}); }
+    void Extended(int scan) { Input.push_back({TerminalInput::InputKind::ExtendedKey, scan, 0}); }
 };
 
 // A plain byte from the keyboard.
@@ -127,20 +127,20 @@ Params ParseParams(std::string_view text) {
 
 void MouseReport(KeyDecoder& decoder, int button_code, int column, int row, bool release, Output& out) {
     if (button_code & 64) {  // the wheel: the pointer a step up or down
-        if ((button_code & 3) < 2) out.Input.push_back({TerminalInput::Kind::MouseMove, 0, (button_code & 3) ? 2 : -2});
+        if ((button_code & 3) < 2) out.Input.push_back({TerminalInput::InputKind::MouseMove, 0, (button_code & 3) ? 2 : -2});
         return;
     }
     if (decoder.MouseColumn > 0 && (column != decoder.MouseColumn || row != decoder.MouseRow))
-        out.Input.push_back({TerminalInput::Kind::MouseMove, column - decoder.MouseColumn, row - decoder.MouseRow});
+        out.Input.push_back({TerminalInput::InputKind::MouseMove, column - decoder.MouseColumn, row - decoder.MouseRow});
     decoder.MouseColumn = column;
     decoder.MouseRow = row;
     if (button_code & 32) return;  // movement only
     int button = button_code & 3;
     if (button == 3) {  // a release that does not say which button
-        out.Input.push_back({TerminalInput::Kind::MouseButton, 0, 0});
-        out.Input.push_back({TerminalInput::Kind::MouseButton, 1, 0});
+        out.Input.push_back({TerminalInput::InputKind::MouseButton, 0, 0});
+        out.Input.push_back({TerminalInput::InputKind::MouseButton, 1, 0});
     } else if (button != 1) {
-        out.Input.push_back({TerminalInput::Kind::MouseButton, button == 0 ? 0 : 1, release ? 0 : 1});
+        out.Input.push_back({TerminalInput::InputKind::MouseButton, button == 0 ? 0 : 1, release ? 0 : 1});
     }
 }
 
@@ -370,10 +370,10 @@ void FlushPendingInput(KeyDecoder& decoder, std::vector<TerminalInput>& input) {
 void DeliverTerminalInput(const std::vector<TerminalInput>& input) {
     for (const TerminalInput& event : input) {
         switch (event.Kind) {
-            case TerminalInput::Kind::Key: PushKey(static_cast<uint8_t>(event.A)); break;
-            case TerminalInput::Kind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
-            case TerminalInput::Kind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
-            case TerminalInput::Kind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
+            case TerminalInput::InputKind::Key: PushKey(static_cast<uint8_t>(event.A)); break;
+            case TerminalInput::InputKind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
+            case TerminalInput::InputKind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
+            case TerminalInput::InputKind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
         }
     }
 }

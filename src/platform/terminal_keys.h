@@ -11,7 +11,8 @@ namespace ruzoruda {
 
 // One thing the terminal sent.
 struct TerminalInput {
-    enum class Kind { Key, ExtendedKey, MouseButton, MouseMove } Kind;
+    enum class InputKind { Key, ExtendedKey, MouseButton, MouseMove };
+    InputKind Kind;
     int A = 0;  // the code, the scan code, the button (0 left, 1 right) or the columns moved
     int B = 0;  // down (1) or up (0) for a button, the rows moved
 };
