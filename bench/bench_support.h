@@ -350,11 +350,11 @@ struct BudgetReport {
         std::fprintf(stderr, "\nBudgets (figures from the last run of each benchmark):\n");
         for (const auto& [name, f] : Figures) {
             if (f.Budget <= 0) {
-                std::fprintf(stderr, "  %-46s %10.2f %-3s  (no budget)\n", name.c_str(), f.Value, f.Unit.c_str());
+                std::fprintf(stderr, "  %-56s %10.2f %-3s  (no budget)\n", name.c_str(), f.Value, f.Unit.c_str());
                 continue;
             }
             bool met = f.AtLeast ? f.Value >= f.Budget : f.Value < f.Budget;
-            std::fprintf(stderr, "  %-46s %10.2f %-3s  budget %s %g %-3s  %s\n", name.c_str(), f.Value, f.Unit.c_str(),
+            std::fprintf(stderr, "  %-56s %10.2f %-3s  budget %s %g %-3s  %s\n", name.c_str(), f.Value, f.Unit.c_str(),
                          f.AtLeast ? ">=" : "< ", f.Budget, f.Unit.c_str(), met ? "met" : "MISSED");
         }
     }
