@@ -187,12 +187,11 @@ void RewriteFile(TextFile& file) {
     std::string temp = DirectoryOf(target) + "/.ruzoruda-save-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         IoResult = errno == ENOENT ? 3 : 5;
         return;
     }
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
     mode_t mode = 0666;
     if (exists) {
         mode = st.st_mode & 07777;

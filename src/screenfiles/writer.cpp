@@ -11,6 +11,9 @@ namespace ruzoruda {
 
 TextFile ScreenFile;
 
+// OptimizeAnsiText appending to out.
+void OptimizeAnsiInto(std::string& out, std::string_view text, bool row_ends);
+
 namespace {
 
 enum class Format { Ascii, Ansi, Avatar };
@@ -31,14 +34,22 @@ bool IsVisible(int row, int column) { return !IsPlainBlank(row, column); }
 constexpr uint8_t Esc = 27;
 constexpr int ChunkLimit = 200;
 
+template <size_t N>
+bool IsText(std::string_view text, const char (&literal)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
 // A colour text of at most ten bytes. The writer compares and sends many of
 // them per row, so it keeps them in place rather than as ShortTexts.
 struct Code {
     uint8_t Length = 0;
-    char Bytes[11] = {};
+    char Bytes[16] = {};  // room to be copied sixteen bytes at a time
 
     std::string_view View() const { return {Bytes, Length}; }
-    bool operator==(const Code& other) const { return View() == other.View(); }
+    // The bytes past Length are always zero, so the whole array compares.
+    bool operator==(const Code& other) const {
+        return Length == other.Length && std::memcmp(Bytes, other.Bytes, sizeof Bytes) == 0;
+    }
 };
 
 Code MakeCode(std::string_view text) {
@@ -50,9 +61,27 @@ Code MakeCode(std::string_view text) {
 
 // The colour texts of every attribute (blink dropped) for the switches in
 // force, taken once per file from the colour-code operations.
+// Each text also has a key, equal for equal texts, so that the writer can
+// compare what it would send with what it sent by a byte.
 struct ColorTable {
     Code Full[128], Fg[128], Bg[128], Intensity[128];
+    uint8_t FullKey[128], FgKey[128], BgKey[128], IntensityKey[128];
+    uint8_t BlackBackgroundKey = 254;  // of ESC [40m among the background texts
+    uint8_t NormalIntensityKey = 254;  // of ESC [0m among the intensity texts
 };
+
+constexpr uint8_t NoneSent = 255;
+
+void Keys(const Code (&texts)[128], uint8_t (&keys)[128]) {
+    for (int a = 0; a < 128; ++a) {
+        keys[a] = static_cast<uint8_t>(a);
+        for (int b = 0; b < a; ++b)
+            if (texts[b] == texts[a]) {
+                keys[a] = keys[b];
+                break;
+            }
+    }
+}
 
 void BuildColorTable(ColorTable& table, Format format) {
     for (int attr = 0; attr < 128; ++attr) {
@@ -63,37 +92,73 @@ void BuildColorTable(ColorTable& table, Format format) {
         table.Bg[attr] = MakeCode(BackgroundText(a).View());
         table.Intensity[attr] = MakeCode(IntensityText(a).View());
     }
+    Keys(table.Full, table.FullKey);
+    Keys(table.Fg, table.FgKey);
+    Keys(table.Bg, table.BgKey);
+    Keys(table.Intensity, table.IntensityKey);
+    for (int a = 127; a >= 0; --a) {
+        if (table.Bg[a].View() == "\x1b[40m") table.BlackBackgroundKey = table.BgKey[a];
+        if (table.Intensity[a].View() == "\x1b[0m") table.NormalIntensityKey = table.IntensityKey[a];
+    }
 }
 
-const Code BlackBackground = MakeCode("\x1b[40m");
+// The texts depend on nothing but the switches, so each format's table is
+// made once.
+const ColorTable& TableFor(Format format) {
+    static ColorTable tables[3];
+    static bool built[3] = {};
+    const int index = static_cast<int>(format);
+    if (!built[index]) {
+        BuildColorTable(tables[index], format);
+        built[index] = true;
+    }
+    return tables[index];
+}
+
 const Code NormalIntensity = MakeCode("\x1b[0m");
 
 // The bytes of the current row not yet written, each marked as the
 // character of a cell or as part of a code.
 struct RowBytes {
-    char Bytes[256];
-    char IsCell[256];
+    static constexpr int Capacity = 256;
+    char Bytes[Capacity + 16];
+    char IsCell[Capacity + 16];
     int Length = 0;
 
     void Add(char byte, bool is_cell) {
-        if (Length < static_cast<int>(sizeof Bytes)) {
+        if (Length < Capacity) {
             Bytes[Length] = byte;
             IsCell[Length] = is_cell ? 1 : 0;
             ++Length;
         }
     }
     void AddCode(std::string_view code) {
-        for (char byte : code) Add(byte, false);
+        size_t room = static_cast<size_t>(Capacity - Length);
+        size_t n = code.size() < room ? code.size() : room;
+        std::memcpy(Bytes + Length, code.data(), n);
+        std::memset(IsCell + Length, 0, n);
+        Length += static_cast<int>(n);
+    }
+    // A colour text of at most sixteen bytes from a place where sixteen can
+    // be read: one fixed-size copy, which is what makes it quick.
+    void AddShortCode(const char* code, size_t n) {
+        if (Length + 16 > Capacity) return AddCode(std::string_view(code, n));
+        std::memcpy(Bytes + Length, code, 16);
+        std::memset(IsCell + Length, 0, 16);
+        Length += static_cast<int>(n);
     }
     std::string_view View() const { return {Bytes, static_cast<size_t>(Length)}; }
 };
 
 struct Writer {
     Format Fmt = Format::Ascii;
-    ColorTable Table;
+    const ColorTable* Table = nullptr;
     RowBytes Line;
-    Code LastFg, LastBg, LastIntensity;
+    // What was last sent, as keys of the colour table: the texts
+    // LastFg, LastBg and LastIntensity. NoneSent when nothing was.
+    uint8_t LastFg = NoneSent, LastBg = NoneSent, LastIntensity = NoneSent;
     uint8_t Previous = 0, Current = 0;
+    std::string Out;
 };
 
 void AppendCursorForward(std::string& text, int n) {
@@ -108,72 +173,88 @@ void AppendCursorForward(std::string& text, int n) {
     text += 'C';
 }
 
-Code Composed(std::string_view body) {
-    char bytes[11];
-    bytes[0] = static_cast<char>(Esc);
-    bytes[1] = '[';
-    std::memcpy(bytes + 2, body.data(), body.size());
-    return MakeCode(std::string_view(bytes, body.size() + 2));
-}
-
 // Chooses the colour text that brings the terminal from what was last sent
 // to the cell's colour, sending only what changed; intensity 0 resets
 // everything, so a return to normal intensity carries the colours with it.
 void AnsiColorPath(Writer& w, uint8_t attr) {
     const int a = attr & 0x7F;
-    const Code& full = w.Table.Full[a];
-    const Code& fg = w.Table.Fg[a];
-    const Code& bg = w.Table.Bg[a];
-    const Code& intensity = w.Table.Intensity[a];
-    const bool fg_differs = !(fg == w.LastFg), bg_differs = !(bg == w.LastBg);
-    const bool intensity_differs = !(intensity == w.LastIntensity);
+    const Code& full = w.Table->Full[a];
+    const Code& fg = w.Table->Fg[a];
+    const Code& bg = w.Table->Bg[a];
+    const Code& intensity = w.Table->Intensity[a];
+    const ColorTable& t = *w.Table;
+    const bool fg_differs = t.FgKey[a] != w.LastFg, bg_differs = t.BgKey[a] != w.LastBg;
+    const bool intensity_differs = t.IntensityKey[a] != w.LastIntensity;
     if (!fg_differs && !bg_differs && !intensity_differs) return;
 
     // FULL is ESC [ i ; 3 f ; 4 b m.
     const char i = full.Bytes[2], f = full.Bytes[5], b = full.Bytes[8];
     const bool normal = i == '0';
     const bool black = (attr & 0x70) == 0;
-    const char normal_fg[] = {'0', ';', '3', f, 'm'};
-    Code text;
-    if (fg_differs && bg_differs && intensity_differs) {
-        text = full;
-    } else if (fg_differs && bg_differs) {
-        const char body[] = {'3', f, ';', '4', b, 'm'};
-        text = Composed(std::string_view(body, sizeof body));
-    } else if (fg_differs && intensity_differs) {
-        const char bright[] = {'1', ';', '3', f, 'm'};
-        if (normal)
-            text = black ? Composed(std::string_view(normal_fg, sizeof normal_fg)) : full;
+    // The texts composed here, ESC [ then the body; grey on black spelled
+    // out in full is only a reset, and so is grey on black in normal
+    // intensity when the intensity in effect is already normal.
+    const char fg_and_bg[16] = {Esc, '[', '3', f, ';', '4', b, 'm'};
+    const char normal_fg[16] = {Esc, '[', '0', ';', '3', f, 'm'};
+    const char bright_fg[16] = {Esc, '[', '1', ';', '3', f, 'm'};
+    const char bright_bg[16] = {Esc, '[', '1', ';', '4', b, 'm'};
+    const bool grey = f == '7';
+    const bool grey_on_black = grey && b == '0';
+    std::string_view text;
+    auto use = [&](const char* bytes, size_t length) { text = std::string_view(bytes, length); };
+    auto use_full = [&] {
+        if (normal && grey_on_black)
+            text = NormalIntensity.View();
         else
-            text = Composed(std::string_view(bright, sizeof bright));
+            text = full.View();
+    };
+    auto use_normal_fg = [&] {
+        if (grey)
+            text = NormalIntensity.View();
+        else
+            use(normal_fg, 7);
+    };
+    if (fg_differs && bg_differs && intensity_differs) {
+        use_full();
+    } else if (fg_differs && bg_differs) {
+        if (grey_on_black && w.LastIntensity == t.NormalIntensityKey)
+            text = NormalIntensity.View();
+        else
+            use(fg_and_bg, 8);
+    } else if (fg_differs && intensity_differs) {
+        if (!normal)
+            use(bright_fg, 7);
+        else if (black)
+            use_normal_fg();
+        else
+            use_full();
     } else if (bg_differs && intensity_differs) {
-        const char bright[] = {'1', ';', '4', b, 'm'};
-        text = (black || normal) ? full : Composed(std::string_view(bright, sizeof bright));
+        if (black || normal)
+            use_full();
+        else
+            use(bright_bg, 7);
     } else if (fg_differs) {
-        text = fg;
+        text = fg.View();
     } else if (bg_differs) {
-        text = bg;
-    } else if (normal) {
-        text = black ? Composed(std::string_view(normal_fg, sizeof normal_fg)) : full;
+        text = bg.View();
+    } else if (!normal) {
+        text = intensity.View();
+    } else if (black) {
+        use_normal_fg();
     } else {
-        text = intensity;
+        use_full();
     }
 
-    const std::string_view chosen = text.View();
-    if (chosen == "\x1b[0;37;40m" || chosen == "\x1b[0;37m" ||
-        (chosen == "\x1b[37;40m" && w.LastIntensity == NormalIntensity))
-        text = NormalIntensity;
-
-    if (fg_differs) w.LastFg = fg;
-    if (bg_differs) w.LastBg = bg;
-    if (intensity_differs) w.LastIntensity = intensity;
-    w.Line.AddCode(text.View());
+    if (fg_differs) w.LastFg = t.FgKey[a];
+    if (bg_differs) w.LastBg = t.BgKey[a];
+    if (intensity_differs) w.LastIntensity = t.IntensityKey[a];
+    w.Line.AddShortCode(text.data(), text.size());
 }
 
 // Writes the cell at column c; returns the number of cells it covered.
 int AnsiCell(Writer& w, int row, int c) {
     const uint8_t ch = CellChar(row, c);
-    if (IsPlainBlank(row, c) && w.LastBg == BlackBackground) {
+    if (IsPlainBlank(row, c) && w.LastBg == w.Table->BlackBackgroundKey) {
         const int run = BlankRunLength(row, c);
         if (run > 3) {
             std::string move;
@@ -199,20 +280,18 @@ void AvatarCell(Writer& w, uint8_t ch, bool row_start) {
         // before left (black background, any foreground). Taking the
         // marker's code 0x16 0x01 0x00 as known there would let a character
         // in colour 0 that follows the blank come out in that foreground.
-        w.LastFg = row_start ? Code{} : w.Table.Full[w.Previous & 0x7F];
+        w.LastFg = row_start ? NoneSent : w.Table->FullKey[w.Previous & 0x7F];
     }
-    const Code& code = w.Table.Full[w.Current & 0x7F];
-    if (!(code == w.LastFg)) {
-        w.Line.AddCode(code.View());
-        w.LastFg = code;
+    const int a = w.Current & 0x7F;
+    if (w.Table->FullKey[a] != w.LastFg) {
+        w.Line.AddShortCode(w.Table->Full[a].Bytes, w.Table->Full[a].Length);
+        w.LastFg = w.Table->FullKey[a];
     }
     w.Line.Add(static_cast<char>(ch), true);
 }
 
 // is_cell marks the bytes that are characters of cells (non-zero).
-std::string CompressMarked(const char* bytes, const char* is_cell, size_t length) {
-    std::string out;
-    out.reserve(length);
+void CompressMarked(std::string& out, const char* bytes, const char* is_cell, size_t length) {
     size_t i = 0;
     while (i < length) {
         if (!is_cell[i]) {
@@ -232,19 +311,24 @@ std::string CompressMarked(const char* bytes, const char* is_cell, size_t length
         }
         i = j;
     }
-    return out;
 }
 
-void WriteOut(std::string_view bytes) {
-    if (!bytes.empty()) WriteFileText(ScreenFile, bytes);
+// The bytes ready for the file. They are handed to the file layer in blocks
+// rather than chunk by chunk; the file is the same either way.
+constexpr size_t OutputBlock = 8192;
+
+void WriteOut(Writer& w) {
+    WriteFileText(ScreenFile, w.Out);
+    w.Out.clear();
 }
 
 void FlushChunk(Writer& w, bool row_ends) {
     if (w.Fmt == Format::Ansi)
-        WriteOut(OptimizeAnsiText(w.Line.View(), row_ends));
+        OptimizeAnsiInto(w.Out, w.Line.View(), row_ends);
     else
-        WriteOut(w.Line.View());
+        w.Out.append(w.Line.View());
     w.Line.Length = 0;
+    if (w.Out.size() >= OutputBlock) WriteOut(w);
 }
 
 void WriteRow(Writer& w, int row, int last_row) {
@@ -267,33 +351,32 @@ void WriteRow(Writer& w, int row, int last_row) {
     }
 
     const bool is_last = row == last_row;
-    std::string text;
     if (w.Fmt == Format::Ansi) {
-        text = OptimizeAnsiText(w.Line.View(), true);
+        OptimizeAnsiInto(w.Out, w.Line.View(), true);
         if (!is_last && w.Current > 15) {
-            text += "\x1b[40m";
-            w.LastBg = BlackBackground;
-            w.LastFg = Code{};
-            w.LastIntensity = Code{};
+            w.Out += "\x1b[40m";
+            w.LastBg = w.Table->BlackBackgroundKey;
+            w.LastFg = NoneSent;
+            w.LastIntensity = NoneSent;
         }
     } else if (w.Fmt == Format::Avatar) {
         if (!is_last && w.Current > 15) {
             w.Line.AddCode(std::string_view("\x16\x01\x00", 3));
-            w.LastFg = w.LastBg = w.LastIntensity = Code{};
+            w.LastFg = w.LastBg = w.LastIntensity = NoneSent;
         }
-        text = CompressMarked(w.Line.Bytes, w.Line.IsCell, static_cast<size_t>(w.Line.Length));
+        CompressMarked(w.Out, w.Line.Bytes, w.Line.IsCell, static_cast<size_t>(w.Line.Length));
     } else {
-        text.assign(w.Line.View());
+        w.Out.append(w.Line.View());
     }
     w.Line.Length = 0;
 
     if (!is_last)
-        text += "\r\n";
+        w.Out += "\r\n";
     else if (w.Current > 15 && w.Fmt == Format::Ansi)
-        text += "\x1b[0m";
+        w.Out += "\x1b[0m";
     else if (w.Current > 15 && w.Fmt == Format::Avatar)
-        text.append("\x16\x01\x00", 3);
-    WriteOut(text);
+        w.Out.append("\x16\x01\x00", 3);
+    if (w.Out.size() >= OutputBlock) WriteOut(w);
 }
 
 void ShowFileError(const char* message) {
@@ -338,59 +421,62 @@ int BlankRunStart(int row, int c) {
 }
 
 std::string OptimizeAnsiText(std::string_view text, bool row_ends) {
-    // Pass 1: blanks after a bare ESC [40m are held back and sent as one
-    // cursor move, which needs no colour at all.
-    std::string moved;
-    moved.reserve(text.size() + 16);
-    char sequence[8];
-    int sequence_length = 0;  // of the last sequence begun; 0 = none yet
-    bool in_sequence = false;
+    std::string out;
+    OptimizeAnsiInto(out, text, row_ends);
+    return out;
+}
+
+void OptimizeAnsiInto(std::string& out, std::string_view text, bool row_ends) {
+    // Both passes in one walk over the text, sequence by sequence: pass 1
+    // holds back blanks that follow a bare ESC [40m and sends them as one
+    // cursor move, which needs no colour at all; pass 2 drops a reset that
+    // follows another reset with only characters between. The moves pass 1
+    // puts in are sequences that pass 2 sees.
+    bool after_black_background = false;  // the last sequence seen is ESC [40m
+    bool previous_was_reset = false;      // the last sequence written is ESC [0m
     int held = 0;
-    auto last_is_black_background = [&] {
-        return !in_sequence && std::string_view(sequence, static_cast<size_t>(sequence_length > 8 ? 0 : sequence_length)) ==
-                                   BlackBackground.View();
+    auto send_held = [&] {
+        if (held == 0) return;
+        AppendCursorForward(out, held);
+        held = 0;
+        previous_was_reset = false;
     };
-    for (char x : text) {
-        if (x == ' ' && last_is_black_background()) {
-            ++held;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t esc = i;
+        while (esc < n && text[esc] != Esc) ++esc;  // stretches are short: no call
+        if (after_black_background) {
+            for (size_t k = i; k < esc; ++k) {
+                if (text[k] == ' ') {
+                    ++held;
+                } else {
+                    send_held();
+                    out += text[k];
+                }
+            }
+        } else {
+            out.append(text.substr(i, esc - i));
+        }
+        if (esc == n) break;
+        send_held();
+        size_t k = esc + 1;
+        while (k < n && text[k] != 'm' && text[k] != 'C' && text[k] != Esc) ++k;
+        after_black_background = false;
+        if (k == n || text[k] == Esc) {
+            // Never completed: its bytes are only characters to both passes.
+            out.append(text.substr(esc, k - esc));
+            i = k;
             continue;
         }
-        if (held > 0) {
-            AppendCursorForward(moved, held);
-            held = 0;
-        }
-        if (x == Esc) {
-            in_sequence = true;
-            sequence[0] = x;
-            sequence_length = 1;
-        } else if (in_sequence) {
-            if (sequence_length < 8) sequence[sequence_length] = x;
-            if (sequence_length < 9) ++sequence_length;
-            if (x == 'm' || x == 'C') in_sequence = false;
-        }
-        moved += x;
+        const std::string_view sequence = text.substr(esc, k + 1 - esc);
+        const bool reset = IsText(sequence, "\x1b[0m");
+        if (!(reset && previous_was_reset)) out.append(sequence);
+        previous_was_reset = reset;
+        after_black_background = IsText(sequence, "\x1b[40m");
+        i = k + 1;
     }
-    if (held > 0 && !row_ends) AppendCursorForward(moved, held);
-
-    // Pass 2: a reset right after another reset changes nothing.
-    std::string out;
-    out.reserve(moved.size());
-    size_t start = 0;
-    in_sequence = false;
-    bool previous_was_reset = false;
-    for (char x : moved) {
-        out += x;
-        if (x == Esc) {
-            in_sequence = true;
-            start = out.size() - 1;
-        } else if (in_sequence && (x == 'm' || x == 'C')) {
-            in_sequence = false;
-            const bool reset = std::string_view(out).substr(start) == NormalIntensity.View();
-            if (reset && previous_was_reset) out.resize(start);
-            previous_was_reset = reset;
-        }
-    }
-    return out;
+    if (!row_ends) send_held();
 }
 
 std::string CompressAvatarRuns(std::string_view text) {
@@ -400,7 +486,9 @@ std::string CompressAvatarRuns(std::string_view text) {
             is_cell[i] = is_cell[i + 1] = is_cell[i + 2] = '\0';
             i += 2;
         }
-    return CompressMarked(text.data(), is_cell.data(), text.size());
+    std::string out;
+    CompressMarked(out, text.data(), is_cell.data(), text.size());
+    return out;
 }
 
 void ReportWriteFailure() { ShowFileError("Error: Cannot write file, nothing was saved!"); }
@@ -411,13 +499,14 @@ bool WriteScreenFile() {
         ShowFileError("Error: Cannot create/rewrite file!");
         return false;
     }
-    static Writer w;  // about 6 KB of colour texts: kept off the stack
-    w = Writer{};
+    Writer w;
     w.Fmt = CurrentFormat();
-    BuildColorTable(w.Table, w.Fmt);
-    w.LastBg = BlackBackground;
+    w.Table = &TableFor(w.Fmt);
+    w.LastBg = w.Table->BlackBackgroundKey;
     const int last_row = LastUsedRow();
+    w.Out.reserve(OutputBlock + 512);
     for (int row = 1; row <= last_row; ++row) WriteRow(w, row, last_row);
+    WriteOut(w);
     if (ScreenFile.WriteError) {
         CloseFile(ScreenFile);
         ReportWriteFailure();

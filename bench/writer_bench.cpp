@@ -1,0 +1,149 @@
+// The screen writer on the worst page (every cell another colour and
+// character) and on the corpus screens, in each of the three formats. The
+// writer's figure leaves out the close (flush to the device and rename),
+// which the file system sets, not the writer; a second figure includes it.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench_support.h"
+#include "editor/canvas.h"
+#include "interpreter/interpreter.h"
+#include "screenfiles/color_codes.h"
+#include "screenfiles/writer.h"
+
+namespace ruzoruda::bench {
+namespace {
+
+const char* const FormatNames[3] = {"ANSI", "AVATAR", "ASCII"};
+
+void SetFormat(int format) {
+    UseAnsiColors = format == 0;
+    UseAvatarColors = format == 1;
+}
+
+void WorstPage() {
+    for (int r = 0; r < PageRows; ++r)
+        for (int c = 0; c < PageColumns; ++c) {
+            int n = r * PageColumns + c;
+            Canvas.Chars[r][c] = static_cast<uint8_t>(33 + n % 220);
+            Canvas.Colors[r][c] = static_cast<uint8_t>(n * 37 % 128);
+        }
+}
+
+// Each corpus screen played onto a cleared screen and taken into a page.
+const std::vector<CanvasPlanes>& CorpusPages() {
+    static std::vector<CanvasPlanes> pages = [] {
+        std::vector<CanvasPlanes> out;
+        static QuietHost host;
+        for (const std::string& screen : CorpusScreens()) {
+            ResetMachine(host);
+            InterpreterStartup();
+            WriteCodes("\x1b[0m\x1b[2J");
+            for (char b : WithoutBellsOrMusic(screen)) InterpretByte(static_cast<uint8_t>(b));
+            CaptureScreen();
+            out.push_back(Canvas);
+        }
+        return out;
+    }();
+    return pages;
+}
+
+// A file in memory where there is one, so that the figure is the writer's and
+// not the disk's; else the benchmark directory.
+// The median, as other work on a busy machine only ever adds time.
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+std::string OutputPath() {
+    static const std::string path = [] {
+        static char shm[] = "/dev/shm/ruzoruda-writer-XXXXXX";
+        struct stat st;
+        if (stat("/dev/shm", &st) == 0 && mkdtemp(shm)) {
+            std::atexit([] {
+                unlink((std::string(shm) + "/OUT.SCR").c_str());
+                rmdir(shm);
+            });
+            return std::string(shm) + "/OUT.SCR";
+        }
+        return BenchDir().Path + "/OUT.SCR";
+    }();
+    return path;
+}
+
+void WritePage(benchmark::State& state, bool include_close, const std::string& figure, double budget_us) {
+    static QuietHost host;
+    ResetMachine(host);
+    SetFormat(static_cast<int>(state.range(0)));
+    std::string path = OutputPath();
+    std::vector<double> times_us;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        AssignFile(ScreenFile, path);
+        auto start = std::chrono::steady_clock::now();
+        bool ok = WriteScreenFile();
+        if (include_close) ok = CloseFile(ScreenFile) && ok;
+        times_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (!include_close) {
+            state.PauseTiming();
+            CloseFile(ScreenFile);
+            state.ResumeTiming();
+        }
+        if (!ok) state.SkipWithError("the page could not be written");
+        bytes += static_cast<int64_t>(ScreenFile.BytesWritten);
+    }
+    state.SetBytesProcessed(bytes);
+    UseAnsiColors = UseAvatarColors = true;
+    if (!times_us.empty())
+        ReportFigure(figure + ", " + FormatNames[state.range(0)] + " (median)", Median(times_us), budget_us, false, "us");
+}
+
+void BM_WriterWorstPage(benchmark::State& state) {
+    WorstPage();
+    WritePage(state, false, "writer, worst-case page", 100);
+}
+BENCHMARK(BM_WriterWorstPage)->DenseRange(0, 2)->Iterations(2000);
+
+void BM_SaveWorstPage(benchmark::State& state) {
+    WorstPage();
+    WritePage(state, true, "writer and close, worst-case page", 0);
+}
+BENCHMARK(BM_SaveWorstPage)->DenseRange(0, 2)->Iterations(200);
+
+// All corpus pages in turn; the figure is per page.
+void BM_WriterCorpusPages(benchmark::State& state) {
+    static QuietHost host;
+    const auto& pages = CorpusPages();
+    if (pages.empty()) {
+        state.SkipWithError("no corpus screens");
+        return;
+    }
+    ResetMachine(host);
+    SetFormat(static_cast<int>(state.range(0)));
+    std::string path = OutputPath();
+    std::vector<double> times_us;
+    size_t next = 0;
+    for (auto _ : state) {
+        Canvas = pages[next];
+        next = (next + 1) % pages.size();
+        AssignFile(ScreenFile, path);
+        auto start = std::chrono::steady_clock::now();
+        bool ok = WriteScreenFile();
+        times_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        CloseFile(ScreenFile);
+        state.ResumeTiming();
+        if (!ok) state.SkipWithError("a page could not be written");
+    }
+    UseAnsiColors = UseAvatarColors = true;
+    if (!times_us.empty())
+        ReportFigure(std::string("writer, corpus page, ") + FormatNames[state.range(0)] + " (median)", Median(times_us), 0,
+                     false, "us");
+}
+BENCHMARK(BM_WriterCorpusPages)->DenseRange(0, 2)->Iterations(2000);
+
+}  // namespace
+}  // namespace ruzoruda::bench
