@@ -21,7 +21,7 @@ namespace {
 std::string NumberedFile(int lines) {
     std::string text;
     for (int i = 1; i <= lines; ++i) {
-        char line[40];
+        char line[64];
         std::snprintf(line, sizeof line, "CODE%02d description %d\r\n", i, i);
         text += line;
     }
@@ -29,7 +29,7 @@ std::string NumberedFile(int lines) {
 }
 
 std::string Code(int n) {
-    char code[8];
+    char code[16];
     std::snprintf(code, sizeof code, "CODE%02d", n);
     return code;
 }

@@ -120,7 +120,9 @@ TEST(TitleScreen, WallpaperCoversEveryCellOfAPage) {
             const Cell& cell = ScreenCells[y - 1][x - 1];
             ASSERT_TRUE(cell.Attr == 0x13 || cell.Attr == 0x19) << x << "," << y;
             // Row by row the text moves one column right.
-            if (y > 1 && x > 1) ASSERT_EQ(cell.Char, ScreenCells[y - 2][x - 2].Char) << x << "," << y;
+            if (y > 1 && x > 1) {
+                ASSERT_EQ(cell.Char, ScreenCells[y - 2][x - 2].Char) << x << "," << y;
+            }
         }
 }
 
@@ -128,7 +130,6 @@ TEST(HelpWindow, ShowsTheCommandsAndRestoresTheScreen) {
     EditorSession s;
     s.Script().Keys("some text");
     s.Run();
-    ScreenSnapshot before = ScreenSnapshot::Take();
     s.Script().Extended(ScanAltH);
     s.Continue();  // stops with the help open
     EXPECT_EQ(ScreenText(4, 32, 48), "\xB4 Ruzoruda Help \xC3");
