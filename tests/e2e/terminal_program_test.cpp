@@ -1,0 +1,168 @@
+// The real program in a real (emulated) terminal: what the user sees, the
+// keys as a terminal sends them, resizes, and the terminal left as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "e2e/terminal_session.h"
+#include "support/program_runner.h"
+
+namespace ruzoruda::e2e {
+namespace {
+
+using ruzoruda::testing::ScratchDirectory;
+
+constexpr uint32_t Yellow = 0xFFFF55, LightRed = 0xFF5555;
+
+struct TerminalProgram : ::testing::Test {
+    ScratchDirectory Dir;  // the program's working directory
+    TerminalSession Session;
+
+    void SetUp() override {
+        ASSERT_TRUE(Session.Start()) << "ruzoruda binary not found; RUZORUDA_BIN=" << getenv("RUZORUDA_BIN");
+        ASSERT_TRUE(Session.ReachWelcome()) << Session.Term.Dump();
+    }
+
+    bool CursorAt(int row, int column) {
+        return Session.WaitFor([&] { return Session.Term.CursorRow() == row && Session.Term.CursorColumn() == column; },
+                               3000);
+    }
+
+    void ExpectTerminalGivenBack() {
+        EXPECT_FALSE(Session.Term.AltScreen) << "still on the alternate screen";
+        EXPECT_TRUE(Session.Term.CursorVisible) << "cursor left hidden";
+        EXPECT_EQ(Session.Term.MouseMode, 0) << "mouse reporting left on";
+    }
+};
+
+TEST_F(TerminalProgram, FirstScreenHasWelcomeStatusLineAndModes) {
+    VirtualTerminal& t = Session.Term;
+    EXPECT_EQ(t.RowText(24), "Press Alt-H for Available Commands.");
+    EXPECT_EQ(t.Cell(24, 1).Fg, Yellow);
+    EXPECT_FALSE(t.RowText(25).empty());
+    EXPECT_TRUE(CursorAt(1, 1));
+    EXPECT_TRUE(t.AltScreen);
+    EXPECT_NE(t.MouseMode, 0);
+}
+
+TEST_F(TerminalProgram, TypingAndTheCursorKeysInEveryForm) {
+    Session.Send("Hi");
+    ASSERT_TRUE(Session.WaitForText(1, "Hi")) << Session.Term.Dump();
+    EXPECT_TRUE(Session.Term.RowText(24).empty()) << "welcome message not erased";
+    ASSERT_TRUE(CursorAt(1, 3));
+
+    struct Step { const char* Name; const char* Bytes; int Row, Column; } steps[] = {
+        {"down (CSI)", "\x1b[B", 2, 3},
+        {"right (SS3)", "\x1bOC", 2, 4},
+        {"home (CSI H)", "\x1b[H", 2, 1},
+        {"end (VT220 4~)", "\x1b[4~", 2, 79},
+        {"home (VT220 1~)", "\x1b[1~", 2, 1},
+        {"end (SS3 F)", "\x1bOF", 2, 79},
+        {"page down", "\x1b[6~", 24, 79},
+        {"left", "\x1b[D", 24, 78},
+        {"page up", "\x1b[5~", 1, 78},
+        {"up at the top stays", "\x1b[A", 1, 78},
+        {"tab from column 1", "\x1b[H\t", 1, 8},
+    };
+    for (const Step& s : steps) {
+        Session.Send(s.Bytes);
+        EXPECT_TRUE(CursorAt(s.Row, s.Column)) << s.Name << ": cursor at " << Session.Term.CursorRow() << ","
+                                               << Session.Term.CursorColumn();
+    }
+}
+
+TEST_F(TerminalProgram, AltAndFunctionKeysReachTheirCommands) {
+    VirtualTerminal& t = Session.Term;
+    // Alt-F2 (xterm's CSI 1;3Q) selects character set 2 on the status line.
+    Session.Send("\x1b[1;3Q");
+    ASSERT_TRUE(Session.WaitForText(25, "Set:2")) << t.RowText(25);
+    std::string status = t.RowText(25);
+    size_t legend = status.find(" 1=");
+    ASSERT_NE(legend, std::string::npos) << status;
+    // F1 (SS3 P) types the set's first character, the one the legend shows.
+    std::string first = status.substr(legend + 3, 3);
+    Session.Send("\x1bOP");
+    ASSERT_TRUE(Session.WaitFor([&] { return t.RowText(1).rfind(first, 0) == 0 && first != " "; })) << t.Dump();
+
+    // Alt-X as Esc + x asks before quitting; "n" keeps the editor.
+    Session.Send("\x1bx");
+    ASSERT_TRUE(Session.WaitForText(24, "Quit anyway (y/N)")) << t.Dump();
+    Session.Send("n");
+    EXPECT_TRUE(Session.WaitFor([&] { return t.RowText(24).empty(); })) << t.Dump();
+}
+
+TEST_F(TerminalProgram, Utf8BoxCharacterIsPlacedAsItsCp437Byte) {
+    Session.Send("\xe2\x95\x94\xe2\x95\x90");  // U+2554 U+2550: 0xC9 0xCD
+    ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.Cell(1, 2).Glyph == U'\u2550'; })) << Session.Term.Dump();
+    EXPECT_EQ(Session.Term.Cell(1, 1).Glyph, U'\u2554');
+    EXPECT_TRUE(CursorAt(1, 3));
+}
+
+TEST_F(TerminalProgram, SmallTerminalAsksToEnlargeAndKeysWait) {
+    VirtualTerminal& t = Session.Term;
+    Session.Resize(20, 70);
+    ASSERT_TRUE(Session.WaitForText(1, "enlarge")) << t.Dump();
+    EXPECT_EQ(t.RowText(1).size(), 70u) << "the request is cut to the width: " << t.RowText(1);
+    Session.Send("Q");
+    Session.Pump(300);
+    EXPECT_EQ(t.RowText(1).find('Q'), std::string::npos) << "drew while too small";
+
+    Session.Resize(25, 80);
+    ASSERT_TRUE(Session.WaitForText(1, "Q")) << t.Dump();
+    EXPECT_EQ(t.RowText(1), "Q");
+    EXPECT_FALSE(t.RowText(25).empty()) << "status line not repainted";
+    EXPECT_TRUE(CursorAt(1, 2));
+
+    // A larger terminal keeps the screen at the top-left.
+    Session.Resize(30, 100);
+    Session.Send("R");
+    ASSERT_TRUE(Session.WaitForText(1, "QR")) << t.Dump();
+    EXPECT_FALSE(t.RowText(25).empty());
+    EXPECT_TRUE(t.RowText(26).empty());
+}
+
+TEST_F(TerminalProgram, QuitGivesTheTerminalBackWithTheExitBanner) {
+    Session.Send("\x1b");
+    ASSERT_TRUE(Session.WaitForText(24, "Quit ?")) << Session.Term.Dump();
+    Session.Send("y");
+    int status = Session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectTerminalGivenBack();
+
+    VirtualTerminal& t = Session.Term;
+    int banner_row = 0;
+    for (int row = 1; row <= t.Rows; ++row)
+        if (t.RowText(row).find("RUZORUDA v0.07") != std::string::npos) banner_row = row;
+    ASSERT_NE(banner_row, 0) << t.Dump();
+    std::string banner = t.RowText(banner_row);
+    EXPECT_NE(banner.find("v0.07\xc3\x9f  BBS ASCII / ANSI / AVATAR SCREEN MAKER"), std::string::npos) << banner;
+    EXPECT_EQ(t.Cell(banner_row, 18).Glyph, U'R');
+    EXPECT_EQ(t.Cell(banner_row, 18).Fg, LightRed);
+}
+
+TEST_F(TerminalProgram, SigtermGivesTheTerminalBackAndRescuesThePage) {
+    Session.Send("x");
+    ASSERT_TRUE(Session.WaitForText(1, "x"));
+    Session.Signal(SIGTERM);
+    int status = Session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    ExpectTerminalGivenBack();
+    EXPECT_TRUE(Dir.Exists("RUZORUDA.RESCUE.ANS"));
+}
+
+TEST_F(TerminalProgram, KeyboardSignalsAreKeysNotSignals) {
+    // Ctrl-C, Ctrl-Z and Ctrl-\ in raw mode: characters, the program runs on.
+    Session.Send("\x03");
+    ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.Cell(1, 1).Glyph == U'\u2665'; })) << Session.Term.Dump();
+    Session.Send("\x1a\x1c");
+    Session.Pump(200);
+    EXPECT_FALSE(Session.Exited);
+    EXPECT_TRUE(CursorAt(1, 3));
+}
+
+}  // namespace
+}  // namespace ruzoruda::e2e

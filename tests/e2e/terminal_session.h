@@ -1,0 +1,80 @@
+// A terminal emulator (libvterm) to read what the program draws, and the
+// real ruzoruda binary running behind it in a pseudo-terminal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace ruzoruda::e2e {
+
+struct CellView {
+    char32_t Glyph = U' ';
+    uint32_t Fg = 0, Bg = 0;  // 0xRRGGBB as the emulator shows them
+    bool Blink = false, Bold = false, Reverse = false;
+};
+
+struct VirtualTerminal {
+    VirtualTerminal(int rows, int columns);
+    ~VirtualTerminal();
+    VirtualTerminal(const VirtualTerminal&) = delete;
+    VirtualTerminal& operator=(const VirtualTerminal&) = delete;
+
+    void Feed(std::string_view bytes);
+    void Resize(int rows, int columns);
+    CellView Cell(int row, int column) const;  // 1-based
+    std::string RowText(int row) const;         // UTF-8, trailing blanks cut
+    std::string Dump() const;                   // the whole screen, for failure messages
+    int CursorRow() const;
+    int CursorColumn() const;
+    // The colour the emulator shows for a 256-colour palette entry.
+    uint32_t PaletteColor(int index) const;
+
+    VTerm* Vt = nullptr;
+    VTermScreen* Screen = nullptr;
+    int Rows, Columns;
+    bool AltScreen = false;
+    bool CursorVisible = true;
+    int MouseMode = 0;
+    int Bells = 0;
+    std::function<void(std::string_view)> Reply;  // what the emulator answers
+};
+
+// ruzoruda in a pseudo-terminal of its own, in the working directory of the
+// test, with TERM=xterm-256color and COLORTERM=truecolor.
+struct TerminalSession {
+    explicit TerminalSession(int rows = 25, int columns = 80);
+    ~TerminalSession();
+
+    bool Start();  // false when the binary could not be started
+    void Send(std::string_view bytes);
+    // Reads the program's output until done() holds or ms pass; true when it held.
+    bool WaitFor(const std::function<bool()>& done, int ms = 5000);
+    bool WaitForText(int row, std::string_view text, int ms = 5000);
+    void Pump(int ms);
+    void Resize(int rows, int columns);
+    void Signal(int sig);
+    // Waits for the program to end; its wait status, or -1 when it did not.
+    int WaitForExit(int ms = 5000);
+    // Gets past the title screen (which waits for a key, if there is one) to
+    // the welcome message; true when it is showing.
+    bool ReachWelcome();
+
+    VirtualTerminal Term;
+    pid_t Pid = -1;
+    int Master = -1;
+    bool Exited = false;
+    int Status = -1;
+    uint64_t LastOutputMs = 0;  // when the program last wrote
+};
+
+std::string Utf8(char32_t cp);
+
+}  // namespace ruzoruda::e2e
