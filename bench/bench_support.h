@@ -293,7 +293,9 @@ inline ChildRun RunChild(const ChildOptions& options) {
                 bool seen = s.WaitFor.empty() || run.Output.find(s.WaitFor) != std::string::npos;
                 bool quiet = MsSince(last_output) >= s.QuietMs && MsSince(step_since) >= s.QuietMs;
                 if (seen && quiet) {
-                    if (!s.Send.empty() && write(master, s.Send.data(), s.Send.size()) < 0) {
+                    if (!s.Send.empty()) {
+                        ssize_t sent = write(master, s.Send.data(), s.Send.size());
+                        (void)sent;  // a child that has gone shows up as its exit below
                     }
                     ++step;
                     step_since = std::chrono::steady_clock::now();
