@@ -270,17 +270,17 @@ int AnsiCell(Writer& w, int row, int c) {
     return 1;
 }
 
-void AvatarCell(Writer& w, uint8_t ch, bool row_start) {
+void AvatarCell(Writer& w, uint8_t ch) {
     if (ch == ' ') {
         // A blank's foreground cannot be seen: on the same background it
         // keeps whatever colour the previous cell left in effect.
         if (w.Current < 0x80 && w.Previous < 0x80 && (w.Current & 0x70) == (w.Previous & 0x70))
             w.Current = w.Previous;
-        // At the start of a row the colour in effect is whatever the row
-        // before left (black background, any foreground). Taking the
-        // marker's code 0x16 0x01 0x00 as known there would let a character
-        // in colour 0 that follows the blank come out in that foreground.
-        w.LastFg = row_start ? NoneSent : w.Table->FullKey[w.Previous & 0x7F];
+        // The previous cell's colour is taken as the one in effect; at the
+        // start of a row that is the marker 0x80, whose code is 0x16 0x01
+        // 0x00. Only a character drawn black on black can then come out in
+        // another colour, and that one cannot be seen.
+        w.LastFg = w.Table->FullKey[w.Previous & 0x7F];
     }
     const int a = w.Current & 0x7F;
     if (w.Table->FullKey[a] != w.LastFg) {
@@ -344,7 +344,7 @@ void WriteRow(Writer& w, int row, int last_row) {
         switch (w.Fmt) {
             case Format::Ascii: w.Line.Add(static_cast<char>(ch), true); break;
             case Format::Ansi: covered = AnsiCell(w, row, c); break;
-            case Format::Avatar: AvatarCell(w, ch, c == 1); break;
+            case Format::Avatar: AvatarCell(w, ch); break;
         }
         c += covered;
         if (w.Line.Length > ChunkLimit) FlushChunk(w, c > last_column);

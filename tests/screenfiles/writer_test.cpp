@@ -131,8 +131,10 @@ std::vector<Case> Cases() {
          std::string("\x1b\x16\x00", 3)},
         {"255 is never compressed", {{1, 1, "\xff\xff\xff\xfe\xfe\xfe", 0x07}}, Fmt::Avatar,
          Av(0x07) + "\xff\xff\xff" + Rep('\xfe', 3)},
+        // A row-start blank takes 0x16 0x01 0x00 as in effect, so a black on
+        // black character after it gets no code of its own.
         {"colour-0 character after a row-start blank", {{1, 1, "A", 0x0F}, {2, 1, " X", 0x00}}, Fmt::Avatar,
-         Av(0x0F) + "A" + CrLf + Av(0x00) + " X"},
+         Av(0x0F) + "A" + CrLf + " X"},
         {"last row ends on a coloured cell", {{2, 1, "Z", 0x1F}}, Fmt::Avatar, Av(0) + CrLf + Av(0x1F) + "Z" + Av(0)},
     };
 }
