@@ -154,6 +154,28 @@ TEST_F(TerminalProgram, SigtermGivesTheTerminalBackAndRescuesThePage) {
     EXPECT_TRUE(Dir.Exists("RUZORUDA.RESCUE.ANS"));
 }
 
+TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
+    struct Case { int Sig; bool Rescued; } cases[] = {{SIGHUP, true}, {SIGQUIT, true}, {SIGINT, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Sig);
+        ScratchDirectory dir;
+        TerminalSession session;
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+        session.Send("x");
+        ASSERT_TRUE(session.WaitForText(1, "x"));
+        session.Signal(c.Sig);
+        int status = session.WaitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.Sig);
+        EXPECT_EQ(dir.Exists("RUZORUDA.RESCUE.ANS"), c.Rescued);
+        // After a hang-up nothing more is written: there is no one to see it.
+        if (c.Sig != SIGHUP) {
+            EXPECT_FALSE(session.Term.AltScreen);
+        }
+    }
+}
+
 TEST_F(TerminalProgram, KeyboardSignalsAreKeysNotSignals) {
     // Ctrl-C, Ctrl-Z and Ctrl-\ in raw mode: characters, the program runs on.
     Session.Send("\x03");
