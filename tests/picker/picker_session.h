@@ -1,0 +1,145 @@
+// Whole-program runs for the picker and the load command: a key and mouse
+// script that starts with one key for the title screen, a scratch working
+// directory filled with numbered files, and readers for what the picker's
+// window shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/canvas.h"
+#include "editor/edit_loop.h"
+#include "platform/console.h"
+#include "platform/mouse_driver.h"
+#include "support/program_runner.h"
+
+namespace ruzoruda::testing {
+
+enum PickerScan : uint8_t {
+    ScanAltS = 31, ScanAltL = 38, ScanF1 = 59, ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75,
+    ScanRight = 77, ScanEnd = 79, ScanDown = 80, ScanPgDn = 81, ScanCtrlEnd = 117, ScanCtrlHome = 119,
+};
+
+constexpr int ListColumns[5] = {2, 16, 30, 44, 58};
+constexpr uint8_t HighlightColor = 0x30;  // black on cyan
+
+// Keeps what row 24 showed at every pause: the load command's messages
+// stand there only for a pause before the row is repainted.
+struct RecordingHost : ScriptedHost {
+    std::vector<std::string> Row24AtPause;
+    void Sleep(int ms) override {
+        Row24AtPause.push_back(ScreenText(24));
+        ScriptedHost::Sleep(ms);
+        // The terminal takes input in during a pause; here only the letting
+        // go of a mouse button is, so that a click is a click and not a
+        // button held for ever, and the rest of the script keeps its order.
+        if (MouseDriver.LeftDown || MouseDriver.RightDown) WaitForInput(0);
+    }
+    bool ShowedOnRow24(const std::string& text) const {
+        for (const std::string& row : Row24AtPause)
+            if (row.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+struct PickerSession {
+    RecordingHost Host;
+    ProgramRun Result;
+    bool Mouse = false;
+
+    // The first key ends the title screen; the edit loop ignores Ctrl-L.
+    PickerSession() { Host.Key(12); }
+
+    // Alt-L and an empty name: the picker opens.
+    PickerSession& OpenPicker() {
+        Host.Extended(ScanAltL).Key(13);
+        return *this;
+    }
+    PickerSession& LoadByName(const std::string& typed) {
+        Host.Extended(ScanAltL).Keys(typed).Key(13);
+        return *this;
+    }
+    PickerSession& Key(uint8_t code) {
+        Host.Key(code);
+        return *this;
+    }
+    // Mouse reports come after a short quiet spell, so that they reach the
+    // picker and not the keys queued before them.
+    PickerSession& MouseMove(int columns, int rows) {
+        Host.Wait(20).MouseMove(columns, rows);
+        return *this;
+    }
+    PickerSession& Click(int button) {
+        Host.Wait(20).MouseButton(button, true).MouseButton(button, false);
+        return *this;
+    }
+    PickerSession& Press(uint8_t scan, int times = 1) {
+        for (int i = 0; i < times; ++i) Host.Extended(scan);
+        return *this;
+    }
+
+    // Runs until the script is used up, with a mouse on the machine when
+    // Mouse is set.
+    ProgramRun& Run(size_t pool_size = DefaultPoolSize) {
+        ResetMachine(Host, pool_size);
+        MouseDriver.Installed = Mouse;
+        Result = ProgramRun{};
+        try {
+            Result.ExitCode = RuzorudaMain();
+        } catch (const ScriptExhausted&) {
+            Result.ScriptRanOut = true;
+        }
+        return Result;
+    }
+};
+
+// Entry i of a listing made by MakeEntries: ".." for 1, else Ennnn.ANS.
+inline std::string EntryFileName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "E%04d.ANS", i);
+    return name;
+}
+
+// Fills the directory so that its listing has count entries: ".." and
+// count - 1 files, each holding its own name.
+inline void MakeEntries(const ScratchDirectory& dir, int count, const std::string& sub = "") {
+    for (int i = 2; i <= count; ++i) {
+        std::string name = EntryFileName(i);
+        dir.Write(sub.empty() ? name : sub + "/" + name, name);
+    }
+}
+
+inline std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    return text;
+}
+
+// The name shown in entry cell (slot 0..4) of list row (2..23).
+inline std::string ShownEntry(int row, int slot) {
+    return Trimmed(ScreenText(row, ListColumns[slot], ListColumns[slot] + 13));
+}
+
+// The numbers of the entries drawn highlighted (entry 1 is "..").
+inline std::vector<int> HighlightedEntries() {
+    std::vector<int> found;
+    for (int row = 2; row <= 23; ++row)
+        for (int slot = 0; slot < 5; ++slot)
+            if (ScreenAttr(ListColumns[slot], row) == HighlightColor) {
+                std::string name = ShownEntry(row, slot);
+                found.push_back(name == ".." ? 1 : std::atoi(name.c_str() + 1));
+            }
+    return found;
+}
+
+inline int FirstShownEntry() {
+    std::string name = ShownEntry(2, 0);
+    return name == ".." ? 1 : std::atoi(name.c_str() + 1);
+}
+
+inline bool ListRowBlank(int row) { return Trimmed(ScreenText(row, 2, 71)).empty(); }
+
+}  // namespace ruzoruda::testing
