@@ -71,6 +71,8 @@ TEST_F(TerminalProgram, TypingAndTheCursorKeysInEveryForm) {
         EXPECT_TRUE(CursorAt(s.Row, s.Column)) << s.Name << ": cursor at " << Session.Term.CursorRow() << ","
                                                << Session.Term.CursorColumn();
     }
+    // Up on the top row beeped; without a sound device that is the terminal's bell, once.
+    EXPECT_EQ(Session.Term.Bells, 1);
 }
 
 TEST_F(TerminalProgram, AltAndFunctionKeysReachTheirCommands) {

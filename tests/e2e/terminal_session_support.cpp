@@ -167,6 +167,7 @@ bool TerminalSession::Start() {
         setenv("TERM", "xterm-256color", 1);
         setenv("COLORTERM", "truecolor", 1);
         unsetenv("NO_COLOR");
+        setenv("SDL_AUDIODRIVER", "none", 1);  // no sound device: the bell stands in
         execl(binary.c_str(), "ruzoruda", static_cast<char*>(nullptr));
         _exit(127);
     }
