@@ -58,8 +58,10 @@ struct PickerSession {
         Host.Extended(ScanAltL).Key(13);
         return *this;
     }
+    // Alt-L and a typed name. A loaded picture stays on show until a key
+    // arrives: Ctrl-L, which the edit loop ignores, lets the command finish.
     PickerSession& LoadByName(const std::string& typed) {
-        Host.Extended(ScanAltL).Keys(typed).Key(13);
+        Host.Extended(ScanAltL).Keys(typed).Key(13).Key(12);
         return *this;
     }
     PickerSession& Key(uint8_t code) {

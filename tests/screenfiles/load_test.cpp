@@ -1,0 +1,180 @@
+// Alt-L: a file typed by name or chosen in the picker, played through the
+// interpreter into the page.
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "editor/canvas.h"
+#include "picker/picker_session.h"
+#include "platform/text_helpers.h"
+
+namespace ruzoruda::testing {
+namespace {
+
+TEST(LoadCommand, TypedNameFindsTheFileWhateverItsCase) {
+    for (const char* stored : {"LOGO.ANS", "logo.ans", "Logo.Ans"}) {
+        SCOPED_TRACE(stored);
+        ScratchDirectory dir;
+        dir.Write(stored, "\x1b[1;31mlogo");
+        PickerSession s;
+        s.LoadByName("logo.ans");
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(PageText(1).substr(0, 5), "logo ");
+        EXPECT_EQ(Canvas.Colors[0][0], 12);  // bright red
+        EXPECT_FALSE(ScreenChanged);
+        EXPECT_EQ(CursorRow, 1);
+        EXPECT_EQ(CursorColumn, 1);
+    }
+}
+
+TEST(LoadCommand, ANameThatCannotBePlayedLeavesThePageAlone) {
+    ScratchDirectory dir;
+    mkdir((dir.Path + "/ART").c_str(), 0755);
+    mkfifo((dir.Path + "/PIPE").c_str(), 0644);
+    for (const char* typed : {"nope.ans", "art", "pipe"}) {
+        SCOPED_TRACE(typed);
+        PickerSession s;
+        s.Host.Keys("kept");
+        s.LoadByName(typed);
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        std::string shown = "File " + UpperText(ShortText(typed)).Str() + " does not exist!";
+        EXPECT_TRUE(s.Host.ShowedOnRow24(shown)) << shown;
+        EXPECT_EQ(PageText(1).substr(0, 4), "kept");
+        EXPECT_EQ(ScreenText(1, 1, 4), "kept");
+        EXPECT_TRUE(ScreenChanged);
+        // Row 24 is the page's again afterwards.
+        EXPECT_EQ(Trimmed(ScreenText(24, 1, 79)), "");
+    }
+}
+
+TEST(LoadCommand, TheMessageShowsTheNameInLightCyan) {
+    ScratchDirectory dir;
+    PickerSession s;
+    // The pause of the message is the last thing before the edit loop waits.
+    s.LoadByName("gone.ans");
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    ASSERT_TRUE(s.Host.ShowedOnRow24("File GONE.ANS does not exist!"));
+    EXPECT_NE(std::find(s.Host.ToneLog.begin(), s.Host.ToneLog.end(), "pause 600"), s.Host.ToneLog.end());
+}
+
+struct SubCase {
+    const char* what;
+    std::string bytes;
+    std::string row1;
+};
+
+TEST(LoadCommand, SubEndsLoadingOnlyOutsideASequence) {
+    const SubCase cases[] = {
+        {"SUB in the middle", std::string("AB\x1a") + "CD", "AB "},
+        {"SUB then a trailing record", std::string("HELLO\x1a") + "SAUCE00 record", "HELLO "},
+        {"SUB in a music string", std::string("\x1b[MFC\x1a\x0e") + "XY", "XY "},
+        {"SUB in a quoted parameter", std::string("\x1b[\"a\x1a\"p") + "QZ", "QZ "},
+        {"a music string cut off at the end", std::string("OK\x1b[MFCDE"), "OK "},
+    };
+    for (const SubCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory dir;
+        dir.Write("S.ANS", c.bytes);
+        PickerSession s;
+        s.LoadByName("s.ans");
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(PageText(1).substr(0, c.row1.size()), c.row1);
+    }
+}
+
+TEST(LoadCommand, LongLinesWrapAndScrolledRowsAreKept) {
+    ScratchDirectory dir;
+    std::string text(100, 'w');
+    for (int i = 1; i <= 30; ++i) text += "\r\nline " + std::to_string(i);
+    dir.Write("BIG.ASC", text);
+    PickerSession s;
+    s.LoadByName("big.asc");
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    // 32 rows were written on 25: the first 7 scrolled away, and the last
+    // one, on row 25, is not part of the page.
+    EXPECT_EQ(PageText(1).substr(0, 7), "line 6 ");
+    EXPECT_EQ(Trimmed(PageText(24)), "line 29");
+}
+
+TEST(LoadCommand, BlanksOnBlackBecomeWhite) {
+    ScratchDirectory dir;
+    dir.Write("B.ANS", "\x1b[0;34m  x\x1b[44m  ");
+    PickerSession s;
+    s.LoadByName("b.ans");
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_EQ(Canvas.Colors[0][0], 15);
+    EXPECT_EQ(Canvas.Colors[0][2], 1);
+    EXPECT_EQ(Canvas.Colors[0][3], 0x11);  // a blank on blue keeps its colour
+}
+
+TEST(LoadCommand, AReadErrorKeepsWhatWasShownAndSaysSo) {
+    // The process's own memory image reads as a regular file that fails
+    // with an I/O error.
+    PickerSession s;
+    s.Host.Keys("old page");
+    s.LoadByName("/proc/self/mem");
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_TRUE(s.Host.ShowedOnRow24("Error: read failed, the screen is loaded up to that point"));
+    EXPECT_EQ(Trimmed(PageText(1)), "");
+    EXPECT_FALSE(ScreenChanged);
+    EXPECT_EQ(Trimmed(ScreenText(24, 1, 79)), "");
+}
+
+TEST(LoadCommand, EscInThePickerLeavesEverythingAsItWas) {
+    ScratchDirectory dir;
+    MakeEntries(dir, 8);
+    PickerSession s;
+    s.Host.Keys("drawn");
+    s.OpenPicker().Press(ScanRight).Key(27);
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_EQ(PageText(1).substr(0, 5), "drawn");
+    EXPECT_EQ(ScreenText(1, 1, 5), "drawn");
+    EXPECT_TRUE(ScreenChanged);
+    EXPECT_EQ(CursorColumn, 6);
+    EXPECT_EQ(ScreenText(25, 1, 8), "( 1, 6) ");
+}
+
+TEST(LoadCommand, AfterALoadQuittingAsksTheQuitQuestion) {
+    ScratchDirectory dir;
+    dir.Write("Q.ANS", "picture");
+    PickerSession s;
+    s.Host.Keys("unsaved");
+    s.LoadByName("q.ans").Key(27);
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_NE(ScreenText(24).find("Quit ? (Y/n) :"), std::string::npos);
+}
+
+// A corpus screen loaded, saved as ANSI and loaded again gives the same page.
+TEST(LoadCommand, CorpusScreensSurviveASaveAndALoad) {
+    std::vector<std::string> corpus = CorpusFiles();
+    ASSERT_FALSE(corpus.empty());
+    for (const std::string& path : corpus) {
+        SCOPED_TRACE(path);
+        ScratchDirectory dir;
+        dir.Write("C.ANS", ReadWholeFile(path));
+        PickerSession first;
+        first.LoadByName("c.ans");
+        first.Host.Extended(ScanAltS).Keys("A").Keys("RT").Key(13);
+        ASSERT_TRUE(first.Run().ScriptRanOut);
+        ASSERT_TRUE(dir.Exists("RT.ANS"));
+        CanvasPlanes loaded = Canvas;
+
+        PickerSession second;
+        second.LoadByName("rt.ans");
+        ASSERT_TRUE(second.Run().ScriptRanOut);
+        for (int row = 0; row < PageRows; ++row)
+            for (int column = 0; column < PageColumns; ++column) {
+                uint8_t ch = loaded.Chars[row][column];
+                ASSERT_EQ(Canvas.Chars[row][column], ch) << "row " << row + 1 << " column " << column + 1;
+                // Blink is never written, and a character drawn black on
+                // black may come back in another colour: it looks the same.
+                uint8_t colour = loaded.Colors[row][column] & 0x7F;
+                if (colour != 0) {
+                    ASSERT_EQ(Canvas.Colors[row][column] & 0x7F, colour) << "row " << row + 1 << " column " << column + 1;
+                }
+            }
+    }
+}
+
+}  // namespace
+}  // namespace ruzoruda::testing
