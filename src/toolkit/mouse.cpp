@@ -1,6 +1,7 @@
 #include "toolkit/mouse.h"
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/mouse_driver.h"
 
 namespace ruzoruda {
@@ -28,9 +29,13 @@ uint8_t ExtendedKeyCode(uint8_t scan) {
     return 0;
 }
 
-// A button held down is reported once per call: the presses it counted in
-// the meantime are thrown away.
-void DrainPresses(int button) {
+// After a button is reported: the pause that keeps a held button from
+// repeating too fast, then the presses counted meanwhile are thrown away.
+// The host brings in what arrived during the pause (a release above all),
+// so that the next call sees the button as it is now.
+void SettleButton(int button) {
+    Pause(200);
+    CurrentHost->WaitForInput(0);
     while (ButtonPressed(button)) {
     }
 }
@@ -41,12 +46,10 @@ uint8_t PollMouse() {
     uint8_t result = 0;
     if (reading.Left && !reading.Right) {
         result = LeftButton;
-        Pause(200);
-        DrainPresses(0);
+        SettleButton(0);
     } else if (reading.Right && !reading.Left) {
         result = RightButton;
-        Pause(200);
-        DrainPresses(1);
+        SettleButton(1);
     }
     if (reading.Row > CentreRow + 1)
         result = MovedDown;

@@ -140,6 +140,18 @@ TEST(Mouse, ButtonsAreReportedWithAPauseAndTheirPressesDrained) {
     }
 }
 
+TEST(Mouse, AClickIsReportedOnce) {
+    // The release arrives while the button's pause runs; the next call must
+    // not see the button still down.
+    for (int button : {0, 1}) {
+        ScriptedHost host;
+        StartMouse(host, true);
+        host.MouseButton(button, true).MouseButton(button, false).Key('k');
+        EXPECT_EQ(ReadKeyOrMouse(), button == 0 ? 133 : 132);
+        EXPECT_EQ(ReadKeyOrMouse(), 'k');
+    }
+}
+
 TEST(Mouse, MovementInTheSamePollWinsOverTheButton) {
     BurstHost host;
     StartMouse(host, true);
