@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "e2e/terminal_session.h"
@@ -156,6 +158,35 @@ TEST_F(TerminalProgram, SigtermGivesTheTerminalBackAndRescuesThePage) {
     EXPECT_TRUE(Dir.Exists("RUZORUDA.RESCUE.ANS"));
 }
 
+// The first three characters of the page the rescue file loads as, read
+// back through the converter, which plays a file exactly as Alt-L does.
+std::string RescuedFirstRow(const std::string& path) {
+    const char* bin = std::getenv("RUZORUDA_BIN");
+    std::string command = std::string(bin ? bin : ".") + "/ruzoruda-convert --to json '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<no converter>";
+    std::string json;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
+    pclose(pipe);
+    size_t start = json.find("[[");
+    if (start == std::string::npos) start = json.find('[', json.find('[') + 1);
+    std::string row;
+    int value = 0;
+    bool in_number = false;
+    for (size_t i = start + 1; i < json.size() && row.size() < 3; ++i) {
+        if (json[i] >= '0' && json[i] <= '9') {
+            value = value * 10 + (json[i] - '0');
+            in_number = true;
+        } else if (in_number) {
+            row += static_cast<char>(value);
+            value = 0;
+            in_number = false;
+        }
+    }
+    return row;
+}
+
 TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
     struct Case { int Sig; bool Rescued; } cases[] = {{SIGHUP, true}, {SIGQUIT, true}, {SIGINT, false}};
     for (const Case& c : cases) {
@@ -164,13 +195,16 @@ TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
         TerminalSession session;
         ASSERT_TRUE(session.Start());
         ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
-        session.Send("x");
-        ASSERT_TRUE(session.WaitForText(1, "x"));
+        session.Send("xyz");
+        ASSERT_TRUE(session.WaitForText(1, "xyz"));
         session.Signal(c.Sig);
         int status = session.WaitForExit();
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.Sig);
         EXPECT_EQ(dir.Exists("RUZORUDA.RESCUE.ANS"), c.Rescued);
+        if (c.Rescued) {
+            EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
+        }
         // After a hang-up nothing more is written: there is no one to see it.
         if (c.Sig != SIGHUP) {
             EXPECT_FALSE(session.Term.AltScreen);
