@@ -7,6 +7,12 @@
 
 #if RUZORUDA_HAVE_SDL2
 #include <SDL.h>
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 #endif
 
 namespace ruzoruda {
@@ -33,6 +39,51 @@ size_t SamplesFor(const SquareWave& wave, int ms) {
 #if RUZORUDA_HAVE_SDL2
 
 namespace {
+
+// The sound library is loaded the first time a tone is asked for, not at
+// start: linked in, it brings some fifty shared libraries that every start
+// would map and initialise, for a speaker most sessions never use. The
+// header gives the types and constants; the functions come from dlsym.
+constexpr const char* DefaultSoundLibrary = "libSDL2-2.0.so.0";
+const char* SoundLibraryName = DefaultSoundLibrary;
+
+struct SoundLibrary {
+    void* Handle = nullptr;
+    SDL_bool (*SetHint)(const char*, const char*) = nullptr;
+    int (*InitSubSystem)(Uint32) = nullptr;
+    void (*QuitSubSystem)(Uint32) = nullptr;
+    SDL_AudioDeviceID (*OpenAudioDevice)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int) = nullptr;
+    void (*PauseAudioDevice)(SDL_AudioDeviceID, int) = nullptr;
+    void (*CloseAudioDevice)(SDL_AudioDeviceID) = nullptr;
+};
+SoundLibrary Sdl;
+
+template <typename Function>
+bool Resolve(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+// True when the library is loaded and has every function used here. A
+// library that cannot be loaded, or lacks one, is a silent speaker. It is
+// never unloaded: its audio thread and exit handlers may outlive a close.
+bool LoadSoundLibrary() {
+    if (Sdl.Handle) return true;
+    void* handle = dlopen(SoundLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    SoundLibrary library;
+    library.Handle = handle;
+    if (!Resolve(handle, "SDL_SetHint", library.SetHint) || !Resolve(handle, "SDL_InitSubSystem", library.InitSubSystem) ||
+        !Resolve(handle, "SDL_QuitSubSystem", library.QuitSubSystem) ||
+        !Resolve(handle, "SDL_OpenAudioDevice", library.OpenAudioDevice) ||
+        !Resolve(handle, "SDL_PauseAudioDevice", library.PauseAudioDevice) ||
+        !Resolve(handle, "SDL_CloseAudioDevice", library.CloseAudioDevice)) {
+        dlclose(handle);
+        return false;
+    }
+    Sdl = library;
+    return true;
+}
 
 enum class DeviceState { Untried, Open, Missing };
 DeviceState State = DeviceState::Untried;
@@ -63,28 +114,60 @@ struct QuietStderr {
     }
 };
 
+// The sound libraries open device nodes and sockets without close-on-exec,
+// and a program started from the editor (a shell) would inherit them and
+// keep the device busy. The descriptors that appear while the device opens
+// are marked close-on-exec afterwards.
+struct CloseOnExecForNewDescriptors {
+    std::vector<int> Before;
+    CloseOnExecForNewDescriptors() { Before = OpenDescriptors(); }
+    ~CloseOnExecForNewDescriptors() {
+        for (int fd : OpenDescriptors()) {
+            if (std::binary_search(Before.begin(), Before.end(), fd)) continue;
+            int flags = fcntl(fd, F_GETFD);
+            if (flags >= 0 && !(flags & FD_CLOEXEC)) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
+    static std::vector<int> OpenDescriptors() {
+        std::vector<int> fds;
+        DIR* dir = opendir("/proc/self/fd");
+        if (!dir) return fds;
+        int own = dirfd(dir);
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            int fd = std::atoi(entry->d_name);
+            if (fd != own) fds.push_back(fd);
+        }
+        closedir(dir);
+        std::sort(fds.begin(), fds.end());
+        return fds;
+    }
+};
+
 void OpenDevice() {
     if (State != DeviceState::Untried) return;
     State = DeviceState::Missing;
     QuietStderr quiet;
+    CloseOnExecForNewDescriptors close_on_exec;
+    if (!LoadSoundLibrary()) return;
     // The host handles the signals itself; SDL must not take them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    Sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;  // about 10 ms: a 40 ms chime note stays a note
     want.callback = FillAudio;
-    Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    Device = Sdl.OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (Device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl.QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     Wave = SquareWave{};
     Wave.SampleRate = have.freq;
     State = DeviceState::Open;
-    SDL_PauseAudioDevice(Device, 0);
+    Sdl.PauseAudioDevice(Device, 0);
 }
 
 }  // namespace
@@ -102,11 +185,19 @@ bool SpeakerSilent() {
 void SpeakerShutdown() {
     WantedFrequency.store(0);
     if (State == DeviceState::Open) {
-        SDL_CloseAudioDevice(Device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl.CloseAudioDevice(Device);
+        Sdl.QuitSubSystem(SDL_INIT_AUDIO);
     }
     Device = 0;
     State = DeviceState::Untried;
+}
+
+void SpeakerUseLibrary(const char* name) {
+    SpeakerShutdown();
+    SoundLibraryName = name ? name : DefaultSoundLibrary;
+    // A library already loaded stays loaded; forget it so that the next
+    // device opening goes through the new name.
+    Sdl = SoundLibrary{};
 }
 
 #else  // built without a sound library: the speaker is always silent
@@ -114,6 +205,7 @@ void SpeakerShutdown() {
 void SpeakerTone(int) {}
 bool SpeakerSilent() { return true; }
 void SpeakerShutdown() {}
+void SpeakerUseLibrary(const char*) {}
 
 #endif
 

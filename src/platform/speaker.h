@@ -1,6 +1,7 @@
 // The PC speaker on the sound device: a square wave at the tone's frequency.
-// The device is opened at the first tone; without one the speaker is silent
-// and says so, and every pause still lasts as long as it should.
+// The device is opened at the first tone, through the sound library loaded at
+// that moment; without either the speaker is silent and says so, and every
+// pause still lasts as long as it should.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +30,9 @@ void SpeakerTone(int hz);
 bool SpeakerSilent();
 // Closes the device, if open.
 void SpeakerShutdown();
+// The sound library to load at the next device opening, in place of the
+// installed SDL2 (nullptr: that one again). For trying a missing or broken
+// library; closes the device first.
+void SpeakerUseLibrary(const char* name);
 
 }  // namespace ruzoruda
