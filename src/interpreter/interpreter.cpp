@@ -527,9 +527,15 @@ size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
     return taken;
 }
 
+// Inside a sequence every byte goes to InterpretByte: only the ground state
+// has runs of text to take in one step.
 void InterpretBytes(const uint8_t* bytes, size_t count) {
     size_t i = 0;
     while (i < count) {
+        if (Interpreter.State != State::Ground) {
+            InterpretByte(bytes[i++]);
+            continue;
+        }
         size_t run = InterpretGroundRun(bytes + i, count - i);
         if (run == 0) InterpretByte(bytes[i++]);
         i += run;
