@@ -86,11 +86,10 @@ void LeaveRawMode() {
 }
 
 void InstallSignalHandlers() {
-    if (PipeFds[0] < 0 && pipe(PipeFds) == 0) {
-        for (int fd : PipeFds) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+    // Close-on-exec from the start: a program run from the editor must not
+    // hold our wake-up pipe.
+    if (PipeFds[0] < 0) {
+        if (pipe2(PipeFds, O_CLOEXEC | O_NONBLOCK) != 0) PipeFds[0] = PipeFds[1] = -1;
     }
     Caught = 0;
     struct sigaction sa;
