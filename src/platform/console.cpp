@@ -147,12 +147,22 @@ uint8_t GetKey() {
 }
 
 bool KeyWaiting() {
-    if (!KeyBufferEmpty()) return true;
     // Callers spin on this; the host sleeps a little while nothing arrives so
-    // that a waiting program costs no processor time.
+    // that a waiting program costs no processor time. The longer nothing
+    // comes, the longer each sleep (input still ends a sleep at once).
+    static int idle_wait_ms = 10;
+    if (!KeyBufferEmpty()) {
+        idle_wait_ms = 10;
+        return true;
+    }
     CurrentHost->Present();
-    CurrentHost->WaitForInput(10);
-    return !KeyBufferEmpty();
+    CurrentHost->WaitForInput(idle_wait_ms);
+    if (!KeyBufferEmpty()) {
+        idle_wait_ms = 10;
+        return true;
+    }
+    if (idle_wait_ms < 80) idle_wait_ms *= 2;
+    return false;
 }
 
 void StartTone(int hz) {
