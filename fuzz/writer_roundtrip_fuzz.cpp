@@ -1,0 +1,175 @@
+// An arbitrary page through the writer and back through the loader: what the
+// ANSI and AVATAR files show is the page that was saved, and a plain text
+// file gives back every character in colour 15.
+//
+// The input becomes a page in one of two ways, chosen by the low bit of the
+// first byte: even, the bytes after it are the cells themselves (character,
+// colour, row by row; cells past the end of the input are blanks on black);
+// odd, the whole input is played as a screen file and the page is what it
+// drew, so that the screens of the corpus seed real pictures.
+//
+// What a screen file cannot carry is taken out of the page first: blink bits
+// (never written), characters drawn black on black (colour 0, which the
+// AVATAR writer may take as already in effect when it is not), and the bytes
+// the interpreter acts on as controls or codes rather than showing them.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "editor/canvas.h"
+#include "fuzz_machine.h"
+#include "screenfiles/color_codes.h"
+#include "screenfiles/play_file.h"
+#include "screenfiles/writer.h"
+
+using namespace ruzoruda;
+
+namespace {
+
+enum class Format { Ansi, Avatar, Ascii };
+
+const char* FormatName(Format format) {
+    switch (format) {
+        case Format::Ansi: return "ANS";
+        case Format::Avatar: return "AVT";
+        default: return "ASC";
+    }
+}
+
+void RemoveFiles();
+
+// Saving syncs the file to disk; a memory file system keeps that cheap.
+std::string TempFolder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+
+const std::string& FilePath() {
+    static const std::string path = TempFolder() + "/ruzoruda-roundtrip-fuzz-" + std::to_string(getpid()) + ".scr";
+    static const int removed_at_exit = std::atexit(RemoveFiles);
+    (void)removed_at_exit;
+    return path;
+}
+
+void RemoveFiles() { unlink(FilePath().c_str()); }
+
+// BEL, BS, TAB, LF, FF, CR, the AVATAR lead-in, the repeat byte, SUB and ESC.
+bool IsControlByte(uint8_t ch) {
+    switch (ch) {
+        case 7: case 8: case 9: case 10: case 12: case 13: case 22: case 25: case 26: case 27:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PlayBytes(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(FilePath().c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    if (std::fclose(f) != 0) std::abort();
+    TextFile file;
+    AssignFile(file, FilePath());
+    ResetFile(file);
+    if (LastIoResult() != 0) std::abort();
+    ConsoleAttr = 15;
+    ClearCanvas();
+    if (!PlayScreenFile(file)) std::abort();
+    CloseFile(file);
+    CaptureScreen();
+}
+
+void BuildPage(const uint8_t* data, size_t size, CanvasPlanes& page) {
+    StartFuzzMachine();
+    if (size && (data[0] & 1)) {
+        PlayBytes(data, size);
+        page = Canvas;
+    } else {
+        std::memset(page.Chars, ' ', sizeof page.Chars);
+        std::memset(page.Colors, 7, sizeof page.Colors);
+        size_t at = 1;
+        for (int cell = 0; cell < PageRows * PageColumns && at < size; ++cell) {
+            int row = cell / PageColumns, column = cell % PageColumns;
+            page.Chars[row][column] = data[at++];
+            if (at < size) page.Colors[row][column] = data[at++];
+        }
+    }
+    for (int row = 0; row < PageRows; ++row)
+        for (int column = 0; column < PageColumns; ++column) {
+            uint8_t& ch = page.Chars[row][column];
+            uint8_t& color = page.Colors[row][column];
+            if (IsControlByte(ch)) ch ^= 0x40;
+            color &= 0x7F;
+            if (color == 0 && ch != ' ') color = 8;
+        }
+}
+
+void WriteAs(Format format, const CanvasPlanes& page) {
+    Canvas = page;
+    UseAnsiColors = format == Format::Ansi;
+    UseAvatarColors = format == Format::Avatar;
+    AssignFile(ScreenFile, FilePath());
+    bool written = WriteScreenFile();
+    if (!written) ScreenFile.WriteError = true;
+    bool closed = CloseFile(ScreenFile);
+    UseAnsiColors = UseAvatarColors = true;
+    if (!written || !closed) std::abort();
+}
+
+void LoadBack() {
+    StartFuzzMachine();
+    TextFile file;
+    AssignFile(file, FilePath());
+    ResetFile(file);
+    if (LastIoResult() != 0) std::abort();
+    ConsoleAttr = 15;
+    ClearCanvas();
+    if (!PlayScreenFile(file)) std::abort();
+    CloseFile(file);
+    if (!ConsoleInvariantsHold()) std::abort();
+    CaptureScreen();
+    NormalizeBlanks();
+}
+
+bool IsBlankOnBlack(uint8_t ch, uint8_t color) { return ch == ' ' && color < 16; }
+
+bool CellsMatch(Format format, uint8_t want_ch, uint8_t want_color, uint8_t got_ch, uint8_t got_color) {
+    if (format == Format::Ascii) return want_ch == got_ch && got_color == 15;
+    if (IsBlankOnBlack(want_ch, want_color)) return IsBlankOnBlack(got_ch, got_color);
+    if (want_ch != got_ch) return false;
+    // The AVATAR writer gives a blank the colour of the cell before it when
+    // the two share a background: only the background of a blank shows.
+    if (format == Format::Avatar && want_ch == ' ') return (want_color & 0x70) == (got_color & 0x70);
+    return want_color == got_color;
+}
+
+[[noreturn]] void ReportMismatch(Format format, int row, int column, const CanvasPlanes& page) {
+    std::fprintf(stderr,
+                 "round trip through %s: row %d column %d was char 0x%02X colour 0x%02X, "
+                 "came back char 0x%02X colour 0x%02X\n",
+                 FormatName(format), row + 1, column + 1, page.Chars[row][column], page.Colors[row][column],
+                 Canvas.Chars[row][column], Canvas.Colors[row][column]);
+    std::abort();
+}
+
+void CheckRoundTrip(Format format, const CanvasPlanes& page) {
+    WriteAs(format, page);
+    LoadBack();
+    for (int row = 0; row < PageRows; ++row)
+        for (int column = 0; column < PageColumns; ++column)
+            if (!CellsMatch(format, page.Chars[row][column], page.Colors[row][column], Canvas.Chars[row][column],
+                            Canvas.Colors[row][column]))
+                ReportMismatch(format, row, column, page);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CanvasPlanes page;
+    BuildPage(data, size, page);
+    CheckRoundTrip(Format::Ansi, page);
+    CheckRoundTrip(Format::Avatar, page);
+    CheckRoundTrip(Format::Ascii, page);
+    return 0;
+}
