@@ -527,17 +527,23 @@ size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
     return taken;
 }
 
-// Inside a sequence every byte goes to InterpretByte: only the ground state
-// has runs of text to take in one step.
+// Inside a sequence every byte goes to InterpretByte, and so does a control
+// byte that starts one or acts alone: only the ground state has runs of text
+// (and of line ends) to take in one step.
 void InterpretBytes(const uint8_t* bytes, size_t count) {
     size_t i = 0;
     while (i < count) {
-        if (Interpreter.State != State::Ground) {
-            InterpretByte(bytes[i++]);
+        uint8_t b = bytes[i];
+        if (Interpreter.State != State::Ground || (b < 32 && b != '\r' && b != '\n')) {
+            InterpretByte(b);
+            ++i;
             continue;
         }
         size_t run = InterpretGroundRun(bytes + i, count - i);
-        if (run == 0) InterpretByte(bytes[i++]);
+        if (run == 0) {
+            InterpretByte(b);
+            ++i;
+        }
         i += run;
     }
 }
