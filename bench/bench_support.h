@@ -30,7 +30,7 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "platform/memory_pool.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 
 namespace ruzoruda::bench {
@@ -48,21 +48,7 @@ struct QuietHost : Host {
 
 // The machine as a fresh program finds it: blank screen, full window,
 // cursor home, empty key buffer and pool.
-inline void ResetMachine(Host& host) {
-    CurrentHost = &host;
-    ClearKeyBuffer();
-    PoolInit(DefaultPoolSize);
-    MouseDriver = MouseDriverState{};
-    for (auto& row : ScreenCells)
-        for (auto& cell : row) cell = Cell{' ', 7};
-    HardwareCursorX = HardwareCursorY = 1;
-    CursorTopLine = 6;
-    CursorBottomLine = 7;
-    WindowLeft = WindowTop = 1;
-    WindowRight = ScreenWidth;
-    WindowBottom = ScreenHeight;
-    ConsoleAttr = 7;
-}
+inline void ResetMachine(Host& host) { PowerOnMachine(host); }
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "platform/memory_pool.h"
+#include "platform/machine.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
 #include "screenfiles/writer.h"
@@ -88,15 +88,10 @@ int UsageError(const char* problem) {
 }
 
 void StartMachine(ConvertHost& host) {
-    CurrentHost = &host;
-    PoolInit(DefaultPoolSize);
-    for (auto& row : ScreenCells)
-        for (auto& cell : row) cell = Cell{' ', 7};
-    HardwareCursorX = HardwareCursorY = 1;
+    PowerOnMachine(host);
     ConsoleStartup();
     MusicStartup();
     InterpreterStartup();
-    ConsoleAttr = 7;
 }
 
 // Clears the screen and the page in colour 15 and plays the file onto the
@@ -112,16 +107,12 @@ int PlayIntoPage(const std::string& name) {
                      result == 2 ? "no such file (or not a regular file)" : "cannot be read");
         return 1;
     }
-    ConsoleAttr = 15;
-    ClearCanvas();
-    bool read_ok = PlayScreenFile(file);
+    bool read_ok = PlayFileIntoPage(file);
     CloseFile(file);
     if (!read_ok) {
         std::fprintf(stderr, "%s: %s: read error part-way through the file\n", ProgramName, name.c_str());
         return 1;
     }
-    CaptureScreen();
-    NormalizeBlanks();
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "screenfiles/play_file.h"
 
+#include "editor/canvas.h"
 #include "interpreter/interpreter.h"
+#include "platform/console.h"
 
 namespace ruzoruda {
 
@@ -20,6 +22,19 @@ bool PlayScreenFile(TextFile& file) {
         InterpretByte(static_cast<uint8_t>(b));
     }
     return !file.ReadError;
+}
+
+}  // namespace ruzoruda
+
+namespace ruzoruda {
+
+bool PlayFileIntoPage(TextFile& file) {
+    ConsoleAttr = 15;
+    ClearCanvas();
+    bool read_ok = PlayScreenFile(file);
+    CaptureScreen();
+    NormalizeBlanks();
+    return read_ok;
 }
 
 }  // namespace ruzoruda

@@ -39,12 +39,8 @@ struct RescueTest : ::testing::Test {
         AssignFile(file, name);
         ResetFile(file);
         ASSERT_EQ(LastIoResult(), 0);
-        ConsoleAttr = 15;
-        ClearCanvas();
-        PlayScreenFile(file);
+        PlayFileIntoPage(file);
         CloseFile(file);
-        CaptureScreen();
-        NormalizeBlanks();
     }
 };
 

@@ -12,25 +12,11 @@
 
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine.h"
 
 namespace ruzoruda::testing {
 
-void ResetMachine(ScriptedHost& host, size_t pool_size) {
-    CurrentHost = &host;
-    ClearKeyBuffer();
-    PoolInit(pool_size);
-    MouseDriver = MouseDriverState{};
-    for (auto& row : ScreenCells)
-        for (auto& cell : row) cell = Cell{' ', 7};
-    HardwareCursorX = HardwareCursorY = 1;
-    CursorTopLine = 6;
-    CursorBottomLine = 7;
-    WindowLeft = WindowTop = 1;
-    WindowRight = ScreenWidth;
-    WindowBottom = ScreenHeight;
-}
+void ResetMachine(ScriptedHost& host, size_t pool_size) { PowerOnMachine(host, pool_size); }
 
 ProgramRun RunProgram(ScriptedHost& host, size_t pool_size) {
     ResetMachine(host, pool_size);

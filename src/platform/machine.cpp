@@ -1,0 +1,25 @@
+#include "platform/machine.h"
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+
+namespace ruzoruda {
+
+void PowerOnMachine(Host& host, size_t pool_size) {
+    CurrentHost = &host;
+    ClearKeyBuffer();
+    PoolInit(pool_size);
+    MouseDriver = MouseDriverState{};
+    for (auto& row : ScreenCells)
+        for (auto& cell : row) cell = Cell{' ', 7};
+    HardwareCursorX = HardwareCursorY = 1;
+    CursorTopLine = 6;
+    CursorBottomLine = 7;
+    WindowLeft = WindowTop = 1;
+    WindowRight = ScreenWidth;
+    WindowBottom = ScreenHeight;
+    ConsoleAttr = 7;
+}
+
+}  // namespace ruzoruda
