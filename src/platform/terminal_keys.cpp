@@ -144,18 +144,26 @@ void MouseReport(KeyDecoder& decoder, int button_code, int column, int row, bool
     }
 }
 
+// The keys both CSI and SS3 end with a letter: the cursor pad and F1-F4.
+bool LetterKey(char final, int bits, Output& out) {
+    switch (final) {
+        case 'A': out.Extended(PadScan(Up, bits)); return true;
+        case 'B': out.Extended(PadScan(Down, bits)); return true;
+        case 'C': out.Extended(PadScan(Right, bits)); return true;
+        case 'D': out.Extended(PadScan(Left, bits)); return true;
+        case 'H': out.Extended(PadScan(Home, bits)); return true;
+        case 'F': out.Extended(PadScan(End, bits)); return true;
+        case 'P': case 'Q': case 'R': case 'S': out.Extended(FunctionScan(final - 'P' + 1, bits)); return true;
+        default: return false;
+    }
+}
+
 void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Output& out) {
     if (!params_text.empty() && (params_text[0] < '0' || params_text[0] > ';')) return;  // ?, >: replies, not keys
     Params p = ParseParams(params_text);
     int bits = ModifierBits(p.Get(1, 1));
+    if (LetterKey(final, bits, out)) return;
     switch (final) {
-        case 'A': return out.Extended(PadScan(Up, bits));
-        case 'B': return out.Extended(PadScan(Down, bits));
-        case 'C': return out.Extended(PadScan(Right, bits));
-        case 'D': return out.Extended(PadScan(Left, bits));
-        case 'H': return out.Extended(PadScan(Home, bits));
-        case 'F': return out.Extended(PadScan(End, bits));
-        case 'P': case 'Q': case 'R': case 'S': return out.Extended(FunctionScan(final - 'P' + 1, bits));
         case 'Z': return out.Extended(15);
         case 'u': return CodedKey(decoder, p.Get(0, 0), bits, out);
         case '~': break;
@@ -179,14 +187,8 @@ void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Outpu
 
 void Ss3Key(std::string_view params_text, char final, Output& out) {
     int bits = ModifierBits(ParseParams(params_text).Get(0, 1));
+    if (LetterKey(final, bits, out)) return;
     switch (final) {
-        case 'A': return out.Extended(PadScan(Up, bits));
-        case 'B': return out.Extended(PadScan(Down, bits));
-        case 'C': return out.Extended(PadScan(Right, bits));
-        case 'D': return out.Extended(PadScan(Left, bits));
-        case 'H': return out.Extended(PadScan(Home, bits));
-        case 'F': return out.Extended(PadScan(End, bits));
-        case 'P': case 'Q': case 'R': case 'S': return out.Extended(FunctionScan(final - 'P' + 1, bits));
         case 'M': return out.Key(13);
         default:
             // The keypad in application mode: * + , - . / and the digits.
