@@ -277,6 +277,10 @@ int LastIoResult() {
 
 std::string ResolveDosPath(std::string_view typed) {
     std::string path(typed);
+    // A name that exists exactly as given is that file, even when it holds
+    // a "\" (the picker hands over real names whole).
+    struct stat exact;
+    if (!path.empty() && lstat(path.c_str(), &exact) == 0) return path;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty()) return path;
     std::string resolved = path[0] == '/' ? "/" : "";

@@ -110,3 +110,18 @@ TEST(HostileNames, AReadOnlyDirectoryRefusesTheSaveAndKeepsTheOldFile) {
 
 }  // namespace
 }  // namespace ruzoruda
+
+namespace ruzoruda {
+namespace {
+
+TEST(HostileNames, ARealNameHoldingABackslashOpensAsItStands) {
+    testing::ScratchDirectory dir;
+    dir.Write("A\\B.ANS", "back");
+    EXPECT_EQ(LoadBytes("A\\B.ANS"), "back");
+    ASSERT_EQ(mkdir("A", 0755), 0);
+    dir.Write("A/C.ANS", "slash");
+    EXPECT_EQ(LoadBytes("A\\C.ANS"), "slash");  // typed the DOS way
+}
+
+}  // namespace
+}  // namespace ruzoruda
