@@ -73,11 +73,8 @@ void PlayBytes(const uint8_t* data, size_t size) {
     AssignFile(file, FilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
-    ConsoleAttr = 15;
-    ClearCanvas();
-    if (!PlayScreenFile(file)) std::abort();
+    if (!PlayFileIntoPage(file)) std::abort();
     CloseFile(file);
-    CaptureScreen();
 }
 
 void BuildPage(const uint8_t* data, size_t size, CanvasPlanes& page) {
@@ -123,13 +120,10 @@ void LoadBack() {
     AssignFile(file, FilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
-    ConsoleAttr = 15;
-    ClearCanvas();
-    if (!PlayScreenFile(file)) std::abort();
+    // The page as the load command makes it of the file.
+    if (!PlayFileIntoPage(file)) std::abort();
     CloseFile(file);
     if (!ConsoleInvariantsHold()) std::abort();
-    CaptureScreen();
-    NormalizeBlanks();
 }
 
 bool IsBlankOnBlack(uint8_t ch, uint8_t color) { return ch == ' ' && color < 16; }
