@@ -18,7 +18,7 @@ namespace {
 
 using testing::ScratchDirectory;
 
-constexpr uint8_t AltS = 31, Enter = 13, Esc = 27, Backspace = 8, F7 = 65, F1 = 59, Up = 72;
+constexpr uint8_t AltS = 31, Enter = 13, F7 = 65, F1 = 59, Up = 72;
 
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
