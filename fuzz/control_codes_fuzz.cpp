@@ -17,24 +17,6 @@ using namespace ruzoruda;
 
 namespace {
 
-void RemoveInput();
-
-const std::string& InputPath() {
-    static const std::string path = "/tmp/ruzoruda-ctl-fuzz-" + std::to_string(getpid()) + ".ctl";
-    static const int removed_at_exit = std::atexit(RemoveInput);
-    (void)removed_at_exit;
-    return path;
-}
-
-void RemoveInput() { unlink(InputPath().c_str()); }
-
-void WriteInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
-}
-
 // The lines of the file, read the simple way.
 std::vector<std::string> Lines(const uint8_t* data, size_t size) {
     std::vector<std::string> lines;
@@ -57,10 +39,10 @@ std::vector<std::string> Lines(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzMachine();
-    WriteInput(data, size);
+    WriteFuzzFile(data, size);
     const std::vector<std::string> lines = Lines(data, size);
     TextFile file;
-    AssignFile(file, InputPath());
+    AssignFile(file, FuzzFilePath());
     ControlList list;
     const int tops[] = {1, 2, 3, static_cast<int>(lines.size()), static_cast<int>(lines.size()) + 1};
     for (int top : tops) {

@@ -13,33 +13,12 @@
 
 using namespace ruzoruda;
 
-namespace {
-
-void RemoveInput();
-
-const std::string& InputPath() {
-    static const std::string path = "/tmp/ruzoruda-loader-fuzz-" + std::to_string(getpid()) + ".ans";
-    static const int removed_at_exit = std::atexit(RemoveInput);
-    (void)removed_at_exit;
-    return path;
-}
-
-void RemoveInput() { unlink(InputPath().c_str()); }
-
-void WriteInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzMachine();
-    WriteInput(data, size);
+    WriteFuzzFile(data, size);
     TextFile file;
-    AssignFile(file, InputPath());
+    AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
     ConsoleAttr = 15;

@@ -40,20 +40,6 @@ const char* FormatName(Format format) {
     }
 }
 
-void RemoveFiles();
-
-// Saving syncs the file to disk; a memory file system keeps that cheap.
-std::string TempFolder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
-
-const std::string& FilePath() {
-    static const std::string path = TempFolder() + "/ruzoruda-roundtrip-fuzz-" + std::to_string(getpid()) + ".scr";
-    static const int removed_at_exit = std::atexit(RemoveFiles);
-    (void)removed_at_exit;
-    return path;
-}
-
-void RemoveFiles() { unlink(FilePath().c_str()); }
-
 // BEL, BS, TAB, LF, FF, CR, the AVATAR lead-in, the repeat byte, SUB and ESC.
 bool IsControlByte(uint8_t ch) {
     switch (ch) {
@@ -65,12 +51,9 @@ bool IsControlByte(uint8_t ch) {
 }
 
 void PlayBytes(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(FilePath().c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
+    WriteFuzzFile(data, size);
     TextFile file;
-    AssignFile(file, FilePath());
+    AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
     if (!PlayFileIntoPage(file)) std::abort();
@@ -106,7 +89,7 @@ void WriteAs(Format format, const CanvasPlanes& page) {
     Canvas = page;
     UseAnsiColors = format == Format::Ansi;
     UseAvatarColors = format == Format::Avatar;
-    AssignFile(ScreenFile, FilePath());
+    AssignFile(ScreenFile, FuzzFilePath());
     bool written = WriteScreenFile();
     if (!written) ScreenFile.WriteError = true;
     bool closed = CloseFile(ScreenFile);
@@ -117,7 +100,7 @@ void WriteAs(Format format, const CanvasPlanes& page) {
 void LoadBack() {
     StartFuzzMachine();
     TextFile file;
-    AssignFile(file, FilePath());
+    AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
     // The page as the load command makes it of the file.
