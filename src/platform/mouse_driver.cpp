@@ -17,7 +17,10 @@ void MouseDriverMoveBy(int columns, int rows) {
 
 void MouseDriverButton(int button, bool down) {
     bool& state = button == 0 ? MouseDriver.LeftDown : MouseDriver.RightDown;
-    if (down && !state) ++(button == 0 ? MouseDriver.LeftPresses : MouseDriver.RightPresses);
+    if (down && !state) {
+        ++(button == 0 ? MouseDriver.LeftPresses : MouseDriver.RightPresses);
+        (button == 0 ? MouseDriver.LeftSeen : MouseDriver.RightSeen) = true;
+    }
     state = down;
 }
 
@@ -35,8 +38,9 @@ void MouseDriverSetPosition(int pixel_x, int pixel_y) {
 void MouseDriverRead(int& pixel_x, int& pixel_y, bool& left, bool& right) {
     pixel_x = MouseDriver.PixelX;
     pixel_y = MouseDriver.PixelY;
-    left = MouseDriver.LeftDown;
-    right = MouseDriver.RightDown;
+    left = MouseDriver.LeftDown || MouseDriver.LeftSeen;
+    right = MouseDriver.RightDown || MouseDriver.RightSeen;
+    MouseDriver.LeftSeen = MouseDriver.RightSeen = false;
 }
 
 int MouseDriverPressCount(int button) {

@@ -9,6 +9,9 @@ struct MouseDriverState {
     int PixelX = 0, PixelY = 0;
     bool LeftDown = false, RightDown = false;
     int LeftPresses = 0, RightPresses = 0;  // counted since the last query
+    // A press since the last read of the state: a quick click whose release
+    // arrives before the program next looks still reads as held once.
+    bool LeftSeen = false, RightSeen = false;
 };
 
 extern MouseDriverState MouseDriver;
