@@ -45,9 +45,11 @@ struct InterpreterRecord {
 };
 
 // Limits of nested pattern replay: how deep patterns may nest, and how many
-// bytes the replays started by one byte of input may hand back in all.
+// bytes the replays started by one byte of input may hand back in all. One
+// pattern gives at most 255 bytes; sixteen of those is more than any screen
+// needs, and keeps a file built to multiply as cheap as plain text.
 constexpr int MaxReplayDepth = 4;
-constexpr uint32_t MaxReplayBytes = 64 * 1024;
+constexpr uint32_t MaxReplayBytes = 16 * 255;
 
 extern InterpreterRecord Interpreter;
 
