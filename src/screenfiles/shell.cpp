@@ -23,6 +23,10 @@ namespace {
 // below, as $P$G shows it.
 constexpr char PosixPromptText[] = "Type \"EXIT\" to return to RUZORUDA\n$PWD> ";
 
+// bash sets PS1 again from the user's start-up file after it has read the
+// environment; the command it runs before every prompt puts ours back.
+constexpr char BashPromptCommand[] = "PS1='Type \"EXIT\" to return to RUZORUDA\n$PWD> '";
+
 // The environment block takes this much of the pool for the whole run,
 // whatever the size of the inherited environment, which is never copied
 // into it and so never cut short.
@@ -44,6 +48,9 @@ void InstallShellPrompt() {
     block += '\0';
     block += "PS1=";
     block += PosixPromptText;
+    block += '\0';
+    block += "PROMPT_COMMAND=";
+    block += BashPromptCommand;
     block += '\0';
     // The block lives in the pool like the program's other dynamic data; a
     // pool too small for it (tests) still gets the prompt.

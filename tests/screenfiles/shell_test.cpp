@@ -93,6 +93,21 @@ TEST_F(Shell, TheChildGetsThePromptFirstAndTheWholeEnvironment) {
     EXPECT_EQ(Canvas.Chars[0][0], 'z');
 }
 
+// bash sets PS1 from its start-up file after reading the environment; the
+// reminder must still be what it shows.
+TEST_F(Shell, BashShowsTheReminderOverItsOwnStartUpFile) {
+    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash";
+    Dir.Write("rc.sh", "PS1='plain> '\n");
+    setenv("COMSPEC",
+           Script("bash.sh", "echo exit | /bin/bash --rcfile rc.sh -i 2> prompt.txt > /dev/null\n").c_str(), 1);
+    EditorSession s;
+    s.Script().Extended(ScanAltJ);
+    s.Run();
+    std::string shown = Dir.Read("prompt.txt");
+    EXPECT_NE(shown.find("Type \"EXIT\" to return to RUZORUDA\n" + Dir.Path + "> "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("plain> "), std::string::npos) << shown;
+}
+
 TEST_F(Shell, ShellVariableWhenComspecIsNotSet) {
     unsetenv("COMSPEC");
     setenv("SHELL", Script("mark.sh", "echo ran > ran.txt\n").c_str(), 1);
