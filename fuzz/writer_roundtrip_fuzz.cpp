@@ -50,14 +50,19 @@ bool IsControlByte(uint8_t ch) {
     }
 }
 
-void PlayBytes(const uint8_t* data, size_t size) {
-    WriteFuzzFile(data, size);
+// The page as the load command makes it of the scratch file.
+void PlayScratchFileIntoPage() {
     TextFile file;
     AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
     if (!PlayFileIntoPage(file)) std::abort();
     CloseFile(file);
+}
+
+void PlayBytes(const uint8_t* data, size_t size) {
+    WriteFuzzFile(data, size);
+    PlayScratchFileIntoPage();
 }
 
 void BuildPage(const uint8_t* data, size_t size, CanvasPlanes& page) {
@@ -99,13 +104,7 @@ void WriteAs(Format format, const CanvasPlanes& page) {
 
 void LoadBack() {
     StartFuzzMachine();
-    TextFile file;
-    AssignFile(file, FuzzFilePath());
-    ResetFile(file);
-    if (LastIoResult() != 0) std::abort();
-    // The page as the load command makes it of the file.
-    if (!PlayFileIntoPage(file)) std::abort();
-    CloseFile(file);
+    PlayScratchFileIntoPage();
     if (!ConsoleInvariantsHold()) std::abort();
 }
 
