@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -149,6 +151,15 @@ inline const std::string& MegabyteScreenFile() {
 inline std::string BinaryPath(const char* name) { return std::string(RUZORUDA_BINARY_DIR) + "/" + name; }
 
 inline bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// The path of a program of the build, or empty (the benchmark marked
+// skipped) when it has not been built.
+inline std::string BuiltProgram(benchmark::State& state, const char* name) {
+    std::string path = BinaryPath(name);
+    if (IsExecutable(path)) return path;
+    state.SkipWithError((std::string(name) + " is not built").c_str());
+    return "";
+}
 
 // ---- Running a child ----------------------------------------------------
 

@@ -9,11 +9,8 @@ namespace ruzoruda::bench {
 namespace {
 
 void BM_ConvertToJson(benchmark::State& state) {
-    std::string binary = BinaryPath("ruzoruda-convert");
-    if (!IsExecutable(binary)) {
-        state.SkipWithError("ruzoruda-convert is not built");
-        return;
-    }
+    std::string binary = BuiltProgram(state, "ruzoruda-convert");
+    if (binary.empty()) return;
     ChildOptions options;
     options.Args = {binary, "--to", "json", MegabyteScreenFile()};
     options.WorkDir = BenchDir().Path;

@@ -19,11 +19,8 @@ void ReportMemory(benchmark::State& state, const std::string& name, long peak, l
 }
 
 void BM_EditorPeakMemory(benchmark::State& state) {
-    std::string binary = BinaryPath("ruzoruda");
-    if (!IsExecutable(binary)) {
-        state.SkipWithError("ruzoruda is not built");
-        return;
-    }
+    std::string binary = BuiltProgram(state, "ruzoruda");
+    if (binary.empty()) return;
     ChildOptions options;
     options.Args = {binary};
     options.WorkDir = BenchDir().Path;
@@ -51,11 +48,8 @@ void BM_EditorPeakMemory(benchmark::State& state) {
 }
 
 void BM_ConvertPeakMemory(benchmark::State& state) {
-    std::string binary = BinaryPath("ruzoruda-convert");
-    if (!IsExecutable(binary)) {
-        state.SkipWithError("ruzoruda-convert is not built");
-        return;
-    }
+    std::string binary = BuiltProgram(state, "ruzoruda-convert");
+    if (binary.empty()) return;
     ChildOptions options;
     options.Args = {binary, "--to", "json", MegabyteScreenFile()};
     options.WorkDir = BenchDir().Path;

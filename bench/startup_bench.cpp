@@ -40,11 +40,8 @@ void BM_StartupInProcess(benchmark::State& state) {
 constexpr const char* FirstFrameMarker = "Rezivavur";
 
 void BM_StartupExecToFirstFrame(benchmark::State& state) {
-    std::string binary = BinaryPath("ruzoruda");
-    if (!IsExecutable(binary)) {
-        state.SkipWithError("ruzoruda is not built");
-        return;
-    }
+    std::string binary = BuiltProgram(state, "ruzoruda");
+    if (binary.empty()) return;
     ChildOptions options;
     options.Args = {binary};
     options.WorkDir = BenchDir().Path;
