@@ -42,6 +42,14 @@ ShortText CursorPositionText(int row, int column) {
     return text;
 }
 
+ShortText PromptRowText(uint8_t colour, std::string_view text) {
+    ShortText codes("\x1b[24;1H");
+    Append(codes, ColorCodeText(colour));
+    Append(codes, "\x1b[0K");
+    Append(codes, text);
+    return codes;
+}
+
 void PlaceCursor() { WriteCodes(CursorPositionText(CursorRow, CursorColumn) + ColorCodeText(CurrentColor)); }
 
 void ShowModeCursor() {

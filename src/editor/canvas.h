@@ -38,6 +38,9 @@ void ClearCanvas();
 void CaptureScreen();
 void NormalizeBlanks();
 void RepaintPromptRow();
+// The start of every prompt and message on row 24: the cursor to its first
+// column, the colour, the rest of the row erased in it; then the text.
+ShortText PromptRowText(uint8_t colour, std::string_view text);
 // ESC [ row ; column H.
 ShortText CursorPositionText(int row, int column);
 // The beep: BEL through WriteCodes, which the interpreter sounds.

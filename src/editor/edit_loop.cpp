@@ -94,11 +94,7 @@ void ToggleInsertMode() {
 }
 
 void AskQuestion(const char* question) {
-    ShortText text("\x1b[24;1H");
-    Append(text, ColorCodeText(14));
-    Append(text, "\x1b[0K");
-    Append(text, question);
-    WriteCodes(text);
+    WriteCodes(PromptRowText(14, question));
 }
 
 void WriteExitBanner() {
@@ -236,10 +232,7 @@ int RuzorudaMain() {
     Append(welcome, "Press Alt-H for Available Commands.");
     WriteCodes(welcome);
     PaintStatusLine();
-    ShortText erase("\x1b[24;1H");
-    Append(erase, ColorCodeText(0));
-    Append(erase, "\x1b[0K");
-    WriteCodes(erase);
+    WriteCodes(PromptRowText(0, ""));
     EditLoop();
     // The end: a cleared screen, the start-up mode and the banner.
     ClearCanvas();

@@ -45,43 +45,35 @@ void AddSeparator(std::string& params) {
     if (!params.empty()) params += ';';
 }
 
-void AppendForeground(const TerminalCaps& caps, int colour, std::string& params) {
+// One colour of the pen: the foreground (SGR 30-37, 90-97, 38) or the
+// background (SGR 40-47, 48) in the form the terminal takes.
+void AppendColour(const TerminalCaps& caps, int colour, bool foreground, std::string& params) {
     AddSeparator(params);
     switch (caps.Colors) {
         case ColorMode::TrueColor:
-            params += "38;2;";
+            params += foreground ? "38;2;" : "48;2;";
             AppendRgb(params, Vga[colour]);
             break;
         case ColorMode::Palette256:
-            params += "38;5;";
+            params += foreground ? "38;5;" : "48;5;";
             AppendNumber(params, Nearest256(Vga[colour]));
             break;
         case ColorMode::Ansi16:
         case ColorMode::Monochrome:
-            if (colour >= 8 && !caps.BrightByBold)
+            if (foreground && colour >= 8 && !caps.BrightByBold)
                 AppendNumber(params, 90 + AnsiIndex[colour - 8]);
             else
-                AppendNumber(params, 30 + AnsiIndex[colour & 7]);
+                AppendNumber(params, (foreground ? 30 : 40) + AnsiIndex[colour & 7]);
             break;
     }
 }
 
+void AppendForeground(const TerminalCaps& caps, int colour, std::string& params) {
+    AppendColour(caps, colour, true, params);
+}
+
 void AppendBackground(const TerminalCaps& caps, int colour, std::string& params) {
-    AddSeparator(params);
-    switch (caps.Colors) {
-        case ColorMode::TrueColor:
-            params += "48;2;";
-            AppendRgb(params, Vga[colour]);
-            break;
-        case ColorMode::Palette256:
-            params += "48;5;";
-            AppendNumber(params, Nearest256(Vga[colour]));
-            break;
-        case ColorMode::Ansi16:
-        case ColorMode::Monochrome:
-            AppendNumber(params, 40 + AnsiIndex[colour]);
-            break;
-    }
+    AppendColour(caps, colour, false, params);
 }
 
 bool Bold16(const TerminalCaps& caps, uint8_t attr) {

@@ -23,11 +23,7 @@ constexpr uint8_t PromptColor = 14, NameColor = 11, FileColor = 15;
 // A message on row 24 in yellow, shown for a while, then the row is the
 // page's again.
 void ShowMessage(const ShortText& text, int ms) {
-    ShortText codes("\x1b[24;1H");
-    Append(codes, ColorCodeText(PromptColor));
-    Append(codes, "\x1b[0K");
-    Append(codes, text);
-    WriteCodes(codes);
+    WriteCodes(PromptRowText(PromptColor, text.View()));
     Pause(ms);
     RepaintPromptRow();
 }
@@ -83,11 +79,7 @@ ShortText ChooseFileToLoad() {
 }
 
 void LoadCommand() {
-    ShortText prompt("\x1b[24;1H");
-    Append(prompt, ColorCodeText(PromptColor));
-    Append(prompt, "\x1b[0K");
-    Append(prompt, "Filename : ");
-    WriteCodes(prompt);
+    WriteCodes(PromptRowText(PromptColor, "Filename : "));
     ShortText name = StripChar('A', ' ', UpperText(ReadLine(MaxNameLength)));
 
     if (name.Empty()) {

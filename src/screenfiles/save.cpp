@@ -81,6 +81,40 @@ bool ExistsAndAborted() {
     return AskOverwrite();
 }
 
+// The three formats: the answer at the format question, its echo and pause,
+// the file's extension and the colour switches the writer is run with.
+struct FormatChoice {
+    uint8_t Key;  // upper case
+    const char* Echo;
+    int PauseMs;
+    SaveFormat Format;
+    const char* Extension;
+    bool Ansi, Avatar;
+};
+constexpr FormatChoice FormatChoices[] = {
+    {'A', " Ansi", 200, SaveFormat::Ansi, "ANS", true, false},
+    {'V', " Avatar", 100, SaveFormat::Avatar, "AVT", false, true},
+    {'I', " Ascii", 200, SaveFormat::Ascii, "ASC", false, false},
+};
+
+const FormatChoice& ChoiceOf(SaveFormat format) {
+    for (const FormatChoice& choice : FormatChoices)
+        if (choice.Format == format) return choice;
+    return FormatChoices[0];
+}
+
+const FormatChoice* ChoiceForKey(uint8_t key) {
+    if (key >= 'a' && key <= 'z') key -= 32;
+    for (const FormatChoice& choice : FormatChoices)
+        if (choice.Key == key) return &choice;
+    return nullptr;
+}
+
+void SetSwitchesFor(const FormatChoice& choice) {
+    UseAnsiColors = choice.Ansi;
+    UseAvatarColors = choice.Avatar;
+}
+
 void CountResult(bool saved) {
     if (saved)
         ++Run.FilesSaved;
@@ -107,10 +141,7 @@ ShortText ReadLine(int max_length) {
 }
 
 bool AskOverwrite() {
-    ShortText text("\x1b[24;1H");
-    Append(text, ColorCodeText(TextColor));
-    Append(text, "\x1b[0K");
-    Append(text, "File ");
+    ShortText text = PromptRowText(TextColor, "File ");
     Append(text, FileName());
     Append(text, " exist! ");
     AddKeyLetter(text, "A", "bort or ");
@@ -132,23 +163,16 @@ bool AskOverwrite() {
 
 void SaveAllFormat(SaveFormat format) {
     UseAnsiColors = true;
-    Run.Extension = format == SaveFormat::Ascii ? "ASC" : format == SaveFormat::Ansi ? "ANS" : "AVT";
+    const FormatChoice& choice = ChoiceOf(format);
+    Run.Extension = choice.Extension;
     if (ExistsAndAborted()) return;
     if (format == SaveFormat::Ansi) UseAvatarColors = false;
 
-    ShortText text("\x1b[24;1H");
-    Append(text, ColorCodeText(TextColor));
-    Append(text, "\x1b[0K");
-    Append(text, "Saving ");
+    ShortText text = PromptRowText(TextColor, "Saving ");
     Append(text, FileName());
     WriteCodes(text);
 
-    if (format == SaveFormat::Ascii) {
-        UseAnsiColors = UseAvatarColors = false;
-    } else if (format == SaveFormat::Avatar) {
-        UseAnsiColors = false;
-        UseAvatarColors = true;
-    }
+    SetSwitchesFor(choice);
     CountResult(WriteScreenFile() && FinishScreenFile());
 }
 
@@ -160,42 +184,24 @@ void SaveCommand() {
     ShowFormatQuestion();
     uint8_t key = WaitForOneOf("AaIiVvTt");
     ShortText echo = ColorCodeText(KeyColor);
-    bool all_formats = false;
-    switch (key) {
-        case Esc:
-            Append(echo, " Escape");
-            WriteCodes(echo);
-            Pause(200);
-            RepaintPromptRow();
-            return;
-        case 'A': case 'a':
-            Append(echo, " Ansi");
-            WriteCodes(echo);
-            Pause(200);
-            UseAnsiColors = true;
-            UseAvatarColors = false;
-            Run.Extension = "ANS";
-            break;
-        case 'V': case 'v':
-            Append(echo, " Avatar");
-            WriteCodes(echo);
-            Pause(100);
-            UseAnsiColors = false;
-            UseAvatarColors = true;
-            Run.Extension = "AVT";
-            break;
-        case 'I': case 'i':
-            Append(echo, " Ascii");
-            WriteCodes(echo);
-            Pause(200);
-            UseAnsiColors = UseAvatarColors = false;
-            Run.Extension = "ASC";
-            break;
-        default:
-            Append(echo, " All");
-            WriteCodes(echo);
-            all_formats = true;
-            break;
+    if (key == Esc) {
+        Append(echo, " Escape");
+        WriteCodes(echo);
+        Pause(200);
+        RepaintPromptRow();
+        return;
+    }
+    const FormatChoice* choice = ChoiceForKey(key);
+    bool all_formats = choice == nullptr;  // T: All Three
+    if (all_formats) {
+        Append(echo, " All");
+        WriteCodes(echo);
+    } else {
+        Append(echo, choice->Echo);
+        WriteCodes(echo);
+        Pause(choice->PauseMs);
+        SetSwitchesFor(*choice);
+        Run.Extension = choice->Extension;
     }
 
     ShortText prompt("\x1b[24;1H\x1b[0K");
@@ -226,10 +232,7 @@ void SaveCommand() {
         SaveAllFormat(SaveFormat::Avatar);
     } else {
         if (ExistsAndAborted()) return;
-        ShortText wait("\x1b[24;1H");
-        Append(wait, ColorCodeText(TextColor));
-        Append(wait, "\x1b[0KPlease wait...");
-        WriteCodes(wait);
+        WriteCodes(PromptRowText(TextColor, "Please wait..."));
         if (WriteScreenFile()) {
             bool saved = FinishScreenFile();
             CountResult(saved);

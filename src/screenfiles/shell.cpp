@@ -77,11 +77,7 @@ void ShellCommand() {
 
 void ClearCommand() {
     if (ScreenChanged) {
-        ShortText question("\x1b[24;1H");
-        Append(question, ColorCodeText(14));
-        Append(question, "\x1b[0K");
-        Append(question, "ClearScreen: Are you sure ? (y/N) :");
-        WriteCodes(question);
+        WriteCodes(PromptRowText(14, "ClearScreen: Are you sure ? (y/N) :"));
         uint8_t key = GetKey();
         // An extended key answers as a whole: its scan code must not be
         // left behind to be typed into the cleared page.
