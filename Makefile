@@ -10,7 +10,8 @@ CMAKE_FLAGS ?=
 BENCH_FLAGS ?=
 
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libncurses-dev libvterm-dev libsdl2-dev clang libclang-rt-14-dev
+           libncurses-dev libvterm-dev libsdl2-dev clang libclang-rt-14-dev \
+           libansilove-dev libpng-dev
 
 .PHONY: run test build deps bench fuzz clean
 

@@ -1,11 +1,22 @@
 // ruzoruda-convert: plays a screen file through the program's own
 // interpreter, exactly as the load command does, and prints or writes what
-// came of it: the page as JSON, the sounds it makes, or the page saved again
-// as an ANSI, AVATAR or plain text file.
+// came of it: the page as JSON, the sounds it makes, the page saved again as
+// an ANSI, AVATAR or plain text file, as UTF-8 text for a modern terminal or
+// as a PNG picture.
+#include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
@@ -14,78 +25,176 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/terminal_glyphs.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/export_png.h"
+#include "screenfiles/export_utf8.h"
 #include "screenfiles/play_file.h"
+#include "screenfiles/sauce.h"
 #include "screenfiles/writer.h"
+
+#ifndef RUZORUDA_VERSION
+#define RUZORUDA_VERSION "unknown"
+#endif
 
 namespace ruzoruda {
 namespace {
 
 constexpr const char* ProgramName = "ruzoruda-convert";
+constexpr const char* StdinName = "standard input";
 
 constexpr const char* HelpText =
-    "Usage: ruzoruda-convert --to FORMAT FILE [OUT]\n"
+    "Usage: ruzoruda-convert --to FORMAT [OPTION]... FILE [OUT]\n"
+    "       ruzoruda-convert --to FORMAT [OPTION]... -o DIR FILE...\n"
     "\n"
     "Plays FILE (an ANSI, AVATAR or plain text screen) onto a 24 x 79 page the\n"
     "way the editor's load command does, then:\n"
     "\n"
-    "  --to json FILE        prints the page as {\"chars\": [...], \"attrs\": [...]},\n"
-    "                        24 rows of 79 numbers each (CP437 codes, PC colours)\n"
-    "  --to tones FILE       prints what playing FILE sounds, one event a line:\n"
-    "                        \"tone HZ\", \"stop\" and \"pause MS\"\n"
-    "  --to ans FILE OUT     writes the page to OUT as an ANSI screen\n"
-    "  --to avt FILE OUT     writes the page to OUT as an AVATAR screen\n"
-    "  --to asc FILE OUT     writes the page to OUT as plain text\n"
-    "  --help                shows this text\n"
+    "  -t, --to json FILE        prints the page as {\"chars\": [...], \"attrs\": [...]},\n"
+    "                            24 rows of 79 numbers each (CP437 codes, PC colours),\n"
+    "                            and \"sauce\": {...} when the page has a SAUCE record\n"
+    "  -t, --to tones FILE       prints what playing FILE sounds, one event a line:\n"
+    "                            \"tone HZ\", \"stop\" and \"pause MS\"\n"
+    "  -t, --to ans FILE OUT     writes the page to OUT as an ANSI screen\n"
+    "  -t, --to avt FILE OUT     writes the page to OUT as an AVATAR screen\n"
+    "  -t, --to asc FILE OUT     writes the page to OUT as plain text\n"
+    "  -t, --to utf8 FILE OUT    writes the page to OUT as UTF-8 text with colours\n"
+    "  -t, --to png FILE OUT     writes the page to OUT as a PNG picture of 80 x 24 cells\n"
     "\n"
-    "Music and beeps take no time. Exit status: 0 done, 1 FILE could not be\n"
-    "read or OUT could not be written, 2 wrong usage.\n";
+    "FILE - reads standard input; OUT - writes standard output.\n"
+    "  -o, --output-dir=DIR      converts every FILE into DIR, each named after it\n"
+    "                            with the format's extension (.json, .tones, .ans,\n"
+    "                            .avt, .asc, .txt for utf8, .png)\n"
+    "\n"
+    "SAUCE record (written after the screen by ans, avt and asc):\n"
+    "      --sauce-title=TEXT    sets the title (35 characters at most)\n"
+    "      --sauce-author=TEXT   sets the author (20 at most)\n"
+    "      --sauce-group=TEXT    sets the group (20 at most)\n"
+    "      --no-sauce            drops the record\n"
+    "\n"
+    "Pictures and UTF-8 text:\n"
+    "      --ice                 blink shown as a bright background (iCE colours)\n"
+    "      --no-ice              blink is blink (for png: not shown)\n"
+    "                            (default: what the SAUCE record says, else --no-ice)\n"
+    "      --font=8|9            png: cells 8 or 9 pixels wide (default: the SAUCE\n"
+    "                            record's letter spacing, else 8)\n"
+    "      --colors=24bit|256|16 utf8: the colours used (default 24bit)\n"
+    "\n"
+    "  -h, --help                shows this text\n"
+    "  -V, --version             shows the version\n"
+    "\n"
+    "Music and beeps take no time. Exit status: 0 done, 1 a FILE could not be\n"
+    "read or an output could not be written (the other files are still\n"
+    "converted), 2 wrong usage.\n";
 
 // No terminal, no keyboard, no speaker: pauses take no time, and tones are
-// printed when asked for.
+// collected when asked for.
 struct ConvertHost : Host {
-    FILE* ToneOutput = nullptr;
+    std::string* ToneOutput = nullptr;
     uint64_t Now = 0;
 
     void Present() override {}
     void WaitForInput(int) override {}
     void Sleep(int ms) override {
         Now += static_cast<uint64_t>(ms);
-        if (ToneOutput) std::fprintf(ToneOutput, "pause %d\n", ms);
+        if (ToneOutput) *ToneOutput += "pause " + std::to_string(ms) + "\n";
     }
     void Tone(int hz) override {
         if (!ToneOutput) return;
         if (hz)
-            std::fprintf(ToneOutput, "tone %d\n", hz);
+            *ToneOutput += "tone " + std::to_string(hz) + "\n";
         else
-            std::fputs("stop\n", ToneOutput);
+            *ToneOutput += "stop\n";
     }
     bool SpeakerSilent() override { return false; }
     uint64_t NowMs() override { return Now; }
 };
 
-enum class Format { Json, Tones, Ans, Avt, Asc };
+enum class Format { Json, Tones, Ans, Avt, Asc, Utf8, Png };
 
-struct Request {
-    Format To = Format::Json;
-    std::string File;
-    std::string Out;
+struct FormatName {
+    const char* Name;
+    Format Value;
+    const char* Extension;  // of the files written into an output directory
+    bool NeedsOut;          // written to OUT rather than printed
+};
+constexpr FormatName Formats[] = {
+    {"json", Format::Json, "json", false}, {"tones", Format::Tones, "tones", false},
+    {"ans", Format::Ans, "ans", true},     {"avt", Format::Avt, "avt", true},
+    {"asc", Format::Asc, "asc", true},     {"utf8", Format::Utf8, "txt", true},
+    {"png", Format::Png, "png", true},
 };
 
-bool ParseFormat(std::string_view name, Format& format) {
-    if (name == "json") format = Format::Json;
-    else if (name == "tones") format = Format::Tones;
-    else if (name == "ans") format = Format::Ans;
-    else if (name == "avt") format = Format::Avt;
-    else if (name == "asc") format = Format::Asc;
-    else return false;
+const FormatName* FindFormat(std::string_view name) {
+    for (const FormatName& format : Formats)
+        if (name == format.Name) return &format;
+    return nullptr;
+}
+
+struct Request {
+    const FormatName* To = nullptr;
+    std::vector<std::string> Files;
+    std::string Out;        // one FILE: where it goes ("-" standard output)
+    std::string OutputDir;  // or several into a folder
+    std::optional<std::string> Title, Author, Group;
+    bool NoSauce = false;
+    std::optional<bool> Ice;
+    int FontWidth = 0;  // 0: from the SAUCE record, else 8
+    Utf8Colors Colors = Utf8Colors::TrueColor;
+};
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", ProgramName, problem.c_str(), ProgramName);
+    return 2;
+}
+
+void FileError(const std::string& name, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s: %s\n", ProgramName, name.c_str(), problem.c_str());
+}
+
+std::string Shown(const std::string& name) { return name == "-" ? StdinName : name; }
+
+// A SAUCE text given in UTF-8, as the CP437 bytes it stands for; false when
+// it is not UTF-8 or holds a character that code page 437 lacks.
+bool Cp437FromUtf8(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        uint8_t lead = static_cast<uint8_t>(text[i]);
+        char32_t cp;
+        size_t length;
+        if (lead < 0x80) cp = lead, length = 1;
+        else if ((lead & 0xE0) == 0xC0) cp = lead & 0x1F, length = 2;
+        else if ((lead & 0xF0) == 0xE0) cp = lead & 0x0F, length = 3;
+        else if ((lead & 0xF8) == 0xF0) cp = lead & 0x07, length = 4;
+        else return false;
+        if (i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            uint8_t next = static_cast<uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        i += length;
+        if (cp < 0x20 || cp == 0x7F) return false;  // control codes have no place in a title
+        int byte = cp < 0x7F ? static_cast<int>(cp) : Cp437ByteFor(cp);
+        if (byte < 0) return false;
+        out += static_cast<char>(byte);
+    }
     return true;
 }
 
-int UsageError(const char* problem) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", ProgramName, problem, ProgramName);
-    return 2;
+// Checks and converts one --sauce-* text into its field.
+int SauceTextOption(const char* option, const char* value, size_t size, std::optional<std::string>& field) {
+    std::string text;
+    if (!Cp437FromUtf8(value, text))
+        return UsageError(std::string(option) + ": the text must be UTF-8 of code page 437 characters");
+    if (text.size() > size)
+        return UsageError(std::string(option) + ": at most " + std::to_string(size) + " characters");
+    field = text;
+    return 0;
 }
+
+// --------------------------------------------------------------------------
+// Reading the page.
 
 void StartMachine(ConvertHost& host) {
     PowerOnMachine(host);
@@ -94,27 +203,86 @@ void StartMachine(ConvertHost& host) {
     InterpreterStartup();
 }
 
-// Clears the screen and the page in colour 15 and plays the file onto the
-// screen, then reads the screen back into the page. Returns 0, or 1 after a
-// message.
-int PlayIntoPage(const std::string& name) {
+// Standard input is copied into a temporary file first: the player looks
+// at the whole file (its line ends, its SAUCE record) before it plays.
+std::string SpoolStandardInput() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/ruzoruda-convert-XXXXXX";
+    int fd = mkstemp(path.data());
+    if (fd < 0) return "";
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(fd, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    if (close(fd) != 0) ok = false;
+    if (!ok) {
+        unlink(path.c_str());
+        return "";
+    }
+    return path;
+}
+
+// Clears the screen and the page in colour 15, plays the file onto the
+// screen, reads the screen back into the page and keeps its SAUCE record.
+// False after a message.
+bool PlayIntoPage(const std::string& name) {
+    std::string path = name;
+    if (name == "-") {
+        path = SpoolStandardInput();
+        if (path.empty()) {
+            FileError(StdinName, "cannot be read");
+            return false;
+        }
+    }
     TextFile file;
-    AssignFile(file, name);
+    AssignFile(file, path);
     ResetFile(file);
     int result = LastIoResult();
+    if (name == "-") unlink(path.c_str());
     if (result != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", ProgramName, name.c_str(),
-                     result == 2 ? "no such file (or not a regular file)" : "cannot be read");
-        return 1;
+        FileError(Shown(name), result == 2 ? "no such file (or not a regular file)" : "cannot be read");
+        return false;
     }
     bool read_ok = PlayFileIntoPage(file);
     CloseFile(file);
     if (!read_ok) {
-        std::fprintf(stderr, "%s: %s: read error part-way through the file\n", ProgramName, name.c_str());
-        return 1;
+        FileError(Shown(name), "read error part-way through the file");
+        return false;
     }
-    return 0;
+    return true;
 }
+
+void ApplySauceOptions(const Request& request) {
+    if (request.NoSauce) {
+        PageSauce.reset();
+        return;
+    }
+    if (!request.Title && !request.Author && !request.Group) return;
+    if (!PageSauce) {
+        PageSauce = SauceRecord{};
+        PageSauce->Date = SauceToday();
+    }
+    if (request.Title) PageSauce->Title = *request.Title;
+    if (request.Author) PageSauce->Author = *request.Author;
+    if (request.Group) PageSauce->Group = *request.Group;
+}
+
+// --------------------------------------------------------------------------
+// The formats.
 
 void PrintPlane(std::string& out, const uint8_t (&plane)[PageRows][PageColumns]) {
     out += "[\n";
@@ -129,72 +297,323 @@ void PrintPlane(std::string& out, const uint8_t (&plane)[PageRows][PageColumns])
     out += "]";
 }
 
-int FinishOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write the output: %s\n", ProgramName, std::strerror(errno));
-        return 1;
+// CP437 bytes as a JSON string of their glyphs.
+void PrintText(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += Cp437Glyph(static_cast<uint8_t>(c));
     }
-    return 0;
+    out += '"';
 }
 
-int WriteJson() {
+void PrintSauce(std::string& out, const SauceRecord& sauce) {
+    out += "{\"title\": ";
+    PrintText(out, sauce.Title);
+    out += ", \"author\": ";
+    PrintText(out, sauce.Author);
+    out += ", \"group\": ";
+    PrintText(out, sauce.Group);
+    out += ", \"date\": ";
+    PrintText(out, sauce.Date);
+    out += ", \"file_size\": " + std::to_string(sauce.FileSize);
+    out += ", \"data_type\": " + std::to_string(sauce.DataType);
+    out += ", \"file_type\": " + std::to_string(sauce.FileType);
+    out += ", \"tinfo\": [";
+    for (int i = 0; i < 4; ++i) out += (i ? "," : "") + std::to_string(sauce.TInfo[i]);
+    out += "], \"flags\": " + std::to_string(sauce.Flags);
+    out += ", \"ice_colors\": ";
+    out += sauce.Flags & SauceIceColors ? "true" : "false";
+    out += ", \"letter_spacing\": " + std::to_string(SauceLetterSpacing(sauce.Flags));
+    out += ", \"font\": ";
+    PrintText(out, sauce.FontName);
+    out += ", \"comments\": [";
+    for (size_t i = 0; i < sauce.Comments.size(); ++i) {
+        if (i) out += ", ";
+        PrintText(out, sauce.Comments[i]);
+    }
+    out += "]}";
+}
+
+std::string PageAsJson() {
     std::string out = "{\"chars\": ";
     PrintPlane(out, Canvas.Chars);
     out += ",\n\"attrs\": ";
     PrintPlane(out, Canvas.Colors);
+    if (PageSauce) {
+        out += ",\n\"sauce\": ";
+        PrintSauce(out, *PageSauce);
+    }
     out += "}\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return FinishOutput();
+    return out;
 }
 
-int WriteScreen(Format format, const std::string& out_name) {
+bool IceFor(const Request& request) {
+    if (request.Ice) return *request.Ice;
+    return PageSauce && (PageSauce->Flags & SauceIceColors);
+}
+
+int FontWidthFor(const Request& request) {
+    if (request.FontWidth) return request.FontWidth;
+    int spacing = PageSauce ? SauceLetterSpacing(PageSauce->Flags) : 0;
+    return spacing ? spacing : 8;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Bytes to OUT: standard output for "-", else a file that replaces what
+// stood under the name only once every byte is written.
+bool WriteOutput(const std::string& out_name, std::string_view bytes) {
+    if (out_name == "-") {
+        if (WriteAll(STDOUT_FILENO, bytes)) return true;
+        FileError("standard output", std::strerror(errno));
+        return false;
+    }
+    TextFile file;
+    AssignFile(file, out_name);
+    RewriteFile(file);
+    bool ok = LastIoResult() == 0;
+    if (ok) {
+        WriteFileText(file, bytes);
+        ok = CloseFile(file);
+    }
+    if (!ok) FileError(out_name, "cannot be written");
+    return ok;
+}
+
+// The page as a screen file through the program's own writer. Standard
+// output gets the bytes of a temporary file written the same way.
+bool WriteScreen(Format format, const std::string& out_name) {
     UseAnsiColors = format == Format::Ans;
     UseAvatarColors = format == Format::Avt;
-    AssignFile(ScreenFile, out_name);
+    std::string target = out_name;
+    if (out_name == "-") {
+        const char* dir = std::getenv("TMPDIR");
+        target = std::string(dir && *dir ? dir : "/tmp") + "/ruzoruda-convert-XXXXXX";
+        int fd = mkstemp(target.data());
+        if (fd < 0) {
+            FileError("standard output", "no room for a temporary file");
+            return false;
+        }
+        close(fd);
+    }
+    AssignFile(ScreenFile, target);
     bool written = WriteScreenFile();
     // A file the writer gave up on must not replace what stood under the name.
     if (!written) ScreenFile.WriteError = true;
     bool closed = CloseFile(ScreenFile);
     if (!written || !closed) {
-        std::fprintf(stderr, "%s: %s: cannot be written\n", ProgramName, out_name.c_str());
-        return 1;
+        if (out_name == "-") unlink(target.c_str());
+        FileError(out_name == "-" ? "standard output" : out_name, "cannot be written");
+        return false;
     }
-    return 0;
+    if (out_name != "-") return true;
+    std::string bytes;
+    FILE* copy = std::fopen(target.c_str(), "rb");
+    if (copy) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, copy)) > 0) bytes.append(buffer, n);
+        std::fclose(copy);
+    }
+    unlink(target.c_str());
+    return copy && WriteOutput("-", bytes);
+}
+
+// One FILE converted to out_name. False after a message.
+bool ConvertOne(const Request& request, const std::string& name, const std::string& out_name) {
+    ConvertHost host;
+    std::string tones;
+    if (request.To->Value == Format::Tones) host.ToneOutput = &tones;
+    StartMachine(host);
+    PageSauce.reset();
+    if (!PlayIntoPage(name)) return false;
+    ApplySauceOptions(request);
+    switch (request.To->Value) {
+        case Format::Json: return WriteOutput(out_name, PageAsJson());
+        case Format::Tones: return WriteOutput(out_name, tones);
+        case Format::Utf8: {
+            Utf8Options options;
+            options.Colors = request.Colors;
+            options.IceColors = IceFor(request);
+            return WriteOutput(out_name, PageAsUtf8(options));
+        }
+        case Format::Png: {
+            PngOptions options;
+            options.FontWidth = FontWidthFor(request);
+            options.IceColors = IceFor(request);
+            std::string png, error;
+            if (!PageAsPng(options, png, error)) {
+                FileError(Shown(name), error);
+                return false;
+            }
+            return WriteOutput(out_name, png);
+        }
+        default: return WriteScreen(request.To->Value, out_name);
+    }
+}
+
+// DIR/NAME.EXT for FILE: its last component with its extension replaced,
+// the new one in capitals when the old one was.
+std::string OutputNameFor(const std::string& dir, const std::string& file, const char* extension) {
+    std::string base = file == "-" ? "stdin" : file;
+    size_t slash = base.find_last_of('/');
+    if (slash != std::string::npos) base = base.substr(slash + 1);
+    std::string old_extension;
+    size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        old_extension = base.substr(dot + 1);
+        base.resize(dot);
+    }
+    std::string ext = extension;
+    bool capitals = !old_extension.empty();
+    for (char c : old_extension)
+        if (c >= 'a' && c <= 'z') capitals = false;
+    if (capitals)
+        for (char& c : ext)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string joined = dir;
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    return joined + base + "." + ext;
 }
 
 int Run(const Request& request) {
-    ConvertHost host;
-    static char tone_buffer[1 << 16];
-    if (request.To == Format::Tones) {
-        std::setvbuf(stdout, tone_buffer, _IOFBF, sizeof tone_buffer);
-        host.ToneOutput = stdout;
+    if (request.OutputDir.empty()) {
+        std::string out = request.To->NeedsOut ? request.Out : "-";
+        return ConvertOne(request, request.Files[0], out) ? 0 : 1;
     }
-    StartMachine(host);
-    int played = PlayIntoPage(request.File);
-    if (played != 0) return played;
-    switch (request.To) {
-        case Format::Json: return WriteJson();
-        case Format::Tones: return FinishOutput();
-        default: return WriteScreen(request.To, request.Out);
+    struct stat st;
+    if (stat(request.OutputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        FileError(request.OutputDir, "not a directory");
+        return 1;
     }
+    std::vector<std::string> outs;
+    std::map<std::string, std::string> taken;
+    for (const std::string& file : request.Files) {
+        outs.push_back(OutputNameFor(request.OutputDir, file, request.To->Extension));
+        auto [at, fresh] = taken.emplace(outs.back(), file);
+        if (!fresh)
+            return UsageError(Shown(at->second) + " and " + Shown(file) + " would both be written to " + outs.back());
+    }
+    int status = 0;
+    for (size_t i = 0; i < request.Files.size(); ++i)
+        if (!ConvertOne(request, request.Files[i], outs[i])) status = 1;
+    return status;
+}
+
+// --------------------------------------------------------------------------
+// The command line.
+
+enum LongOnly { OptTitle = 256, OptAuthor, OptGroup, OptNoSauce, OptIce, OptNoIce, OptFont, OptColors };
+
+int ParseArguments(int argc, char** argv, Request& request, bool& done) {
+    static const option long_options[] = {
+        {"to", required_argument, nullptr, 't'},
+        {"output-dir", required_argument, nullptr, 'o'},
+        {"sauce-title", required_argument, nullptr, OptTitle},
+        {"sauce-author", required_argument, nullptr, OptAuthor},
+        {"sauce-group", required_argument, nullptr, OptGroup},
+        {"no-sauce", no_argument, nullptr, OptNoSauce},
+        {"ice", no_argument, nullptr, OptIce},
+        {"no-ice", no_argument, nullptr, OptNoIce},
+        {"font", required_argument, nullptr, OptFont},
+        {"colors", required_argument, nullptr, OptColors},
+        {"colours", required_argument, nullptr, OptColors},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    done = false;
+    opterr = 0;
+    optind = 1;
+    int c;
+    while ((c = getopt_long(argc, argv, ":t:o:hV", long_options, nullptr)) != -1) {
+        int bad = 0;
+        switch (c) {
+            case 't':
+                request.To = FindFormat(optarg);
+                if (!request.To) return UsageError("FORMAT must be one of json, tones, ans, avt, asc, utf8, png");
+                break;
+            case 'o':
+                if (!*optarg) return UsageError("empty directory name");
+                request.OutputDir = optarg;
+                break;
+            case OptTitle: bad = SauceTextOption("--sauce-title", optarg, SauceTitleSize, request.Title); break;
+            case OptAuthor: bad = SauceTextOption("--sauce-author", optarg, SauceAuthorSize, request.Author); break;
+            case OptGroup: bad = SauceTextOption("--sauce-group", optarg, SauceGroupSize, request.Group); break;
+            case OptNoSauce: request.NoSauce = true; break;
+            case OptIce: request.Ice = true; break;
+            case OptNoIce: request.Ice = false; break;
+            case OptFont:
+                if (std::string_view(optarg) == "8")
+                    request.FontWidth = 8;
+                else if (std::string_view(optarg) == "9")
+                    request.FontWidth = 9;
+                else
+                    return UsageError("--font takes 8 or 9");
+                break;
+            case OptColors: {
+                std::string_view value = optarg;
+                if (value == "24bit" || value == "truecolor")
+                    request.Colors = Utf8Colors::TrueColor;
+                else if (value == "256")
+                    request.Colors = Utf8Colors::Palette256;
+                else if (value == "16")
+                    request.Colors = Utf8Colors::Ansi16;
+                else
+                    return UsageError("--colors takes 24bit, 256 or 16");
+                break;
+            }
+            case 'h':
+                std::fputs(HelpText, stdout);
+                done = true;
+                return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+            case 'V':
+                std::printf("%s %s\n", ProgramName, RUZORUDA_VERSION);
+                done = true;
+                return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+            case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
+            default: return UsageError(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
+        if (bad) return bad;
+    }
+    if (!request.To) return UsageError("missing --to FORMAT");
+    if (request.NoSauce && (request.Title || request.Author || request.Group))
+        return UsageError("--no-sauce and --sauce-* do not go together");
+    std::vector<std::string> names(argv + optind, argv + argc);
+    for (const std::string& name : names)
+        if (name.empty()) return UsageError("empty file name");
+    if (names.empty()) return UsageError("missing FILE");
+    if (!request.OutputDir.empty()) {
+        request.Files = names;
+    } else if (request.To->NeedsOut) {
+        if (names.size() != 2)
+            return UsageError(names.size() < 2 ? "this format needs FILE and OUT" : "several files need -o DIR");
+        request.Files = {names[0]};
+        request.Out = names[1];
+    } else {
+        if (names.size() != 1) return UsageError("this format prints one FILE; several need -o DIR");
+        request.Files = names;
+    }
+    int stdin_uses = 0;
+    for (const std::string& name : request.Files) stdin_uses += name == "-";
+    if (stdin_uses > 1) return UsageError("standard input can be read only once");
+    return 0;
 }
 
 int ConvertMain(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs(HelpText, stdout);
-        return FinishOutput();
-    }
-    if (argc < 2) return UsageError("missing --to FORMAT FILE");
-    if (std::string_view(argv[1]) != "--to") return UsageError("the first argument must be --to (or --help)");
     Request request;
-    if (argc < 3 || !ParseFormat(argv[2], request.To))
-        return UsageError("FORMAT must be one of json, tones, ans, avt, asc");
-    bool wants_out = request.To == Format::Ans || request.To == Format::Avt || request.To == Format::Asc;
-    int expected = wants_out ? 5 : 4;
-    if (argc != expected) return UsageError(wants_out ? "this format needs FILE and OUT" : "this format needs one FILE");
-    request.File = argv[3];
-    if (wants_out) request.Out = argv[4];
-    if (request.File.empty() || (wants_out && request.Out.empty())) return UsageError("empty file name");
+    bool done = false;
+    int status = ParseArguments(argc, argv, request, done);
+    if (status != 0 || done) return status;
     return Run(request);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/sauce.h"
 #include "screenfiles/shell.h"
 #include "toolkit/windows.h"
 
@@ -83,6 +84,8 @@ void ClearCanvas() {
     SetWindow(1, 1, ScreenWidth, ScreenHeight);
     ClearScreen();
     EmptyPage();
+    // A cleared page is no longer the file it was loaded from.
+    PageSauce.reset();
     ConsoleAttr = remembered;
 }
 

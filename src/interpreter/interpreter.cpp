@@ -10,6 +10,7 @@
 namespace ruzoruda {
 
 InterpreterRecord Interpreter;
+bool LineFeedReturns = false;
 
 namespace {
 
@@ -516,8 +517,7 @@ size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
             for (; taken < count && (bytes[taken] == '\r' || bytes[taken] == '\n'); ++taken) {
                 if (bytes[taken] == '\n')
                     ++feeds;
-                else
-                    HardwareCursorX = WindowLeft;
+                if (bytes[taken] == '\r' || LineFeedReturns) HardwareCursorX = WindowLeft;
             }
             LineFeeds(feeds);
         } else {
@@ -572,6 +572,7 @@ void HandleControlChar(uint8_t b) {
             ClearScreen();
             return;
         case 10:
+            if (LineFeedReturns) WriteChar(13);
             if (CursorInsideWindow())
                 LineFeed();
             else

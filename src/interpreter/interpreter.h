@@ -53,6 +53,11 @@ constexpr uint32_t MaxReplayBytes = 16 * 255;
 
 extern InterpreterRecord Interpreter;
 
+// While a screen file that has no CR at all plays: every LF acted on as a
+// line feed also returns the cursor to the left edge, as CR LF would (its
+// DOS line ends were turned into Unix ones on the way). Off otherwise.
+extern bool LineFeedReturns;
+
 // Puts the record in its start state (program start-up).
 void InterpreterStartup();
 

@@ -98,6 +98,7 @@ void LoadCommand() {
 
     ClearCanvas();
     bool complete = PlayScreenFile(file);
+    KeepSauceOf(file);
     CloseFile(file);
     CaptureScreen();
     PaintStatusLine();

@@ -7,13 +7,23 @@
 namespace ruzoruda {
 
 // Plays an open file through InterpretByte until a SUB outside a sequence or
-// the end of the file. False when reading failed part-way.
+// the end of the file. False when reading failed part-way. A file without a
+// CR before its end or SUB, but with an LF, plays with LineFeedReturns on.
 bool PlayScreenFile(TextFile& file);
+
+// True when the open file has an LF and no CR before its end or its first
+// SUB: its line ends are Unix ones.
+bool HasUnixLineEnds(const TextFile& file);
+
+// The page keeps the SAUCE record of the open file it was loaded from, or
+// none when the file has none.
+void KeepSauceOf(const TextFile& file);
 
 // The page an open file loads as: the screen cleared in colour 15, the file
 // played, the screen read back into the page and blanks normalised, as the
 // load command does (without its prompts and status line). False when
-// reading failed part-way; the page then holds what was shown so far.
+// reading failed part-way; the page then holds what was shown so far. The
+// page keeps the file's SAUCE record, if any.
 bool PlayFileIntoPage(TextFile& file);
 
 }  // namespace ruzoruda

@@ -1,11 +1,14 @@
 #include "screenfiles/writer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/sauce.h"
 
 namespace ruzoruda {
 
@@ -159,6 +162,7 @@ struct Writer {
     uint8_t LastFg = NoneSent, LastBg = NoneSent, LastIntensity = NoneSent;
     uint8_t Previous = 0, Current = 0;
     std::string Out;
+    uint64_t BytesOut = 0;  // handed to the file so far
 };
 
 void AppendCursorForward(std::string& text, int n) {
@@ -318,6 +322,7 @@ void CompressMarked(std::string& out, const char* bytes, const char* is_cell, si
 constexpr size_t OutputBlock = 8192;
 
 void WriteOut(Writer& w) {
+    w.BytesOut += w.Out.size();
     WriteFileText(ScreenFile, w.Out);
     w.Out.clear();
 }
@@ -377,6 +382,24 @@ void WriteRow(Writer& w, int row, int last_row) {
     else if (w.Current > 15 && w.Fmt == Format::Avatar)
         w.Out.append("\x16\x01\x00", 3);
     if (w.Out.size() >= OutputBlock) WriteOut(w);
+}
+
+// The page's SAUCE record after the content, brought up to date: the size
+// and date, and the type and size of the file now written.
+void AppendSauce(Writer& w, int rows) {
+    SauceRecord record = *PageSauce;
+    record.FileSize = static_cast<uint32_t>(std::min<uint64_t>(w.BytesOut, UINT32_MAX));
+    std::string today = SauceToday();
+    if (!today.empty()) record.Date = today;
+    record.DataType = SauceCharacterData;
+    record.FileType = w.Fmt == Format::Ansi     ? SauceAnsiFile
+                      : w.Fmt == Format::Avatar ? SauceAvatarFile
+                                                : SauceAsciiFile;
+    record.TInfo[0] = 80;
+    record.TInfo[1] = static_cast<uint16_t>(rows);
+    w.Out = SauceTrailer(record);
+    WriteFileText(ScreenFile, w.Out);
+    w.Out.clear();
 }
 
 void ShowFileError(const char* message) {
@@ -507,6 +530,7 @@ bool WriteScreenFile() {
     w.Out.reserve(OutputBlock + 512);
     for (int row = 1; row <= last_row; ++row) WriteRow(w, row, last_row);
     WriteOut(w);
+    if (PageSauce) AppendSauce(w, last_row);
     if (ScreenFile.WriteError) {
         CloseFile(ScreenFile);
         ReportWriteFailure();

@@ -12,7 +12,8 @@ namespace ruzoruda {
 // The one file handle of the save command.
 extern TextFile ScreenFile;
 
-// Creates ScreenFile and writes the Canvas into it; leaves it open for the
+// Creates ScreenFile and writes the Canvas into it, followed by the page's
+// SAUCE record when it has one; leaves it open for the
 // caller to close with FinishScreenFile. False when the file could not be
 // created (the create error has been shown) or a write failed (the write
 // error has been shown and the unfinished file discarded).

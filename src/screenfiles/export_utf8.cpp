@@ -1,0 +1,100 @@
+#include "screenfiles/export_utf8.h"
+
+#include <cstdint>
+
+#include "editor/canvas.h"
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_output.h"
+
+namespace ruzoruda {
+
+namespace {
+
+// PC colour order (blue first) into ANSI order (red first).
+constexpr int AnsiIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What a cell looks like: the colours shown and whether it blinks.
+struct Look {
+    int Fg = 7, Bg = 0;
+    bool Blink = false;
+    bool operator==(const Look&) const = default;
+};
+
+Look LookOf(uint8_t attr, bool ice) {
+    Look look;
+    look.Fg = attr & 0x0F;
+    look.Bg = (attr >> 4) & 0x07;
+    if (attr & 0x80) {
+        if (ice)
+            look.Bg += 8;
+        else
+            look.Blink = true;
+    }
+    return look;
+}
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+void AppendColour(std::string& out, Utf8Colors colors, int colour, bool foreground) {
+    out += ';';
+    switch (colors) {
+        case Utf8Colors::TrueColor: {
+            uint32_t rgb = VgaColor(colour);
+            out += foreground ? "38;2;" : "48;2;";
+            AppendNumber(out, static_cast<int>(rgb >> 16));
+            out += ';';
+            AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+            out += ';';
+            AppendNumber(out, static_cast<int>(rgb & 0xFF));
+            break;
+        }
+        case Utf8Colors::Palette256:
+            out += foreground ? "38;5;" : "48;5;";
+            AppendNumber(out, Nearest256(VgaColor(colour)));
+            break;
+        case Utf8Colors::Ansi16:
+            // 90-97 and 100-107 are the bright halves.
+            AppendNumber(out, (foreground ? 30 : 40) + (colour >= 8 ? 60 : 0) + AnsiIndex[colour & 7]);
+            break;
+    }
+}
+
+// Each change is sent whole, from a reset: the terminal may not be in the
+// state a shorter change would assume (a bold that brightens, say).
+void AppendLook(std::string& out, Utf8Colors colors, const Look& look) {
+    out += "\x1b[0";
+    if (look.Blink) out += ";5";
+    AppendColour(out, colors, look.Fg, true);
+    AppendColour(out, colors, look.Bg, false);
+    out += 'm';
+}
+
+}  // namespace
+
+std::string PageAsUtf8(const Utf8Options& options) {
+    std::string out;
+    for (int row = 0; row < PageRows; ++row) {
+        int end = PageColumns;
+        while (end > 0 && BlankGlyph(Canvas.Chars[row][end - 1]) &&
+               LookOf(Canvas.Colors[row][end - 1], options.IceColors).Bg == 0)
+            --end;
+        bool pen_known = false;
+        Look pen;
+        for (int column = 0; column < end; ++column) {
+            uint8_t ch = Canvas.Chars[row][column];
+            Look look = LookOf(Canvas.Colors[row][column], options.IceColors);
+            // A blank shows only its background.
+            bool same = pen_known && (BlankGlyph(ch) ? look.Bg == pen.Bg && look.Blink == pen.Blink : look == pen);
+            if (!same) {
+                AppendLook(out, options.Colors, look);
+                pen = look;
+                pen_known = true;
+            }
+            out += Cp437Glyph(ch);
+        }
+        out += "\x1b[0m\n";
+    }
+    return out;
+}
+
+}  // namespace ruzoruda
