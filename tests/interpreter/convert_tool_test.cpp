@@ -24,9 +24,9 @@ struct ToolRun {
     std::string Out;
 };
 
-ToolRun RunConverter(const std::string& arguments) {
+ToolRun RunConverter(const std::string& arguments, std::string* errors = nullptr) {
     ToolRun run;
-    std::string command = "'" + ConverterPath() + "' " + arguments + " 2>/dev/null";
+    std::string command = "'" + ConverterPath() + "' " + arguments + (errors ? " 2>CONVERT.ERR" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -34,7 +34,16 @@ ToolRun RunConverter(const std::string& arguments) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Out.append(buffer, n);
     int status = pclose(pipe);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (errors) *errors = testing::ReadWholeFile("CONVERT.ERR");
     return run;
+}
+
+// The JSON of the page without its "sauce" object (which closes it when
+// there is one), and that object.
+std::string PlanesPart(const std::string& json, std::string* sauce = nullptr) {
+    size_t at = json.find(",\n\"sauce\": ");
+    if (sauce) *sauce = at == std::string::npos ? "" : json.substr(at + 11, json.size() - at - 11 - 2);
+    return at == std::string::npos ? json : json.substr(0, at) + "}\n";
 }
 
 // Just enough JSON for {"name": [[n, ...], ...], ...}: the planes by name.
@@ -90,7 +99,7 @@ TEST_F(ConvertTool, CorpusScreensBecome24By79Planes) {
         ToolRun run = RunConverter("--to json '" + path + "'");
         ASSERT_EQ(run.Status, 0) << path;
         Planes planes;
-        ASSERT_TRUE(ParsePlanes(run.Out, planes)) << path;
+        ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out), planes)) << path;
         ASSERT_EQ(planes.Names, (std::vector<std::string>{"chars", "attrs"})) << path;
         for (const auto& plane : planes.Rows) {
             ASSERT_EQ(plane.size(), 24u) << path;
@@ -146,7 +155,8 @@ TEST_F(ConvertTool, ScreensWrittenAgainPlayBackTheSame) {
         for (const char* format : {"ans", "avt"}) {
             std::string out = std::string("AGAIN.") + format;
             ASSERT_EQ(RunConverter(std::string("--to ") + format + " '" + path + "' " + out).Status, 0) << path;
-            EXPECT_EQ(RunConverter("--to json " + out).Out, original.Out) << path << " as " << format;
+            EXPECT_EQ(PlanesPart(RunConverter("--to json " + out).Out), PlanesPart(original.Out))
+                << path << " as " << format;
         }
         EXPECT_EQ(RunConverter("--to asc '" + path + "' AGAIN.ASC").Status, 0) << path;
         EXPECT_TRUE(scratch.Exists("AGAIN.ASC"));

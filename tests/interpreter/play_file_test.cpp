@@ -70,12 +70,55 @@ TEST_F(PlayFileTest, PlayingMatchesByteByByteInterpretation) {
         PlayBytes(bytes);
         std::vector<uint16_t> played = Screen();
         SetUp();
+        std::string content = bytes.substr(0, bytes.find('\x1a'));
+        LineFeedReturns = content.find('\r') == std::string::npos && content.find('\n') != std::string::npos;
         for (char c : bytes) {
             if (c == '\x1a' && !InSequence()) break;
             InterpretByte(static_cast<uint8_t>(c));
         }
+        LineFeedReturns = false;
         EXPECT_TRUE(played == Screen()) << bytes.size() << " bytes";
     }
+}
+
+// A file with no CR before its end or SUB had its line ends turned into Unix
+// ones: each LF the interpreter acts on as a line feed returns as well. An LF
+// that a code takes as its data stays data, and one CR anywhere before the
+// end keeps the old way.
+TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
+    struct Case {
+        std::string Bytes;
+        std::string Row2;  // columns 1-6
+        int CursorColumn;
+    };
+    const Case cases[] = {
+        {"AB\nCD", "CD    ", 3},
+        {"AB\r\nCD", "CD    ", 3},
+        {"AB\nCD\r", "  CD  ", 1},                    // a CR at the end: as always
+        {"AB\nCD\x1a\r", "CD    ", 3},                // a CR after the SUB is not the screen's
+        {"AB\x1b\nCD", "CD    ", 3},                  // LF after ESC still a line feed
+        {"AB\x19\n\x02" "CD", "      ", 3},           // a repeated LF: two feeds, both return
+        {"\x16\x01\x0a" "AB\nCD", "CD    ", 3},       // 0x0A as an AVATAR colour
+        {"\x16\x08\x0a\x05" "AB\n", "      ", 1},    // 0x0A as an AVATAR row
+        {"AB\x1b[\"\n\"mCD", "      ", 5},            // inside a quoted parameter
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_TRUE(PlayBytes(c.Bytes));
+        std::string shown = ::testing::PrintToString(c.Bytes);
+        EXPECT_EQ(testing::ScreenText(2, 1, 6), c.Row2) << shown;
+        EXPECT_EQ(CursorX(), c.CursorColumn) << shown;
+        EXPECT_FALSE(LineFeedReturns) << "left on after " << shown;
+    }
+    // The repeat's two feeds: row 3 holds CD at the left edge.
+    SetUp();
+    PlayBytes("AB\x19\n\x02" "CD");
+    EXPECT_EQ(testing::ScreenText(3, 1, 4), "CD  ");
+    // The AVATAR position put AB on row 10 column 5; its LF returned.
+    SetUp();
+    PlayBytes("\x16\x08\x0a\x05" "AB\nX");
+    EXPECT_EQ(testing::ScreenText(10, 5, 6), "AB");
+    EXPECT_EQ(testing::ScreenText(11, 1, 1), "X");
 }
 
 TEST_F(PlayFileTest, AReadErrorPartWayIsReported) {
