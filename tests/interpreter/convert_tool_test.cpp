@@ -1,14 +1,18 @@
 // Runs the built ruzoruda-convert ($RUZORUDA_BIN/ruzoruda-convert).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "screenfiles/sauce.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {
@@ -181,9 +185,125 @@ TEST_F(ConvertTool, ExitStatuses) {
         {"--to json A.ANS extra", 2},
         {"--to ans A.ANS", 2},
         {"--from json A.ANS", 2},
+        {"-h", 0},
+        {"--version", 0},
+        {"--to=json A.ANS", 0},
+        {"-t json A.ANS", 0},
+        {"A.ANS --to json", 0},
+        {"--to png A.ANS", 2},
+        {"--to ans A.ANS OUT.ANS extra", 2},
+        {"--to json A.ANS A.ANS", 2},
+        {"--to json - -", 2},
+        {"--to utf8 --colors=8 A.ANS -", 2},
+        {"--to png --font=10 A.ANS -", 2},
+        {"--to json --no-sauce --sauce-title=x A.ANS", 2},
+        {"--to json --sauce-title=123456789012345678901234567890123456 A.ANS", 2},
+        {"--to json --sauce-author=\xe2\x82\xac A.ANS", 2},  // the euro sign: not in code page 437
+        {"--to json -o NO-SUCH-DIR A.ANS", 1},
     };
     for (auto [arguments, status] : cases) EXPECT_EQ(RunConverter(arguments).Status, status) << arguments;
     EXPECT_FALSE(scratch.Exists("OUT.ANS"));
+}
+
+TEST_F(ConvertTool, ErrorsNameTheFile) {
+    testing::ScratchDirectory scratch;
+    std::string errors;
+    EXPECT_EQ(RunConverter("--to json MISSING.ANS", &errors).Status, 1);
+    EXPECT_NE(errors.find("MISSING.ANS"), std::string::npos) << errors;
+    scratch.Write("A.ANS", "a");
+    EXPECT_EQ(RunConverter("--to ans A.ANS NO-SUCH-DIR/OUT.ANS", &errors).Status, 1);
+    EXPECT_NE(errors.find("NO-SUCH-DIR/OUT.ANS"), std::string::npos) << errors;
+}
+
+// "-" as FILE is standard input and as OUT standard output.
+TEST_F(ConvertTool, StandardInputAndOutput) {
+    testing::ScratchDirectory scratch;
+    scratch.Write("T.ANS", "\x1b[1;33;44mHi\x1b[0m\nthere\x1a");
+    ToolRun by_name = RunConverter("--to json T.ANS");
+    ASSERT_EQ(by_name.Status, 0);
+    EXPECT_EQ(RunConverter("--to json - < T.ANS").Out, by_name.Out);
+    for (const char* format : {"ans", "avt", "asc", "utf8", "png"}) {
+        std::string out = std::string("OUT.") + format;
+        ASSERT_EQ(RunConverter(std::string("--to ") + format + " T.ANS " + out).Status, 0) << format;
+        ToolRun piped = RunConverter(std::string("--to ") + format + " - - < T.ANS");
+        EXPECT_EQ(piped.Status, 0) << format;
+        EXPECT_EQ(piped.Out, scratch.Read(out)) << format;
+    }
+}
+
+TEST_F(ConvertTool, SeveralFilesIntoADirectory) {
+    testing::ScratchDirectory scratch;
+    scratch.Write("ONE.ANS", "one");
+    scratch.Write("two.avt", "two");
+    scratch.Write("three", "three");
+    ASSERT_EQ(mkdir("out", 0755), 0);
+    EXPECT_EQ(RunConverter("--to ans -o out ONE.ANS two.avt three").Status, 0);
+    EXPECT_TRUE(scratch.Exists("out/ONE.ANS"));
+    EXPECT_TRUE(scratch.Exists("out/two.ans"));
+    EXPECT_TRUE(scratch.Exists("out/three.ans"));
+    EXPECT_EQ(RunConverter("--to json --output-dir=out ONE.ANS").Status, 0);
+    EXPECT_EQ(scratch.Read("out/ONE.JSON"), RunConverter("--to json ONE.ANS").Out);
+    EXPECT_EQ(RunConverter("--to png -o out - < ONE.ANS").Status, 0);
+    EXPECT_TRUE(scratch.Exists("out/stdin.png"));
+    // A file that cannot be read does not stop the others.
+    EXPECT_EQ(RunConverter("--to asc -o out MISSING.ANS ONE.ANS").Status, 1);
+    EXPECT_TRUE(scratch.Exists("out/ONE.ASC"));
+    // Two inputs that would write one file: nothing is converted.
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    scratch.Write("sub/ONE.ANS", "other");
+    EXPECT_EQ(RunConverter("--to utf8 -o out ONE.ANS sub/ONE.ANS").Status, 2);
+    EXPECT_FALSE(scratch.Exists("out/ONE.TXT"));
+}
+
+// A screen's SAUCE record is shown by --to json and written after the SUB
+// of the screens written from it; it can be set and dropped.
+TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
+    testing::ScratchDirectory scratch;
+    SauceRecord record;
+    record.Title = "Old title";
+    record.Author = "Artist";
+    record.Group = "Crew";
+    record.Date = "19950101";
+    scratch.Write("S.ANS", "screen\r\n" + SauceTrailer(record));
+    std::string sauce;
+    PlanesPart(RunConverter("--to json S.ANS").Out, &sauce);
+    EXPECT_NE(sauce.find("\"title\": \"Old title\", \"author\": \"Artist\", \"group\": \"Crew\""), std::string::npos)
+        << sauce;
+    EXPECT_NE(sauce.find("\"date\": \"19950101\""), std::string::npos) << sauce;
+
+    auto written = [&](const std::string& options) {
+        EXPECT_EQ(RunConverter("--to ans " + options + " S.ANS OUT.ANS").Status, 0) << options;
+        std::string bytes = scratch.Read("OUT.ANS");
+        SauceRecord read;
+        bool found = ParseSauce(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), read);
+        return std::pair{found ? std::optional<SauceRecord>(read) : std::nullopt, bytes};
+    };
+    auto [kept, kept_bytes] = written("");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Title, "Old title");
+    EXPECT_EQ(kept->FileSize, kept_bytes.size() - 129);
+    EXPECT_EQ(kept_bytes.substr(0, kept->FileSize + 1), "\x1b[1;37mscreen\x1a");
+
+    auto [set, set_bytes] = written("--sauce-title='Caf\xc3\xa9' --sauce-group=New");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->Title, "Caf\x82");  // é in code page 437
+    EXPECT_EQ(set->Author, "Artist");
+    EXPECT_EQ(set->Group, "New");
+
+    auto [dropped, dropped_bytes] = written("--no-sauce");
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(dropped_bytes, "\x1b[1;37mscreen");
+    EXPECT_EQ(RunConverter("--to json --no-sauce S.ANS").Out.find("sauce"), std::string::npos);
+
+    // A screen without a record gets one when a text is given.
+    scratch.Write("PLAIN.ANS", "plain");
+    EXPECT_EQ(RunConverter("--to asc --sauce-author=Me PLAIN.ANS OUT.ASC").Status, 0);
+    std::string bytes = scratch.Read("OUT.ASC");
+    SauceRecord made;
+    ASSERT_TRUE(ParseSauce(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), made));
+    EXPECT_EQ(made.Author, "Me");
+    EXPECT_EQ(made.FileType, SauceAsciiFile);
+    EXPECT_EQ(made.FileSize, 5u);
 }
 
 }  // namespace
