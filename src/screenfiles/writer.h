@@ -13,8 +13,8 @@ namespace ruzoruda {
 extern TextFile ScreenFile;
 
 // Creates ScreenFile and writes the Canvas into it, followed by the page's
-// SAUCE record when it has one; leaves it open for the
-// caller to close with FinishScreenFile. False when the file could not be
+// SAUCE record when it has one; leaves it open for the caller to close with
+// FinishScreenFile. False when the file could not be
 // created (the create error has been shown) or a write failed (the write
 // error has been shown and the unfinished file discarded).
 bool WriteScreenFile();
