@@ -1,16 +1,35 @@
 // The keyboard buffer between the host, which decodes what the user typed,
 // and GetKey, which hands out PC key codes: a character code, or 0 followed
 // by a scan code for an extended key.
+//
+// A key that came from a paste carries the number of its paste (1, 2, ...;
+// 0 for a key typed by hand), so that a prompt or dialog can take what it
+// needs of a paste and drop the rest.
 #pragma once
 
 #include <cstdint>
 
 namespace ruzoruda {
 
-void PushKey(uint8_t code);
+void PushKey(uint8_t code, uint32_t paste = 0);
 void PushExtendedKey(uint8_t scan_code);
 bool KeyBufferEmpty();
 uint8_t PopKey();  // only when not empty
 void ClearKeyBuffer();
+
+// How many more key codes the buffer takes; the host reads no more from
+// the terminal while the buffer lacks room for what one read may bring.
+unsigned KeyBufferRoom();
+
+// Whether the key PopKey last gave came from a paste.
+bool LastKeyPasted();
+
+// Drops every pasted key still queued, and the keys of those pastes that
+// have yet to arrive; keys typed by hand stay, in their order.
+void DiscardPastedKeys();
+
+// GetKey, but keys from a paste are dropped (and the rest of their paste
+// with them): the answer to a question is always typed by hand.
+uint8_t GetTypedKey();
 
 }  // namespace ruzoruda

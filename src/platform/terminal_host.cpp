@@ -34,6 +34,7 @@ namespace {
 
 // How long a lone Esc waits for the rest of a sequence before it is the Esc key.
 constexpr int EscWaitMs = 30;
+constexpr size_t InputReadSize = 4096;
 
 uint64_t MonotonicMs() {
     struct timespec ts;
@@ -156,7 +157,7 @@ void TerminalHost::EnterScreen() {
     SetEmergencyRestore(Out, LeaveBytes);
     WriteAll(EnterBytes);
     Frame = TerminalFrame{};
-    Decoder.Pending.clear();
+    ResetPendingInput(Decoder);
     ReadSize();
     RequestShownFor = -1;
     OnScreen = true;
@@ -219,25 +220,28 @@ void TerminalHost::HandleSignals() {
 // Returns true when keys or mouse reports were delivered.
 bool TerminalHost::PumpInput(int timeout_ms) {
     uint64_t now = MonotonicMs();
-    if (!Decoder.Pending.empty()) {
+    if (KeyDecoderWaiting(Decoder)) {
         int esc_left = EscDeadline > now ? static_cast<int>(EscDeadline - now) : 0;
         if (timeout_ms < 0 || esc_left < timeout_ms) timeout_ms = esc_left;
     }
     if (HungUp) EndBySignal(SIGHUP);  // a write found the terminal gone
-    struct pollfd fds[2] = {{In, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
+    // While the key buffer lacks room for what one read may bring, the
+    // bytes wait in the terminal: a long paste is not cut short.
+    bool room = KeyBufferRoom() >= 2 * (InputReadSize + LongestSequence);
+    struct pollfd fds[2] = {{room ? In : -1, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
     int ready = poll(fds, 2, timeout_ms);
     std::vector<TerminalInput> input;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        char bytes[4096];
+        char bytes[InputReadSize];
         ssize_t n = read(In, bytes, sizeof bytes);
         if (n > 0) {
             DecodeTerminalBytes(Decoder, std::string_view(bytes, static_cast<size_t>(n)), input);
-            if (!Decoder.Pending.empty()) EscDeadline = MonotonicMs() + EscWaitMs;
+            if (KeyDecoderWaiting(Decoder)) EscDeadline = MonotonicMs() + KeyDecoderWaitMs(Decoder, EscWaitMs);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             EndBySignal(SIGHUP);  // end of the terminal: it has hung up
         }
     }
-    if (!Decoder.Pending.empty() && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
+    if (KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
     HandleSignals();
     DeliverTerminalInput(input);
     return !input.empty();

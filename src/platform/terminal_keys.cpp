@@ -70,10 +70,22 @@ uint8_t AltScan(uint8_t ch) {
     }
 }
 
+// The Alt form of an extended key; the key itself when the PC has none
+// (Shift-Tab, Ctrl-@, keys that already carry Alt).
+uint8_t AltOfScan(uint8_t scan) {
+    for (int k = 0; k < PadKeys; ++k)
+        if (scan == PadPlain[k] || scan == PadCtrl[k]) return PadAlt[k];
+    if (scan >= 59 && scan <= 68) return static_cast<uint8_t>(scan + 45);   // F1-F10
+    if (scan >= 84 && scan <= 103) return static_cast<uint8_t>(104 + (scan - 84) % 10);  // Shift, Ctrl
+    if (scan >= 133 && scan <= 138) return static_cast<uint8_t>(139 + (scan - 133) % 2);  // F11, F12
+    return scan;
+}
+
 struct Output {
     std::vector<TerminalInput>& Input;
-    void Key(int code) { Input.push_back({TerminalInput::InputKind::Key, code, 0}); }
-    void Extended(int scan) { Input.push_back({TerminalInput::InputKind::ExtendedKey, scan, 0}); }
+    uint32_t Paste = 0;
+    void Key(int code) { Input.push_back({TerminalInput::InputKind::Key, code, 0, Paste}); }
+    void Extended(int scan) { Input.push_back({TerminalInput::InputKind::ExtendedKey, scan, 0, 0}); }
 };
 
 // A plain byte from the keyboard.
@@ -158,6 +170,12 @@ bool LetterKey(char final, int bits, Output& out) {
     }
 }
 
+void StartPaste(KeyDecoder& decoder) {
+    decoder.InPaste = true;
+    decoder.PasteAfterCr = false;
+    ++decoder.Pastes;
+}
+
 void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Output& out) {
     if (!params_text.empty() && (params_text[0] < '0' || params_text[0] > ';')) return;  // ?, >: replies, not keys
     Params p = ParseParams(params_text);
@@ -166,7 +184,11 @@ void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Outpu
     switch (final) {
         case 'Z': return out.Extended(15);
         case 'u': return CodedKey(decoder, p.Get(0, 0), bits, out);
+        case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with the arrows: the PC has no such keys
+            LetterKey(static_cast<char>(final - 'a' + 'A'), 0, out);
+            return;
         case '~': break;
+        case '^': case '@': bits |= CtrlBit; break;  // rxvt's Ctrl (and Ctrl-Shift) forms of the ~ keys
         default: return;
     }
     int n = p.Get(0, 0);
@@ -181,6 +203,9 @@ void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Outpu
         case 17: case 18: case 19: case 20: case 21: return out.Extended(FunctionScan(n - 11, bits));
         case 23: case 24: return out.Extended(FunctionScan(n - 12, bits));
         case 27: return CodedKey(decoder, p.Get(2, 0), bits, out);
+        case 200:
+            if (final == '~') StartPaste(decoder);
+            return;
         default: return;
     }
 }
@@ -190,6 +215,9 @@ void Ss3Key(std::string_view params_text, char final, Output& out) {
     if (LetterKey(final, bits, out)) return;
     switch (final) {
         case 'M': return out.Key(13);
+        case 'a': case 'b': case 'c': case 'd':  // rxvt's Ctrl with the arrows
+            LetterKey(static_cast<char>(final - 'a' + 'A'), CtrlBit, out);
+            return;
         default:
             // The keypad in application mode: * + , - . / and the digits.
             if (final >= 'j' && final <= 'y') return out.Key("*+,-./0123456789"[final - 'j']);
@@ -198,64 +226,77 @@ void Ss3Key(std::string_view params_text, char final, Output& out) {
 }
 
 constexpr size_t Incomplete = 0;
-constexpr size_t LongestSequence = 64;  // longer is noise, not a key
 
-// Decodes an escape sequence at the start of s; returns the bytes it took,
-// or Incomplete when s ends inside it.
-size_t EscapeSequence(KeyDecoder& decoder, std::string_view s, Output& out) {
-    if (s.size() < 2) return Incomplete;
+bool ParameterByte(char c) { return static_cast<uint8_t>(c) >= 0x20 && static_cast<uint8_t>(c) <= 0x3F; }
+bool FinalByte(char c) { return static_cast<uint8_t>(c) >= 0x40 && static_cast<uint8_t>(c) <= 0x7E; }
+
+// Where the parameters of a sequence that starts at s[0] end, from `from`
+// on. Returns the position of the byte after them, or Incomplete when s
+// ends inside them. A sequence that reaches LongestSequence without an end
+// is overlong: the decoder drops it up to its final byte and this returns
+// the bytes seen so far.
+size_t ParametersEnd(KeyDecoder& decoder, std::string_view s, size_t from, bool final) {
+    size_t i = from;
+    while (i < s.size() && i < LongestSequence && ParameterByte(s[i])) ++i;
+    if (i >= LongestSequence) {
+        decoder.DroppingSequence = true;
+        return i;
+    }
+    if (i >= s.size()) return final ? s.size() : Incomplete;
+    return i;
+}
+
+// A sequence that starts with Esc and [ or O. Returns the bytes it took, or
+// Incomplete when s ends inside it. `final`: no more bytes will come.
+size_t ControlSequence(KeyDecoder& decoder, std::string_view s, bool final, Output& out) {
     char kind = s[1];
-    if (kind == '[' || kind == 'O') {
-        if (s.size() < 3) return Incomplete;
-        if (kind == '[' && s[2] == '[') {  // the Linux console's F1-F5
-            if (s.size() < 4) return Incomplete;
-            if (s[3] >= 'A' && s[3] <= 'E') out.Extended(FunctionScan(s[3] - 'A' + 1, 0));
-            return 4;
-        }
-        if (kind == '[' && s[2] == 'M') {  // a mouse report in the old form
-            if (s.size() < 6) return Incomplete;
-            MouseReport(decoder, static_cast<uint8_t>(s[3]) - 32, static_cast<uint8_t>(s[4]) - 32,
-                        static_cast<uint8_t>(s[5]) - 32, false, out);
-            return 6;
-        }
-        size_t i = 2;
-        bool sgr_mouse = kind == '[' && s[2] == '<';
-        if (sgr_mouse) ++i;
-        size_t params_start = i;
-        while (i < s.size() && i < LongestSequence && static_cast<uint8_t>(s[i]) >= 0x20 &&
-               static_cast<uint8_t>(s[i]) <= 0x3F)
-            ++i;
-        if (i >= LongestSequence) return i;  // dropped
-        if (i >= s.size()) return Incomplete;
-        uint8_t final = static_cast<uint8_t>(s[i]);
-        if (final < 0x40 || final > 0x7E) return i;  // broken off: drop what came so far
-        std::string_view params = s.substr(params_start, i - params_start);
-        if (sgr_mouse) {
-            if (final == 'M' || final == 'm') {
-                Params p = ParseParams(params);
-                MouseReport(decoder, p.Value[0], p.Get(1, 1), p.Get(2, 1), final == 'm', out);
-            }
-        } else if (kind == '[') {
-            CsiKey(decoder, params, static_cast<char>(final), out);
-        } else {
-            Ss3Key(params, static_cast<char>(final), out);
-        }
-        return i + 1;
+    if (s.size() < 3) {
+        if (!final) return Incomplete;
+        AltKey(decoder, static_cast<uint8_t>(kind), out);  // Esc and [ or O typed slowly
+        return 2;
     }
-    if (kind == Esc) {  // Esc, then whatever the second Esc starts
-        out.Key(27);
-        return 1;
+    if (kind == '[' && s[2] == '[') {  // the Linux console's F1-F5
+        if (s.size() < 4) return final ? s.size() : Incomplete;
+        if (s[3] >= 'A' && s[3] <= 'E') out.Extended(FunctionScan(s[3] - 'A' + 1, 0));
+        return 4;
     }
-    if (static_cast<uint8_t>(kind) >= 0x80) {  // Esc, then a character of its own
-        out.Key(27);
-        return 1;
+    if (kind == '[' && s[2] == 'M') {  // a mouse report in the old form
+        if (s.size() < 6) return final ? s.size() : Incomplete;
+        MouseReport(decoder, static_cast<uint8_t>(s[3]) - 32, static_cast<uint8_t>(s[4]) - 32,
+                    static_cast<uint8_t>(s[5]) - 32, false, out);
+        return 6;
     }
-    AltKey(decoder, static_cast<uint8_t>(kind), out);
-    return 2;
+    bool sgr_mouse = kind == '[' && s[2] == '<';
+    size_t params_start = sgr_mouse ? 3 : 2;
+    size_t i = ParametersEnd(decoder, s, params_start, final);
+    if (i == Incomplete || decoder.DroppingSequence || i >= s.size()) return i;
+    if (!FinalByte(s[i])) return i;  // broken off: drop what came so far
+    std::string_view params = s.substr(params_start, i - params_start);
+    char final_byte = s[i];
+    if (sgr_mouse) {
+        if (final_byte == 'M' || final_byte == 'm') {
+            Params p = ParseParams(params);
+            MouseReport(decoder, p.Value[0], p.Get(1, 1), p.Get(2, 1), final_byte == 'm', out);
+        }
+    } else if (kind == '[') {
+        CsiKey(decoder, params, final_byte, out);
+    } else {
+        Ss3Key(params, final_byte, out);
+    }
+    return i + 1;
+}
+
+// The glyphs of the bytes that are also command keys (Ctrl-@, Backspace,
+// Tab, LF, Enter, Esc, Del) are not typed: pasting an arrow must not quit.
+bool TypesAsGlyph(int byte) {
+    switch (byte) {
+        case -1: case 0: case 8: case 9: case 10: case 13: case 27: case 127: return false;
+        default: return true;
+    }
 }
 
 // A UTF-8 character: its CP437 byte, if it has one that types a character.
-size_t Utf8Character(std::string_view s, Output& out) {
+size_t Utf8Character(std::string_view s, bool final, Output& out) {
     uint8_t lead = static_cast<uint8_t>(s[0]);
     size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
                                                    : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
@@ -263,7 +304,7 @@ size_t Utf8Character(std::string_view s, Output& out) {
     if (s.size() < length) {
         for (size_t k = 1; k < s.size(); ++k)
             if ((static_cast<uint8_t>(s[k]) & 0xC0) != 0x80) return 1;
-        return Incomplete;
+        return final ? 1 : Incomplete;
     }
     char32_t cp = lead & (0xFF >> (length + 1));
     for (size_t k = 1; k < length; ++k) {
@@ -272,16 +313,22 @@ size_t Utf8Character(std::string_view s, Output& out) {
         cp = (cp << 6) | (b & 0x3F);
     }
     int byte = Cp437ByteFor(cp);
-    // The glyphs of the bytes that are also command keys (Backspace, Tab,
-    // Enter, Esc, Del ...) are not typed: pasting an arrow must not quit.
-    switch (byte) {
-        case -1: case 0: case 8: case 9: case 10: case 13: case 27: case 127: break;
-        default: out.Key(byte);
-    }
+    if (TypesAsGlyph(byte)) out.Key(byte);
     return length;
 }
 
-size_t TerminfoMatch(const KeyDecoder& decoder, std::string_view s, bool& partial, Output& out) {
+// A character at or above 0x80: a CP437 byte as it stands, or UTF-8.
+size_t HighCharacter(const KeyDecoder& decoder, std::string_view s, bool final, Output& out) {
+    if (!decoder.Cp437Input) return Utf8Character(s, final, out);
+    out.Key(static_cast<uint8_t>(s[0]));
+    return 1;
+}
+
+// A full match of a terminfo sequence at the start of s: its length, and
+// the key given. Incomplete when s is the start of one (and more may come)
+// or matches none.
+size_t TerminfoMatch(const KeyDecoder& decoder, std::string_view s, bool final, bool& partial, Output& out) {
+    partial = false;
     for (const TerminfoKey& key : decoder.Terminfo) {
         std::string_view seq = key.Sequence;
         if (s.size() >= seq.size() && s.substr(0, seq.size()) == seq) {
@@ -291,9 +338,151 @@ size_t TerminfoMatch(const KeyDecoder& decoder, std::string_view s, bool& partia
                 out.Key(key.Code);
             return seq.size();
         }
-        if (s.size() < seq.size() && seq.substr(0, s.size()) == s) partial = true;
+        if (!final && s.size() < seq.size() && seq.substr(0, s.size()) == s) partial = true;
     }
-    return 0;
+    return Incomplete;
+}
+
+// Whether s (an Esc and more) may be a key sequence: the forms every
+// terminal sends or the start of a terminfo string.
+bool StartsKeySequence(const KeyDecoder& decoder, std::string_view s) {
+    if (s.size() < 2) return true;
+    if (s[1] == '[' || s[1] == 'O') return true;
+    for (const TerminfoKey& key : decoder.Terminfo)
+        if (key.Sequence[1] == s[1]) return true;
+    return false;
+}
+
+size_t EscapeKey(KeyDecoder& decoder, std::string_view s, bool final, Output& out);
+
+// Esc, then a key sequence: that key with Alt, or the key alone when the PC
+// has no Alt form of it. Mouse reports pass as they are.
+size_t AltSequence(KeyDecoder& decoder, std::string_view s, bool final, Output& out) {
+    std::vector<TerminalInput> inner;
+    Output inner_out{inner, out.Paste};
+    size_t used = EscapeKey(decoder, s.substr(1), final, inner_out);
+    if (used == Incomplete) return Incomplete;
+    for (TerminalInput event : inner) {
+        if (event.Kind == TerminalInput::InputKind::ExtendedKey) {
+            event.A = AltOfScan(static_cast<uint8_t>(event.A));
+        } else if (event.Kind == TerminalInput::InputKind::Key) {
+            if (uint8_t scan = AltScan(static_cast<uint8_t>(event.A))) event = {TerminalInput::InputKind::ExtendedKey, scan};
+        }
+        out.Input.push_back(event);
+    }
+    return 1 + used;
+}
+
+// A key that starts with Esc at s[0]. Returns the bytes it took, or
+// Incomplete when more bytes may change what it is.
+size_t EscapeKey(KeyDecoder& decoder, std::string_view s, bool final, Output& out) {
+    if (s.size() < 2) {
+        if (!final) return Incomplete;
+        out.Key(27);
+        return 1;
+    }
+    bool partial = false;
+    if (size_t used = TerminfoMatch(decoder, s, final, partial, out)) return used;
+    if (partial) return Incomplete;
+    char kind = s[1];
+    if (kind == '[' || kind == 'O') return ControlSequence(decoder, s, final, out);
+    if (kind == Esc) {
+        // Esc, Esc and a key sequence: the terminal's Alt with a function or
+        // cursor key. Esc, Esc and anything else: Alt-Esc, which the PC has.
+        std::string_view second = s.substr(1);
+        if (second.size() < 2 && !final) return Incomplete;
+        if (second.size() >= 2 && StartsKeySequence(decoder, second)) return AltSequence(decoder, s, final, out);
+        out.Extended(AltScan(27));
+        return 2;
+    }
+    if (static_cast<uint8_t>(kind) >= 0x80) {
+        // Alt with a character the PC has no Alt form of: the character.
+        size_t used = HighCharacter(decoder, s.substr(1), final, out);
+        return used == Incomplete ? Incomplete : 1 + used;
+    }
+    AltKey(decoder, static_cast<uint8_t>(kind), out);
+    return 2;
+}
+
+constexpr std::string_view PasteEnd = "\x1b[201~";
+
+// An Esc inside a paste: the end marker, or an escape sequence that is
+// dropped whole (a paste is never a command).
+size_t PasteEscape(KeyDecoder& decoder, std::string_view s, bool final) {
+    if (s.substr(0, PasteEnd.size()) == PasteEnd) {
+        decoder.InPaste = false;
+        return PasteEnd.size();
+    }
+    if (!final && s.size() < PasteEnd.size() && PasteEnd.substr(0, s.size()) == s) return Incomplete;
+    if (s.size() < 2) return final ? 1 : Incomplete;
+    if (s[1] == '[') {
+        size_t i = ParametersEnd(decoder, s, 2, final);
+        if (i == Incomplete || decoder.DroppingSequence || i >= s.size()) return i;
+        return FinalByte(s[i]) ? i + 1 : i;
+    }
+    if (s[1] == 'O') {
+        if (s.size() < 3) return final ? 2 : Incomplete;
+        return FinalByte(s[2]) ? 3 : 2;
+    }
+    // Esc and a character (Alt with it); Esc before another Esc or a
+    // character of its own is dropped alone.
+    return s[1] == Esc || static_cast<uint8_t>(s[1]) >= 0x80 ? 1 : 2;
+}
+
+// One byte or sequence inside a paste: typed as if by hand, line ends as
+// Enter, control bytes and escape sequences dropped.
+size_t PasteInput(KeyDecoder& decoder, std::string_view s, bool final, Output& out) {
+    uint8_t b = static_cast<uint8_t>(s[0]);
+    bool after_cr = decoder.PasteAfterCr;
+    decoder.PasteAfterCr = b == '\r';
+    if (b == static_cast<uint8_t>(Esc)) {
+        size_t used = PasteEscape(decoder, s, final);
+        if (used == Incomplete) decoder.PasteAfterCr = after_cr;
+        return used;
+    }
+    if (b == '\r' || (b == '\n' && !after_cr)) {
+        out.Key(13);
+    } else if (b == '\t' || (b >= 0x20 && b < 0x7F)) {
+        out.Key(b);
+    } else if (b >= 0x80) {
+        size_t used = HighCharacter(decoder, s, final, out);
+        if (used == Incomplete) decoder.PasteAfterCr = after_cr;
+        return used;
+    }
+    return 1;
+}
+
+// Decodes what starts at s[0]: the bytes it took, or Incomplete when the
+// bytes so far do not yet say.
+size_t DecodeNext(KeyDecoder& decoder, std::string_view s, bool final, Output& out) {
+    if (decoder.DroppingSequence) {
+        if (ParameterByte(s[0])) return 1;
+        decoder.DroppingSequence = false;
+        if (FinalByte(s[0])) return 1;
+        // Anything else ends the sequence and counts as itself.
+    }
+    if (decoder.InPaste) {
+        out.Paste = decoder.Pastes;
+        return PasteInput(decoder, s, final, out);
+    }
+    out.Paste = 0;
+    uint8_t b = static_cast<uint8_t>(s[0]);
+    if (b == static_cast<uint8_t>(Esc)) return EscapeKey(decoder, s, final, out);
+    if (b >= 0x80) return HighCharacter(decoder, s, final, out);
+    ByteKey(decoder, b, out);
+    return 1;
+}
+
+void Decode(KeyDecoder& decoder, bool final, std::vector<TerminalInput>& input) {
+    Output out{input};
+    std::string_view s = decoder.Pending;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t used = DecodeNext(decoder, s.substr(pos), final, out);
+        if (used == Incomplete) break;
+        pos += used;
+    }
+    decoder.Pending.erase(0, pos);
 }
 
 }  // namespace
@@ -302,8 +491,10 @@ void LoadTerminfoKeys(KeyDecoder& decoder) {
     decoder.Terminfo.clear();
     auto add = [&decoder](const char* name, bool extended, uint8_t code) {
         std::string seq = TerminfoString(name);
-        // Only escape sequences: single bytes are decoded as bytes.
-        if (seq.size() >= 2 && seq[0] == Esc) decoder.Terminfo.push_back({seq, extended, code});
+        // Only escape sequences: single bytes are decoded as bytes. A string
+        // longer than any key is not one.
+        if (seq.size() >= 2 && seq.size() < LongestSequence && seq[0] == Esc)
+            decoder.Terminfo.push_back({seq, extended, code});
     };
     const char* pad_names[PadKeys] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1"};
     for (int k = 0; k < PadKeys; ++k) add(pad_names[k], true, PadPlain[k]);
@@ -328,51 +519,33 @@ void LoadTerminfoKeys(KeyDecoder& decoder) {
 
 void DecodeTerminalBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input) {
     decoder.Pending.append(bytes);
-    Output out{input};
-    std::string_view s = decoder.Pending;
-    size_t pos = 0;
-    while (pos < s.size()) {
-        std::string_view rest = s.substr(pos);
-        uint8_t b = static_cast<uint8_t>(rest[0]);
-        size_t used;
-        if (b == static_cast<uint8_t>(Esc)) {
-            bool partial = false;
-            used = TerminfoMatch(decoder, rest, partial, out);
-            if (used == 0) {
-                used = EscapeSequence(decoder, rest, out);
-                if (used == Incomplete && !partial && rest.size() >= LongestSequence) used = rest.size();
-            }
-        } else if (b >= 0x80) {
-            used = Utf8Character(rest, out);
-        } else {
-            ByteKey(decoder, b, out);
-            used = 1;
-        }
-        if (used == Incomplete) break;
-        pos += used;
-    }
-    decoder.Pending.erase(0, pos);
+    Decode(decoder, false, input);
+}
+
+bool KeyDecoderWaiting(const KeyDecoder& decoder) {
+    return !decoder.Pending.empty() || decoder.InPaste || decoder.DroppingSequence;
+}
+
+int KeyDecoderWaitMs(const KeyDecoder& decoder, int esc_wait_ms) {
+    return decoder.InPaste ? PasteQuietMs : esc_wait_ms;
 }
 
 void FlushPendingInput(KeyDecoder& decoder, std::vector<TerminalInput>& input) {
-    if (decoder.Pending.empty()) return;
-    Output out{input};
-    std::string pending;
-    pending.swap(decoder.Pending);
-    if (pending[0] == Esc) {
-        if (pending.size() == 1) {
-            out.Key(27);
-        } else if (pending.size() == 2) {
-            AltKey(decoder, static_cast<uint8_t>(pending[1]), out);  // Alt-[ and Alt-O
-        }
-        // A longer sequence broken off is noise from the line, not keys.
-    }
+    Decode(decoder, true, input);
+    ResetPendingInput(decoder);
+}
+
+void ResetPendingInput(KeyDecoder& decoder) {
+    decoder.Pending.clear();
+    decoder.InPaste = false;
+    decoder.PasteAfterCr = false;
+    decoder.DroppingSequence = false;
 }
 
 void DeliverTerminalInput(const std::vector<TerminalInput>& input) {
     for (const TerminalInput& event : input) {
         switch (event.Kind) {
-            case TerminalInput::InputKind::Key: PushKey(static_cast<uint8_t>(event.A)); break;
+            case TerminalInput::InputKind::Key: PushKey(static_cast<uint8_t>(event.A), event.Paste); break;
             case TerminalInput::InputKind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
             case TerminalInput::InputKind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
             case TerminalInput::InputKind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;

@@ -2,6 +2,7 @@
 // or 0 and a scan code) and mouse reports into the mouse driver.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ struct TerminalInput {
     InputKind Kind;
     int A = 0;  // the code, the scan code, the button (0 left, 1 right) or the columns moved
     int B = 0;  // down (1) or up (0) for a button, the rows moved
+    uint32_t Paste = 0;  // the number of the paste a key came from; 0 when typed by hand
 };
 
 // A sequence the terminal's terminfo entry names, and the key it stands for.
@@ -24,11 +26,25 @@ struct TerminfoKey {
     uint8_t Code = 0;
 };
 
+// A key sequence is at most this long; the bytes of a longer one are
+// dropped up to its end. Pending never holds more.
+constexpr size_t LongestSequence = 64;
+
+// How long a paste may go quiet before it counts as ended even without its
+// end marker. Terminals send a paste in one burst; a line that goes quiet
+// this long inside a paste has lost the marker.
+constexpr int PasteQuietMs = 500;
+
 struct KeyDecoder {
     std::string Pending;               // bytes of a sequence not yet complete
     std::vector<TerminfoKey> Terminfo;
     uint8_t BackspaceByte = 127;       // what the Backspace key sends (terminfo kbs)
+    bool Cp437Input = false;           // bytes 0x80-0xFF are CP437 characters as they stand, not UTF-8
     int MouseColumn = 0, MouseRow = 0; // where the last mouse report was; 0: none yet
+    bool InPaste = false;              // between the paste markers CSI 200~ and CSI 201~
+    bool PasteAfterCr = false;         // the paste's last byte was CR: an LF now ends no further line
+    uint32_t Pastes = 0;               // pastes begun so far; a pasted key carries its paste's number
+    bool DroppingSequence = false;     // inside an overlong sequence, dropped up to its final byte
 };
 
 // Reads the key strings of the current terminfo entry (setupterm must have
@@ -39,9 +55,20 @@ void LoadTerminfoKeys(KeyDecoder& decoder);
 // short stays pending until more bytes arrive or FlushPendingInput.
 void DecodeTerminalBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input);
 
-// The short wait for the rest of a sequence is over: a lone Esc is the Esc
-// key, and whatever else is pending is taken as it stands.
+// Whether the decoder waits for more bytes: a sequence is cut short, a paste
+// is open or an overlong sequence is being dropped. The host then calls
+// FlushPendingInput once the line has been quiet for KeyDecoderWaitMs.
+bool KeyDecoderWaiting(const KeyDecoder& decoder);
+int KeyDecoderWaitMs(const KeyDecoder& decoder, int esc_wait_ms);
+
+// The wait is over and nothing more came: a lone Esc is the Esc key, what
+// else is pending is taken as it stands (a sequence broken off is dropped),
+// and an open paste ends.
 void FlushPendingInput(KeyDecoder& decoder, std::vector<TerminalInput>& input);
+
+// Forgets pending bytes and an open paste (the terminal was handed to
+// another program meanwhile).
+void ResetPendingInput(KeyDecoder& decoder);
 
 // Puts decoded input into the key buffer and the mouse driver.
 void DeliverTerminalInput(const std::vector<TerminalInput>& input);

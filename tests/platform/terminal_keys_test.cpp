@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/terminal_keys.h"
 
 namespace ruzoruda {
@@ -11,14 +12,15 @@ namespace {
 
 using Kind = TerminalInput::InputKind;
 
-// The inputs as text: "k13" a key code, "x72" an extended scan code,
-// "b0+" / "b1-" a button, "m2,-1" a mouse movement.
+// The inputs as text: "k13" a key code ("p13" when it came from a paste),
+// "x72" an extended scan code, "b0+" / "b1-" a button, "m2,-1" a mouse
+// movement.
 std::string Describe(const std::vector<TerminalInput>& input) {
     std::string text;
     for (const TerminalInput& e : input) {
         if (!text.empty()) text += ' ';
         switch (e.Kind) {
-            case Kind::Key: text += "k" + std::to_string(e.A); break;
+            case Kind::Key: text += (e.Paste ? "p" : "k") + std::to_string(e.A); break;
             case Kind::ExtendedKey: text += "x" + std::to_string(e.A); break;
             case Kind::MouseButton: text += "b" + std::to_string(e.A) + (e.B ? "+" : "-"); break;
             case Kind::MouseMove: text += "m" + std::to_string(e.A) + "," + std::to_string(e.B); break;
@@ -64,14 +66,14 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         {"alt letters on the three rows", "\x1bq\x1bP\x1b" "a\x1bL\x1bz\x1bM", "x16 x25 x30 x38 x44 x50"},
         {"alt digits", "\x1b" "1\x1b" "9\x1b" "0", "x120 x128 x129"},
         {"alt without a PC code is the key", "\x1b!", "k33"},
-        {"esc esc is two escapes", "\x1b\x1b", "k27 k27"},
+        {"esc esc is alt-esc, not the esc key twice", "\x1b\x1b", "x1"},
         {"ctrl-enter by modifyOtherKeys and CSI u", "\x1b[27;5;13~\x1b[13;5u", "k10 k10"},
         {"box drawing in UTF-8", "\xe2\x95\x94\xe2\x96\x88\xc3\x9f", "k201 k219 k225"},
         {"glyphs of 0x01 and 0x7F type the first, not the Del key", "\xe2\x98\xba\xe2\x8c\x82", "k1"},
         {"the arrow glyph of Esc does not quit", "\xe2\x86\x90", ""},
         {"a character code page 437 lacks", "\xe2\x82\xac" "a", "k97"},
         {"broken UTF-8 is dropped", "\xc3" "a\xff" "b", "k97 k98"},
-        {"replies and unknown sequences are not keys", "\x1b[?1;2c\x1b[200~x", "k120"},
+        {"replies and unknown sequences are not keys", "\x1b[?1;2c\x1b[201~\x1b[99~x", "k120"},
         {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+ m2,-1 b0-"},
         {"right button, middle ignored", "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<2;1;1m", "b1+ b1-"},
         {"mouse wheel moves the pointer", "\x1b[<64;3;3M\x1b[<65;3;3M", "m0,-2 m0,2"},
@@ -89,8 +91,10 @@ TEST(TerminalKeys, BackspaceFollowsTerminfo) {
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsWaitForTheRest) {
-    // Every split point of a stream that mixes keys, a mouse report and UTF-8.
-    const std::string stream = "a\x1b[1;5C\xe2\x95\x94\x1b[<0;3;4M\x1bOPz";
+    // Every split point of a stream that mixes keys, a mouse report, UTF-8,
+    // Alt with a function key and a paste whose CR LF may be cut in two.
+    const std::string stream =
+        "a\x1b[1;5C\xe2\x95\x94\x1b[<0;3;4M\x1bOPz\x1b\x1b[13~\x1b[200~x\r\n\xe2\x95\x90\x1bjy\x1b[201~\x1b\x1bOA";
     KeyDecoder whole;
     const std::string expected = Decode(whole, stream);
     for (size_t cut = 1; cut < stream.size(); ++cut) {
@@ -121,13 +125,174 @@ TEST(TerminalKeys, TerminfoSequencesComeFirst) {
     EXPECT_EQ(Decode(decoder, "\x1b[11^\x1b[11~"), "x59 x59");
 }
 
-TEST(TerminalKeys, EndlessSequenceDoesNotHoldTheInput) {
+// Terminals that send Alt as an Esc prefix do so for every key; the forms
+// of several terminals, and the keys the PC has no Alt form of.
+TEST(TerminalKeys, EscBeforeAnyKeyIsThatKeyWithAlt) {
+    const KeyCase cases[] = {
+        {"xterm alt-f3, alt-up, alt-home, alt-pgdn, alt-f11", "\x1b[1;3R\x1b[1;3A\x1b[1;3H\x1b[6;3~\x1b[23;3~",
+         "x106 x152 x151 x161 x139"},
+        {"xterm with the esc prefix and SS3 keys", "\x1b\x1bOR\x1b\x1bOH\x1b\x1bOF", "x106 x151 x159"},
+        {"putty alt-f3 and the alt cursor pad", "\x1b\x1b[13~\x1b\x1b[A\x1b\x1b[B\x1b\x1b[D\x1b\x1b[C",
+         "x106 x152 x160 x155 x157"},
+        {"putty alt home ins del end pgup pgdn",
+         "\x1b\x1b[1~\x1b\x1b[2~\x1b\x1b[3~\x1b\x1b[4~\x1b\x1b[5~\x1b\x1b[6~", "x151 x162 x163 x159 x153 x161"},
+        {"putty alt-f1, alt-f10, alt-f12", "\x1b\x1b[11~\x1b\x1b[21~\x1b\x1b[24~", "x104 x113 x140"},
+        {"rxvt alt home and end, ctrl arrows, ctrl-f3", "\x1b\x1b[7~\x1b\x1b[8~\x1bOa\x1bOd\x1b[13^",
+         "x151 x159 x141 x115 x96"},
+        {"rxvt alt with ctrl arrows and shift arrows", "\x1b\x1bOd\x1b\x1b[c\x1b[a", "x155 x157 x72"},
+        {"linux console alt-f3, alt-f5, alt-right", "\x1b\x1b[[C\x1b\x1b[[E\x1b\x1b[C", "x106 x108 x157"},
+        {"tmux alt-down in both cursor modes and alt-end", "\x1b\x1bOB\x1b\x1b[B\x1b[1;3B\x1b\x1b[4~",
+         "x160 x160 x160 x159"},
+        {"alt with shift- and ctrl-f1 is alt-f1", "\x1b\x1b[1;2P\x1b\x1b[1;5P", "x104 x104"},
+        {"alt with keypad enter is alt-enter", "\x1b\x1bOM", "x28"},
+        {"no alt form: shift-tab, keypad star, a character", "\x1b\x1b[Z\x1b\x1bOj\x1b\xc3\xa9", "x15 k42 k130"},
+        {"alt with a character code page 437 lacks is nothing", "\x1b\xe2\x82\xac", ""},
+        {"keys after an alt key decode as they are", "\x1b\x1b[13~a\x1b[A", "x106 k97 x72"},
+        {"esc esc and a character: alt-esc, then the character", "\x1b\x1bq", "x1 k113"},
+        {"esc esc esc and a key", "\x1b\x1b\x1b[A", "x1 x72"},
+        {"esc esc before a mouse report is no key", "\x1b\x1b[<0;1;1M", "b0+"},
+        {"esc and esc [ typed slowly", "\x1b\x1b[", "x26"},
+    };
+    for (const KeyCase& c : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
+    }
+    KeyDecoder decoder;
+    decoder.Terminfo.push_back({"\x1b[11^", true, 59});
+    EXPECT_EQ(Decode(decoder, "\x1b\x1b[11^"), "x104") << "a terminfo key with alt";
+}
+
+// A paste is typed as if by hand, line ends as Enter; nothing in it is a
+// command: no Esc, no Alt forms, no extended keys, no control bytes.
+TEST(TerminalKeys, PasteIsTypedAndNeverACommand) {
+    const KeyCase cases[] = {
+        {"line ends CR, LF and CR LF count once each", "\x1b[200~a\rb\nc\r\nd\r\re\x1b[201~",
+         "p97 p13 p98 p13 p99 p13 p100 p13 p13 p101"},
+        {"tab is typed", "\x1b[200~\ta\x1b[201~", "p9 p97"},
+        {"esc j, esc esc, alt-f3 are dropped whole", "\x1b[200~a\x1bjb\x1b\x1b[13~c\x1b[1;3Ad\x1bOPe\x1b[201~",
+         "p97 p98 p99 p100 p101"},
+        {"control bytes are dropped", std::string("\x1b[200~\x01\x03\x08\x7f\x1a\0x\x1b[201~", 16), "p120"},
+        {"box glyphs are typed, command glyphs are not", "\x1b[200~\xe2\x95\x94\xe2\x86\x90\xe2\x98\xba\x1b[201~",
+         "p201 p1"},
+        {"esc before a character of its own drops only the esc", "\x1b[200~\x1b\xc3\x9f\x1b[201~", "p225"},
+        {"a paste start inside a paste is dropped", "\x1b[200~a\x1b[200~b\x1b[201~", "p97 p98"},
+        {"keys after the paste are keys again", "\x1b[200~x\x1b[201~\x1bj\x1b", "p120 x36 k27"},
+        {"an empty paste", "\x1b[200~\x1b[201~a", "k97"},
+        {"an overlong sequence in a paste is dropped", "\x1b[200~a\x1b[" + std::string(100, '1') + "mb\x1b[201~",
+         "p97 p98"},
+    };
+    for (const KeyCase& c : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
+        EXPECT_FALSE(decoder.InPaste) << c.Name;
+    }
+}
+
+TEST(TerminalKeys, EachPasteHasItsNumber) {
     KeyDecoder decoder;
     std::vector<TerminalInput> input;
-    DecodeTerminalBytes(decoder, "\x1b[" + std::string(200, '1'), input);
-    DecodeTerminalBytes(decoder, "q", input);
-    EXPECT_LT(decoder.Pending.size(), 100u);
-    EXPECT_NE(Describe(input).find("k113"), std::string::npos);
+    DecodeTerminalBytes(decoder, "\x1b[200~a\x1b[201~b\x1b[200~c\x1b[201~", input);
+    ASSERT_EQ(input.size(), 3u);
+    EXPECT_EQ(input[0].Paste, 1u);
+    EXPECT_EQ(input[1].Paste, 0u);
+    EXPECT_EQ(input[2].Paste, 2u);
+}
+
+TEST(TerminalKeys, PasteWithoutItsEndMarkerEndsWhenTheLineGoesQuiet) {
+    KeyDecoder decoder;
+    EXPECT_FALSE(KeyDecoderWaiting(decoder));
+    EXPECT_EQ(Decode(decoder, "\x1b[200~ab", false), "p97 p98");
+    EXPECT_TRUE(KeyDecoderWaiting(decoder));
+    EXPECT_EQ(KeyDecoderWaitMs(decoder, 30), PasteQuietMs);
+    std::vector<TerminalInput> input;
+    FlushPendingInput(decoder, input);
+    EXPECT_TRUE(input.empty());
+    EXPECT_FALSE(KeyDecoderWaiting(decoder));
+    EXPECT_EQ(Decode(decoder, "\x1bj"), "x36");
+    // A paste cut inside its end marker: the marker's start is dropped.
+    EXPECT_EQ(Decode(decoder, "\x1b[200~c\x1b[20", false), "p99");
+    EXPECT_EQ(Decode(decoder, "", true), "");
+    EXPECT_EQ(Decode(decoder, "d"), "k100");
+}
+
+TEST(TerminalKeys, Cp437InputTakesHighBytesAsTheyStand) {
+    KeyDecoder decoder;
+    decoder.Cp437Input = true;
+    EXPECT_EQ(Decode(decoder, "\xc9\xcd\xb0\xff"), "k201 k205 k176 k255");
+    EXPECT_EQ(Decode(decoder, "\x1b\xc9"), "k201") << "alt with a high character is the character";
+    EXPECT_EQ(Decode(decoder, "\x1b[200~\xdb\r\xdc\x1b[201~"), "p219 p13 p220");
+    KeyDecoder utf8;
+    EXPECT_EQ(Decode(utf8, "\xc9\xcd\xb0"), "") << "the same bytes are broken UTF-8";
+}
+
+// A sequence longer than any key is dropped whole, however long it runs and
+// however it is split, and the keys after it decode as they are.
+TEST(TerminalKeys, OverlongSequenceIsDroppedWhole) {
+    const std::string endless = "\x1b[" + [] {
+        std::string text;
+        while (text.size() < 10000) text += "1;";
+        return text;
+    }();
+    for (size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, endless.size()}) {
+        SCOPED_TRACE(chunk);
+        KeyDecoder decoder;
+        std::vector<TerminalInput> input;
+        for (size_t at = 0; at < endless.size(); at += chunk) {
+            DecodeTerminalBytes(decoder, endless.substr(at, chunk), input);
+            ASSERT_LE(decoder.Pending.size(), LongestSequence);
+        }
+        EXPECT_EQ(Describe(input), "");
+        // Its final byte ends it; what follows is keys.
+        DecodeTerminalBytes(decoder, "mq\x1b[A", input);
+        EXPECT_EQ(Describe(input), "k113 x72");
+    }
+    // Cut off without a final byte: the wait ends it.
+    KeyDecoder decoder;
+    EXPECT_EQ(Decode(decoder, endless, false), "");
+    EXPECT_TRUE(KeyDecoderWaiting(decoder));
+    EXPECT_EQ(Decode(decoder, "", true), "");
+    EXPECT_EQ(Decode(decoder, "12q"), "k49 k50 k113");
+    // Another Esc ends it too.
+    EXPECT_EQ(Decode(decoder, endless + "\x1bOP"), "x59");
+}
+
+// The key buffer: pasted keys go to a prompt as far as it takes them.
+TEST(TerminalKeys, DiscardPastedKeysDropsTheRestOfThePaste) {
+    ClearKeyBuffer();
+    KeyDecoder decoder;
+    std::vector<TerminalInput> input;
+    DecodeTerminalBytes(decoder, "a\x1b[200~bc", input);
+    DeliverTerminalInput(input);
+    auto pop_all = [] {
+        std::string keys;
+        while (!KeyBufferEmpty()) keys += static_cast<char>(PopKey());
+        return keys;
+    };
+    ASSERT_EQ(PopKey(), 'a');
+    EXPECT_FALSE(LastKeyPasted());
+    ASSERT_EQ(PopKey(), 'b');
+    EXPECT_TRUE(LastKeyPasted());
+    // The prompt ends: the queued rest and the rest still to come are dropped,
+    // keys typed meanwhile stay; a later paste is kept.
+    input.clear();
+    DecodeTerminalBytes(decoder, "d\x1b[201~e", input);
+    DeliverTerminalInput(input);
+    DiscardPastedKeys();
+    input.clear();
+    DecodeTerminalBytes(decoder, "f\x1b[200~g\x1b[201~", input);
+    DeliverTerminalInput(input);
+    EXPECT_EQ(pop_all(), "efg");
+
+    input.clear();
+    DecodeTerminalBytes(decoder, "\x1b[200~hi", input);
+    DeliverTerminalInput(input);
+    PopKey();
+    DiscardPastedKeys();
+    input.clear();
+    DecodeTerminalBytes(decoder, "jk\x1b[201~l", input);
+    DeliverTerminalInput(input);
+    EXPECT_EQ(pop_all(), "l") << "keys of the open paste that arrive later";
+    ClearKeyBuffer();
 }
 
 }  // namespace
