@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/status_line.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/windows.h"
 
@@ -99,6 +100,7 @@ void ChooseColor() {
     OpenWindow(26, 5, 53, 22, 11, 1, 1);
     PutText(32, 5, 11, 1, "\xB4 Change Color \xC3");
     CurrentColor = PickColor(CurrentColor, ShowColorNumber);
+    DiscardPastedKeys();
     CloseWindow();
     ConsoleAttr = remembered;
     ShowColorNumber(CurrentColor);

@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/windows.h"
@@ -42,6 +43,7 @@ void ShowFileMissing() {
     PutText(23, 13, 11, 1, "control code definitions not found !");
     // The whole key: an extended key's scan code is not left to be typed.
     if (GetKey() == 0) GetKey();
+    DiscardPastedKeys();
 }
 
 // One byte of a token, placed the way a typed character is overtyped: at
@@ -150,6 +152,7 @@ void InsertControlCode() {
     FillControlList(file, list, 1);
     list.Selection = 1;
     ListEnd end = RunControlList(file, list);
+    DiscardPastedKeys();
     CloseWindow();
     if (end == ListEnd::Chosen) {
         ShortText token = SelectWords(list.Entries[list.Selection - 1], 1, 1);

@@ -10,6 +10,7 @@
 #include "interpreter/music.h"
 #include "picker/picker.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/load.h"
@@ -110,14 +111,14 @@ void WriteExitBanner() {
 void QuitCommand() {
     if (ScreenChanged) {
         AskQuestion("Screen has been changed, Quit anyway (y/N) :");
-        uint8_t key = GetKey();
+        uint8_t key = GetTypedKey();
         if (key == 13 || key == 'n' || key == 'N')
             RepaintPromptRow();
         else
             QuitRequested = true;
     } else {
         AskQuestion("Quit ? (Y/n) :");
-        uint8_t key = GetKey();
+        uint8_t key = GetTypedKey();
         if (key == 'n' || key == 'N')
             RepaintPromptRow();
         else

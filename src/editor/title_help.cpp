@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
@@ -70,6 +71,7 @@ void PutStrokes(int x, int y, int fg, const char* shapes) {
 // is not left behind for the edit loop to type into the page.
 void ReadWholeKey() {
     if (GetKey() == 0) GetKey();
+    DiscardPastedKeys();
 }
 
 struct HelpLine {

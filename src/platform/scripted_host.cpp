@@ -22,7 +22,7 @@ bool ScriptedHost::Deliver() {
             continue;
         }
         switch (event.Kind) {
-            case ScriptEvent::Kind::Key: PushKey(static_cast<uint8_t>(event.A)); break;
+            case ScriptEvent::Kind::Key: PushKey(static_cast<uint8_t>(event.A), static_cast<uint32_t>(event.B)); break;
             case ScriptEvent::Kind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
             case ScriptEvent::Kind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
             case ScriptEvent::Kind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
@@ -63,6 +63,11 @@ void ScriptedHost::Tone(int hz) {
 
 ScriptedHost& ScriptedHost::Keys(std::string_view text) {
     for (char c : text) Key(static_cast<uint8_t>(c));
+    return *this;
+}
+ScriptedHost& ScriptedHost::Paste(std::string_view text) {
+    ++Pastes;
+    for (char c : text) Script.push_back({ScriptEvent::Kind::Key, static_cast<uint8_t>(c), Pastes});
     return *this;
 }
 ScriptedHost& ScriptedHost::Key(uint8_t code) {

@@ -14,7 +14,7 @@ namespace ruzoruda {
 
 struct ScriptEvent {
     enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton } Kind;
-    int A = 0, B = 0;
+    int A = 0, B = 0;  // for a key, B is the number of the paste it came from (0: typed)
 };
 
 // Thrown when the program waits for input the script does not have: a test
@@ -31,6 +31,7 @@ struct ScriptedHost : Host {
     std::vector<std::string> ToneLog;  // "tone HZ", "stop", "pause MS"
     int Presents = 0;
     int Suspends = 0;
+    int Pastes = 0;
 
     void Present() override { ++Presents; }
     void WaitForInput(int timeout_ms) override;
@@ -42,6 +43,7 @@ struct ScriptedHost : Host {
 
     // Script building.
     ScriptedHost& Keys(std::string_view text);  // each byte one key
+    ScriptedHost& Paste(std::string_view text);  // each byte one key, all of one paste
     ScriptedHost& Key(uint8_t code);
     ScriptedHost& Extended(uint8_t scan_code);
     ScriptedHost& Wait(int ms);  // no input arrives for ms of program time

@@ -5,6 +5,7 @@
 #include "interpreter/interpreter.h"
 #include "picker/picker.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
@@ -75,7 +76,9 @@ ShortText ChooseFileToLoad() {
     Append(prompt, RepeatChar(11, ' '));
     PutText(1, 25, 14, 1, prompt);
     int16_t pick_code = 0;
-    return PickFile("*.*", pick_code);
+    ShortText chosen = PickFile("*.*", pick_code);
+    DiscardPastedKeys();
+    return chosen;
 }
 
 void LoadCommand() {

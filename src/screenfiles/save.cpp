@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/dos.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
@@ -65,7 +66,7 @@ void ShowFormatQuestion() {
 
 uint8_t WaitForOneOf(const char* keys) {
     for (;;) {
-        uint8_t key = GetKey();
+        uint8_t key = GetTypedKey();
         if (key == Esc) return key;
         for (const char* k = keys; *k; ++k)
             if (key == static_cast<uint8_t>(*k)) return key;
@@ -128,6 +129,9 @@ ShortText ReadLine(int max_length) {
     ShortText text;
     for (;;) {
         uint8_t key = GetKey();
+        // The prompt takes of a paste what it needs; the rest is not typed
+        // into the page.
+        if (key == Enter || key == Esc) DiscardPastedKeys();
         if (key == Enter) return text;
         if (key == Esc) return {};
         if (key == Backspace && !text.Empty()) {

@@ -7,6 +7,7 @@
 #include "editor/status_line.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/dos.h"
 #include "platform/dos_run.h"
 #include "platform/memory_pool.h"
@@ -78,7 +79,7 @@ void ShellCommand() {
 void ClearCommand() {
     if (ScreenChanged) {
         WriteCodes(PromptRowText(14, "ClearScreen: Are you sure ? (y/N) :"));
-        uint8_t key = GetKey();
+        uint8_t key = GetTypedKey();
         // An extended key answers as a whole: its scan code must not be
         // left behind to be typed into the cleared page.
         if (key == 0) GetKey();
