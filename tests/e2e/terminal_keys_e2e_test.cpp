@@ -1,0 +1,85 @@
+// The key decoder in the real program behind a real (emulated) terminal:
+// Alt as an Esc prefix on function and cursor keys, pasted text, and line
+// noise, none of which may end the program or harm the page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/terminal_session.h"
+#include "support/program_runner.h"
+
+namespace ruzoruda::e2e {
+namespace {
+
+using ruzoruda::testing::ScratchDirectory;
+
+struct TerminalKeys : ::testing::Test {
+    ScratchDirectory Dir;
+    TerminalSession Session;
+
+    void SetUp() override {
+        ASSERT_TRUE(Session.Start()) << "ruzoruda binary not found; RUZORUDA_BIN=" << getenv("RUZORUDA_BIN");
+        ASSERT_TRUE(Session.ReachWelcome()) << Session.Term.Dump();
+    }
+
+    bool CursorAt(int row, int column) {
+        return Session.WaitFor([&] { return Session.Term.CursorRow() == row && Session.Term.CursorColumn() == column; },
+                               3000);
+    }
+};
+
+TEST_F(TerminalKeys, EscPrefixedFunctionAndCursorKeysAreAltKeys) {
+    VirtualTerminal& t = Session.Term;
+    Session.Send("ab");
+    ASSERT_TRUE(Session.WaitForText(1, "ab")) << t.Dump();
+    // PuTTY's and rxvt's Alt-F3: character set 3, not Esc and a quit answer.
+    Session.Send("\x1b\x1b[13~");
+    ASSERT_TRUE(Session.WaitForText(25, "Set:3")) << t.Dump();
+    // The Alt cursor pad and Alt-Esc do nothing to the page.
+    Session.Send("\x1b\x1b[A\x1b\x1b[D\x1b\x1b[1~\x1b\x1b[3~\x1b\x1b");
+    Session.Pump(200);
+    EXPECT_FALSE(Session.Exited);
+    EXPECT_EQ(t.RowText(1), "ab");
+    EXPECT_TRUE(t.RowText(24).empty()) << "a question was asked: " << t.RowText(24);
+    Session.Send("c");
+    ASSERT_TRUE(Session.WaitForText(1, "abc")) << t.Dump();
+}
+
+TEST_F(TerminalKeys, PasteWithEscJInsideIsTextNotTheShell) {
+    VirtualTerminal& t = Session.Term;
+    Session.Send("\x1b[200~ab\x1bjcd\x1b[201~");
+    ASSERT_TRUE(Session.WaitForText(1, "abcd")) << t.Dump();
+    Session.Pump(200);
+    EXPECT_FALSE(Session.Exited);
+    EXPECT_TRUE(t.AltScreen) << "the shell was started";
+    EXPECT_EQ(t.RowText(1), "abcd");
+    EXPECT_FALSE(t.RowText(25).empty()) << "the status line is gone";
+    EXPECT_TRUE(CursorAt(1, 5));
+}
+
+TEST_F(TerminalKeys, PastedBoxLandsRowUnderRow) {
+    VirtualTerminal& t = Session.Term;
+    // A box in UTF-8 with the line ends a terminal may send: CR LF, then LF.
+    Session.Send("\x1b[200~\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\r\n\xe2\x95\x91 \xe2\x95\x91\n"
+                 "\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x9d\x1b[201~");
+    ASSERT_TRUE(Session.WaitForText(3, "\xe2\x95\x9a")) << t.Dump();
+    ASSERT_TRUE(CursorAt(3, 4)) << t.Dump();
+    EXPECT_EQ(t.RowText(1), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");
+    EXPECT_EQ(t.RowText(2), "\xe2\x95\x91 \xe2\x95\x91");
+    EXPECT_EQ(t.RowText(3), "\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x9d");
+}
+
+TEST_F(TerminalKeys, EndlessSequenceIsNotTyped) {
+    VirtualTerminal& t = Session.Term;
+    std::string noise = "\x1b[";
+    while (noise.size() < 10000) noise += "1;";
+    Session.Send(noise);
+    Session.Pump(200);  // the line goes quiet: the sequence is over
+    Session.Send("ok");
+    ASSERT_TRUE(Session.WaitForText(1, "ok")) << t.Dump();
+    EXPECT_EQ(t.RowText(1), "ok");
+    EXPECT_TRUE(CursorAt(1, 3));
+}
+
+}  // namespace
+}  // namespace ruzoruda::e2e
