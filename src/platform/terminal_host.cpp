@@ -220,14 +220,15 @@ void TerminalHost::HandleSignals() {
 // Returns true when keys or mouse reports were delivered.
 bool TerminalHost::PumpInput(int timeout_ms) {
     uint64_t now = MonotonicMs();
-    if (KeyDecoderWaiting(Decoder)) {
+    // While the key buffer lacks room for what one read may bring, the
+    // bytes wait in the terminal (a long paste is not cut short), and the
+    // line is not listened to, so its quiet does not count.
+    bool room = KeyBufferRoom() >= 2 * (InputReadSize + LongestSequence);
+    if (room && KeyDecoderWaiting(Decoder)) {
         int esc_left = EscDeadline > now ? static_cast<int>(EscDeadline - now) : 0;
         if (timeout_ms < 0 || esc_left < timeout_ms) timeout_ms = esc_left;
     }
     if (HungUp) EndBySignal(SIGHUP);  // a write found the terminal gone
-    // While the key buffer lacks room for what one read may bring, the
-    // bytes wait in the terminal: a long paste is not cut short.
-    bool room = KeyBufferRoom() >= 2 * (InputReadSize + LongestSequence);
     struct pollfd fds[2] = {{room ? In : -1, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
     int ready = poll(fds, 2, timeout_ms);
     std::vector<TerminalInput> input;
@@ -241,7 +242,7 @@ bool TerminalHost::PumpInput(int timeout_ms) {
             EndBySignal(SIGHUP);  // end of the terminal: it has hung up
         }
     }
-    if (KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
+    if (room && KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
     HandleSignals();
     DeliverTerminalInput(input);
     return !input.empty();
