@@ -1,6 +1,8 @@
 #include "editor/canvas.h"
 
+#include "editor/blocks.h"
 #include "editor/edit_loop.h"
+#include "editor/undo.h"
 
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
@@ -76,6 +78,8 @@ void InitEditorState() {
     CursorColumn = 1;
     UseAnsiColors = true;
     UseAvatarColors = true;
+    ResetHistory();
+    ResetBlocks();
 }
 
 void ClearCanvas() {

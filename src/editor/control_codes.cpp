@@ -1,6 +1,7 @@
 #include "editor/control_codes.h"
 
 #include "editor/canvas.h"
+#include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -157,6 +158,7 @@ void InsertControlCode() {
     if (end == ListEnd::Chosen) {
         ShortText token = SelectWords(list.Entries[list.Selection - 1], 1, 1);
         ScreenChanged = true;
+        NotePageCommand();
         for (int i = 0; i < token.Length; ++i) PlaceTokenChar(token[i]);
     }
     CloseFile(file);

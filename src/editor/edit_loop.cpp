@@ -1,11 +1,13 @@
 #include "editor/edit_loop.h"
 
+#include "editor/blocks.h"
 #include "editor/canvas.h"
 #include "editor/color_dialog.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
 #include "editor/status_line.h"
 #include "editor/title_help.h"
+#include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
 #include "picker/picker.h"
@@ -33,7 +35,7 @@ constexpr uint8_t Esc = 27;
 // Scan codes of the extended keys the editor acts on.
 enum Scan : uint8_t {
     AltY = 21, AltU = 22, AltI = 23, AltA = 30, AltS = 31, AltH = 35, AltJ = 36, AltL = 38,
-    AltX = 45, AltC = 46, AltB = 48, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73,
+    AltX = 45, AltC = 46, AltB = 48, AltM = 50, AltP = 25, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73,
     Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
     AltF1 = 104, AltF10 = 113,
 };
@@ -64,6 +66,7 @@ void BackspaceKey() {
     } else if (CursorColumn > 1) {
         --CursorColumn;
         PlaceCursor();
+        NotePageCommand();
         DeleteChar(CursorRow, CursorColumn);
     } else {
         --CursorRow;
@@ -130,9 +133,9 @@ void HandleExtendedKey() {
     TypedChar = GetKey();
     uint8_t scan = TypedChar;
     switch (scan) {
-        case AltY: DeleteCurrentLine(CursorRow); break;
-        case AltU: UndeleteLine(CursorRow); break;
-        case AltI: InsertBlankLine(CursorRow); break;
+        case AltY: NotePageCommand(); DeleteCurrentLine(CursorRow); break;
+        case AltU: NotePageCommand(); UndeleteLine(CursorRow); break;
+        case AltI: NotePageCommand(); InsertBlankLine(CursorRow); break;
         case AltA: ChooseColor(); break;
         case AltS: SaveCommand(); break;
         case AltH: ShowHelp(); break;
@@ -141,6 +144,8 @@ void HandleExtendedKey() {
         case AltX: QuitCommand(); break;
         case AltC: ClearCommand(); break;
         case AltB: InsertControlCode(); break;
+        case AltM: MarkBlockCommand(); break;
+        case AltP: PasteBlockCommand(); break;
         case Home: CursorColumn = 1; break;
         case Up:
             if (CursorRow > 1)
@@ -178,10 +183,12 @@ void HandleExtendedKey() {
             break;
         case PgDn: CursorRow = PageRows; break;
         case Ins: ToggleInsertMode(); break;
-        case Del: DeleteChar(CursorRow, CursorColumn); break;
+        case Del: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
         default:
-            if (scan >= F1 && scan <= F10)
+            if (scan >= F1 && scan <= F10) {
+                NoteTypedChar();
                 TypeSetChar(ActiveCharSet, scan - 58);
+            }
             else if (scan >= AltF1 && scan <= AltF10)
                 SelectCharSet(scan - 103);
             break;
@@ -195,21 +202,26 @@ void EditLoop() {
         if (QuitRequested) return;
         ShowPositionField();
         TypedChar = GetKey();
+        BeginKeyChanges();
         switch (TypedChar) {
             case 0: HandleExtendedKey(); break;
-            case 7: case 10: case 12: case 25: case 26: break;
+            case 7: case 10: case 12: break;
+            case 25: RedoCommand(); break;
+            case 26: UndoCommand(); break;
             case 8: BackspaceKey(); break;
             case 9: TabKey(); break;
             case 13: EnterKey(); break;
             case Esc: QuitCommand(); break;
-            case 127: DeleteChar(CursorRow, CursorColumn); break;
+            case 127: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
             default:
+                NoteTypedChar();
                 if (InsertMode)
                     InsertChar(CursorRow, CursorColumn);
                 else
                     OvertypeChar();
                 break;
         }
+        EndKeyChanges();
     }
 }
 

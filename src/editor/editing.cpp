@@ -44,6 +44,11 @@ void FinishRowOperation() {
 
 }  // namespace
 
+void RepaintPageRow(int row, int first_column) {
+    WriteCodes(CursorPositionText(row, first_column));
+    RepaintRowFrom(row, first_column);
+}
+
 void OvertypeChar() {
     if (CursorColumn == PastLastCell) {
         Beep();

@@ -9,5 +9,8 @@ void DeleteChar(int row, int column);
 void DeleteCurrentLine(int row);
 void UndeleteLine(int row);
 void InsertBlankLine(int row);
+// Redraws page cells first_column..79 of a row on the screen. The caller puts
+// the screen cursor back afterwards.
+void RepaintPageRow(int row, int first_column);
 
 }  // namespace ruzoruda

@@ -91,6 +91,10 @@ constexpr HelpLine HelpLines[] = {
     {14, "Alt-U : Undelete line (from buffer)"},
     {15, "Alt-X : Exit to dos"},
     {16, "Alt-Y : Delete current line (into buffer)"},
+    {17, "Ctrl-Z: Undo the last change"},
+    {18, "Ctrl-Y: Redo the change undone"},
+    {19, "Alt-M : Mark block (C, X, Del, F1-F10, R)"},
+    {20, "Alt-P : Paste block (from block buffer)"},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/canvas.h"
 #include "editor/status_line.h"
+#include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "picker/picker.h"
 #include "platform/console.h"
@@ -99,6 +100,7 @@ void LoadCommand() {
         return;
     }
 
+    NotePageCommand();
     ClearCanvas();
     bool complete = PlayScreenFile(file);
     KeepSauceOf(file);
@@ -106,6 +108,7 @@ void LoadCommand() {
     CaptureScreen();
     PaintStatusLine();
     ScreenChanged = false;
+    NotePageSaved();
     CursorColumn = 1;
     CursorRow = 1;
     WriteCodes("\x1b[1;1H");

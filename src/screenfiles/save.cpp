@@ -1,6 +1,7 @@
 #include "screenfiles/save.h"
 
 #include "editor/canvas.h"
+#include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -255,7 +256,10 @@ void SaveCommand() {
     RestoreSwitches();
     // A save that wrote nothing at all leaves the drawing marked as unsaved,
     // so that quitting still warns about it.
-    if (Run.FilesFailed == 0 || Run.FilesSaved > 0) ScreenChanged = false;
+    if (Run.FilesFailed == 0 || Run.FilesSaved > 0) {
+        ScreenChanged = false;
+        NotePageSaved();
+    }
     RepaintPromptRow();
     CursorRow = 1;
     CursorColumn = 1;

@@ -5,6 +5,7 @@
 
 #include "editor/canvas.h"
 #include "editor/status_line.h"
+#include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -88,6 +89,7 @@ void ClearCommand() {
             return;
         }
     }
+    NotePageCommand();
     ClearCanvas();
     PaintStatusLine();
     CursorRow = 1;

@@ -213,13 +213,18 @@ TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
 }
 
 TEST_F(TerminalProgram, KeyboardSignalsAreKeysNotSignals) {
-    // Ctrl-C, Ctrl-Z and Ctrl-\ in raw mode: characters, the program runs on.
+    // Ctrl-C, Ctrl-\ and Ctrl-Z in raw mode: keys, the program runs on. The
+    // first two are characters; Ctrl-Z undoes them, typed in one run.
     Session.Send("\x03");
     ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.Cell(1, 1).Glyph == U'\u2665'; })) << Session.Term.Dump();
-    Session.Send("\x1a\x1c");
+    Session.Send("\x1c");
+    Session.Pump(200);
+    EXPECT_TRUE(CursorAt(1, 3));
+    Session.Send("\x1a");
     Session.Pump(200);
     EXPECT_FALSE(Session.Exited);
-    EXPECT_TRUE(CursorAt(1, 3));
+    EXPECT_TRUE(CursorAt(1, 1));
+    EXPECT_EQ(Session.Term.Cell(1, 1).Glyph, U' ');
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(EditorKeys, ControlCodesAreCharactersOfThePage) {
 
 TEST(EditorKeys, IgnoredCodesLeaveThePageAlone) {
     EditorSession s;
-    for (uint8_t code : {7, 10, 12, 25, 26}) s.Script().Key(code);
+    for (uint8_t code : {7, 10, 12}) s.Script().Key(code);
     s.Run();
     EXPECT_EQ(PageText(1), Repeat(79, ' '));
     EXPECT_EQ(CursorColumn, 1);

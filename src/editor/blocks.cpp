@@ -1,0 +1,228 @@
+#include "editor/blocks.h"
+
+#include <algorithm>
+
+#include "editor/editing.h"
+#include "editor/status_line.h"
+#include "editor/undo.h"
+#include "interpreter/interpreter.h"
+#include "platform/console.h"
+#include "screenfiles/color_codes.h"
+#include "toolkit/direct_writes.h"
+#include "toolkit/windows.h"
+
+namespace ruzoruda {
+
+BlockBufferCells BlockBuffer;
+
+namespace {
+
+constexpr uint8_t BlankColor = 7;  // what cut and erase leave, as Del does
+constexpr uint8_t HintColor = 14, HintKeyColor = 11;
+constexpr uint8_t Esc = 27;
+
+enum Scan : uint8_t {
+    AltM = 50, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+    Down = 80, PgDn = 81, Del = 83,
+};
+
+enum class BlockAction { None, Copy, Cut, Erase, Fill, Recolor };
+
+uint8_t& CharAt(int row, int column) { return Canvas.Chars[row - 1][column - 1]; }
+uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][column - 1]; }
+
+PageRect RectBetween(int row1, int column1, int row2, int column2) {
+    return {std::min(column1, column2), std::min(row1, row2), std::max(column1, column2), std::max(row1, row2)};
+}
+
+bool Inside(const PageRect& rect, int row, int column) {
+    return row >= rect.Top && row <= rect.Bottom && column >= rect.Left && column <= rect.Right;
+}
+
+// Redraws the rows of a rectangle from the page, then row 24, which may hold
+// the marking hint; the cursor ends at the editor cursor.
+void RepaintRect(const PageRect& rect) {
+    CursorOff();
+    for (int row = rect.Top; row <= rect.Bottom; ++row) RepaintPageRow(row, rect.Left);
+    RepaintPromptRow();
+}
+
+void SetCells(const PageRect& rect, const uint8_t* ch, const uint8_t* color) {
+    for (int row = rect.Top; row <= rect.Bottom; ++row)
+        for (int column = rect.Left; column <= rect.Right; ++column) {
+            if (ch) CharAt(row, column) = *ch;
+            if (color) ColorAt(row, column) = *color;
+        }
+}
+
+void PageChanged() {
+    NotePageCommand();
+    ScreenChanged = true;
+}
+
+// Row 24 while marking: the keys that end it.
+void ShowHint() {
+    ShortText text = PromptRowText(HintColor, "Block: ");
+    auto add = [&](const char* key, const char* action) {
+        Append(text, ColorCodeText(HintKeyColor));
+        Append(text, key);
+        Append(text, ColorCodeText(HintColor));
+        Append(text, action);
+    };
+    add("C", " Copy  ");
+    add("X", " Cut  ");
+    add("Del", " Erase  ");
+    add("F1-F10", " Fill  ");
+    add("R", " Recolor  ");
+    add("Esc", " End");
+    WriteCodes(text);
+}
+
+// The marked look for the cells of now, the page's own for those of before
+// that now leaves out. Row 24 holds the hint and is left alone.
+void ShowMarked(const PageRect& before, const PageRect& now) {
+    for (int row = 1; row < PageRows; ++row)
+        for (int column = 1; column <= PageColumns; ++column) {
+            bool marked = Inside(now, row, column);
+            if (!marked && !Inside(before, row, column)) continue;
+            uint8_t color = marked ? MarkedColor(ColorAt(row, column)) : ColorAt(row, column);
+            PutCells(column, row, color, CharText(CharAt(row, column)));
+        }
+}
+
+// Moves the far corner of the block; no wrap between rows.
+bool MoveCorner(uint8_t scan) {
+    switch (scan) {
+        case Home: CursorColumn = 1; return true;
+        case End: CursorColumn = PageColumns; return true;
+        case PgUp: CursorRow = 1; return true;
+        case PgDn: CursorRow = PageRows; return true;
+        case Up:
+            if (CursorRow > 1) --CursorRow; else Beep();
+            return true;
+        case Down:
+            if (CursorRow < PageRows) ++CursorRow; else Beep();
+            return true;
+        case Left:
+            if (CursorColumn > 1) --CursorColumn; else Beep();
+            return true;
+        case Right:
+            if (CursorColumn < PageColumns) ++CursorColumn; else Beep();
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+uint8_t MarkedColor(uint8_t color) {
+    int fg = color & 0x0F, bg = (color >> 4) & 0x07;
+    uint8_t swapped = static_cast<uint8_t>(((fg & 0x07) << 4) | bg);
+    return (swapped >> 4) == (swapped & 0x0F) ? uint8_t{0x70} : swapped;
+}
+
+void ResetBlocks() {
+    BlockBuffer.Width = 0;
+    BlockBuffer.Height = 0;
+}
+
+void CopyBlock(const PageRect& rect) {
+    BlockBuffer.Width = rect.Right - rect.Left + 1;
+    BlockBuffer.Height = rect.Bottom - rect.Top + 1;
+    for (int row = 0; row < BlockBuffer.Height; ++row)
+        for (int column = 0; column < BlockBuffer.Width; ++column) {
+            BlockBuffer.Chars[row][column] = CharAt(rect.Top + row, rect.Left + column);
+            BlockBuffer.Colors[row][column] = ColorAt(rect.Top + row, rect.Left + column);
+        }
+}
+
+void CutBlock(const PageRect& rect) {
+    CopyBlock(rect);
+    EraseBlock(rect);
+}
+
+void EraseBlock(const PageRect& rect) {
+    const uint8_t blank = ' ', color = BlankColor;
+    SetCells(rect, &blank, &color);
+    PageChanged();
+}
+
+void FillBlock(const PageRect& rect, uint8_t ch) {
+    SetCells(rect, &ch, &CurrentColor);
+    PageChanged();
+}
+
+void RecolorBlock(const PageRect& rect) {
+    SetCells(rect, nullptr, &CurrentColor);
+    PageChanged();
+}
+
+void MarkBlockCommand() {
+    // Past the last cell the corner is the last cell.
+    if (CursorColumn > PageColumns) CursorColumn = PageColumns;
+    const int anchor_row = CursorRow, anchor_column = CursorColumn;
+    PageRect rect = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
+    ShowHint();
+    ShowMarked(rect, rect);
+    BlockAction action = BlockAction::None;
+    uint8_t fill = ' ';
+    for (bool marking = true; marking;) {
+        PlaceCursor();
+        uint8_t key = GetKey();
+        if (key == 0) {
+            uint8_t scan = GetKey();
+            if (MoveCorner(scan)) {
+                PageRect moved = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
+                ShowMarked(rect, moved);
+                rect = moved;
+            } else if (scan == AltM) {
+                marking = false;
+            } else if (scan == Del) {
+                action = BlockAction::Erase;
+                marking = false;
+            } else if (scan >= F1 && scan <= F10) {
+                action = BlockAction::Fill;
+                fill = CharSetTable[ActiveCharSet - 1][scan - F1];
+                marking = false;
+            }
+            continue;
+        }
+        switch (key) {
+            case Esc: marking = false; break;
+            case 'c': case 'C': action = BlockAction::Copy; marking = false; break;
+            case 'x': case 'X': action = BlockAction::Cut; marking = false; break;
+            case 'r': case 'R': action = BlockAction::Recolor; marking = false; break;
+            default: break;  // nothing is typed while a block is marked
+        }
+    }
+    switch (action) {
+        case BlockAction::None: break;
+        case BlockAction::Copy: CopyBlock(rect); break;
+        case BlockAction::Cut: CutBlock(rect); break;
+        case BlockAction::Erase: EraseBlock(rect); break;
+        case BlockAction::Fill: FillBlock(rect, fill); break;
+        case BlockAction::Recolor: RecolorBlock(rect); break;
+    }
+    RepaintRect(rect);
+}
+
+void PasteBlockCommand() {
+    if (BlockBuffer.Width == 0 || CursorColumn > PageColumns) {
+        Beep();
+        return;
+    }
+    const int height = std::min(BlockBuffer.Height, PageRows - CursorRow + 1);
+    const int width = std::min(BlockBuffer.Width, PageColumns - CursorColumn + 1);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            CharAt(CursorRow + row, CursorColumn + column) = BlockBuffer.Chars[row][column];
+            ColorAt(CursorRow + row, CursorColumn + column) = BlockBuffer.Colors[row][column];
+        }
+    PageChanged();
+    CursorOff();
+    for (int row = CursorRow; row < CursorRow + height; ++row) RepaintPageRow(row, CursorColumn);
+    PlaceCursor();
+    ShowModeCursor();
+}
+
+}  // namespace ruzoruda

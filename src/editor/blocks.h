@@ -1,0 +1,45 @@
+// Rectangular blocks of the page: Alt-M marks one with the cursor keys and a
+// key then copies, cuts, erases, fills or recolours it; Alt-P pastes the
+// block buffer at the cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/canvas.h"
+
+namespace ruzoruda {
+
+// What C and X copied last; it lives for the run, beside the LineBuffer.
+struct BlockBufferCells {
+    int Width = 0;  // 0 while nothing has been copied
+    int Height = 0;
+    uint8_t Chars[PageRows][PageColumns];
+    uint8_t Colors[PageRows][PageColumns];
+};
+extern BlockBufferCells BlockBuffer;
+
+// A rectangle of the page, 1-based and inclusive.
+struct PageRect {
+    int Left, Top, Right, Bottom;
+};
+
+// The look of a marked cell: its colours swapped, and a visible pair where
+// the swap would hide the character.
+uint8_t MarkedColor(uint8_t color);
+
+// Empties the block buffer; start-up, from InitEditorState.
+void ResetBlocks();
+
+// The operations on a rectangle of the page, page and screen together.
+void CopyBlock(const PageRect& rect);
+void CutBlock(const PageRect& rect);
+void EraseBlock(const PageRect& rect);
+void FillBlock(const PageRect& rect, uint8_t ch);
+void RecolorBlock(const PageRect& rect);
+
+// Alt-M: marking with its own key loop, ended by an operation, Esc or Alt-M.
+void MarkBlockCommand();
+// Alt-P: the block buffer at the cursor, cut at the page's edges.
+void PasteBlockCommand();
+
+}  // namespace ruzoruda

@@ -1,0 +1,396 @@
+#include "editor/undo.h"
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "editor/canvas.h"
+#include "editor/editing.h"
+#include "toolkit/windows.h"
+
+namespace ruzoruda {
+
+namespace {
+
+constexpr int PageCells = PageRows * PageColumns;
+constexpr size_t LinePartSize = 4 * PageColumns;
+
+// One step: where its bytes stand in the store, the cursor before and after
+// it, and whether the page after it differs from the one in the file.
+//
+// Its bytes: when HasLine, the line buffer before and after (chars, colours,
+// chars, colours); then runs of changed cells, each a 16-bit first cell (row
+// times 79 plus column, from 0), a 16-bit length, and the cells' chars and
+// colours before, then their chars and colours after. Runs are applied in
+// order for redo and in reverse order for undo, so that a run added to a
+// step later may cover cells of an earlier one.
+struct Step {
+    size_t Offset = 0;
+    size_t Size = 0;
+    bool HasLine = false;
+    bool MarkAfter = true;
+    int16_t RowBefore = 1, ColumnBefore = 1, RowAfter = 1, ColumnAfter = 1;
+};
+
+// The store is one block of HistoryByteLimit bytes used as a ring: a new
+// step goes after the newest, wrapping to the start when it does not fit,
+// and the oldest steps in its way are dropped. Its pages become resident only
+// as steps reach them, and never more than the limit.
+std::unique_ptr<uint8_t[]> Store;
+size_t Head = 0;
+size_t StoredBytes = 0;
+std::deque<Step> Steps;
+size_t Position = 0;    // Steps[0 .. Position) are done, the rest undone
+bool BaseMark = false;  // the unsaved mark before the oldest step
+
+// What the current key started from.
+struct KeyStart {
+    bool Active = false;
+    bool Command = false;
+    bool Typed = false;
+    bool Saved = false;
+    bool History = false;
+    int16_t Row = 1, Column = 1;
+    CanvasPlanes Page;
+    LineBufferPlanes Line;
+};
+KeyStart ThisKey;
+
+// The run of typed characters that the newest step holds, while it is open:
+// its row as it was before the first of them, and where the cursor stood
+// after the last.
+struct TypingRun {
+    bool Open = false;
+    int Row = 1;
+    int16_t EndRow = 1, EndColumn = 1;
+    uint8_t Chars[PageColumns];
+    uint8_t Colors[PageColumns];
+};
+TypingRun Run;
+
+std::vector<uint8_t> Scratch;
+
+const uint8_t* Flat(const uint8_t (&plane)[PageRows][PageColumns]) { return &plane[0][0]; }
+uint8_t* Flat(uint8_t (&plane)[PageRows][PageColumns]) { return &plane[0][0]; }
+
+void PutU16(std::vector<uint8_t>& out, int value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+int GetU16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+// Appends the runs of cells that differ between before and after, count
+// cells from first. A single unchanged cell between two changed ones stays
+// inside the run: it costs what a new run's header would.
+void AppendDiff(std::vector<uint8_t>& out, const uint8_t* before_chars, const uint8_t* before_colors,
+                const uint8_t* after_chars, const uint8_t* after_colors, int first, int count) {
+    auto same = [&](int i) { return before_chars[i] == after_chars[i] && before_colors[i] == after_colors[i]; };
+    for (int i = 0; i < count;) {
+        if (same(i)) {
+            ++i;
+            continue;
+        }
+        int start = i, end = i + 1;
+        for (int j = end; j < count; ++j) {
+            if (!same(j))
+                end = j + 1;
+            else if (j - end >= 1)
+                break;
+        }
+        int length = end - start;
+        PutU16(out, first + start);
+        PutU16(out, length);
+        out.insert(out.end(), before_chars + start, before_chars + end);
+        out.insert(out.end(), before_colors + start, before_colors + end);
+        out.insert(out.end(), after_chars + start, after_chars + end);
+        out.insert(out.end(), after_colors + start, after_colors + end);
+        i = end;
+    }
+}
+
+void AppendPageDiff(std::vector<uint8_t>& out, const CanvasPlanes& before) {
+    AppendDiff(out, Flat(before.Chars), Flat(before.Colors), Flat(Canvas.Chars), Flat(Canvas.Colors), 0, PageCells);
+}
+
+bool LineChanged(const LineBufferPlanes& before) { return std::memcmp(&before, &LineBuffer, sizeof before) != 0; }
+
+void AppendLine(std::vector<uint8_t>& out, const LineBufferPlanes& before) {
+    out.insert(out.end(), before.Chars, before.Chars + PageColumns);
+    out.insert(out.end(), before.Colors, before.Colors + PageColumns);
+    out.insert(out.end(), LineBuffer.Chars, LineBuffer.Chars + PageColumns);
+    out.insert(out.end(), LineBuffer.Colors, LineBuffer.Colors + PageColumns);
+}
+
+bool Overlaps(size_t offset, size_t size, const Step& step) {
+    return size > 0 && step.Size > 0 && offset < step.Offset + step.Size && step.Offset < offset + size;
+}
+
+void DropOldest() {
+    BaseMark = Steps.front().MarkAfter;
+    StoredBytes -= Steps.front().Size;
+    Steps.pop_front();
+    if (Position > 0) --Position;
+}
+
+void DropUndone() {
+    while (Steps.size() > Position) {
+        StoredBytes -= Steps.back().Size;
+        Steps.pop_back();
+    }
+    Head = Steps.empty() ? 0 : Steps.back().Offset + Steps.back().Size;
+}
+
+// Room for size bytes after the newest step; the oldest steps in the way go.
+size_t Allocate(size_t size) {
+    if (!Store) Store.reset(new uint8_t[HistoryByteLimit]);
+    for (;;) {
+        if (Steps.empty()) {
+            Head = 0;
+            return 0;
+        }
+        size_t offset = Head + size > HistoryByteLimit ? 0 : Head;
+        bool clear = true;
+        for (const Step& step : Steps)
+            if (Overlaps(offset, size, step)) {
+                clear = false;
+                break;
+            }
+        if (clear) return offset;
+        DropOldest();
+    }
+}
+
+void Push(Step step, const std::vector<uint8_t>& bytes) {
+    DropUndone();
+    step.Size = bytes.size();
+    step.Offset = Allocate(step.Size);
+    if (step.Size) std::memcpy(Store.get() + step.Offset, bytes.data(), step.Size);
+    Head = step.Offset + step.Size;
+    StoredBytes += step.Size;
+    Steps.push_back(step);
+    Position = Steps.size();
+    while (Steps.size() > HistoryStepLimit) DropOldest();
+}
+
+// The newest step again with other bytes.
+void ReplaceNewest(const std::vector<uint8_t>& bytes) {
+    Step step = Steps.back();
+    StoredBytes -= step.Size;
+    Steps.pop_back();
+    Position = Steps.size();
+    Head = Steps.empty() ? 0 : Steps.back().Offset + Steps.back().Size;
+    Push(step, bytes);
+}
+
+std::vector<uint8_t>& NewestBytes() {
+    const Step& step = Steps.back();
+    Scratch.assign(Store.get() + step.Offset, Store.get() + step.Offset + step.Size);
+    return Scratch;
+}
+
+bool MarkAt(size_t position) { return position == 0 ? BaseMark : Steps[position - 1].MarkAfter; }
+
+void CloseRun() { Run.Open = false; }
+
+std::vector<uint8_t>& RowDiff(int row) {
+    Scratch.clear();
+    AppendDiff(Scratch, Run.Chars, Run.Colors, Canvas.Chars[row - 1], Canvas.Colors[row - 1],
+               (row - 1) * PageColumns, PageColumns);
+    return Scratch;
+}
+
+bool OnlyRowChanged(int row) {
+    for (int r = 1; r <= PageRows; ++r)
+        if (r != row && (std::memcmp(ThisKey.Page.Chars[r - 1], Canvas.Chars[r - 1], PageColumns) != 0 ||
+                         std::memcmp(ThisKey.Page.Colors[r - 1], Canvas.Colors[r - 1], PageColumns) != 0))
+            return false;
+    return !LineChanged(ThisKey.Line);
+}
+
+Step StepFromKey() {
+    Step step;
+    step.RowBefore = ThisKey.Row;
+    step.ColumnBefore = ThisKey.Column;
+    step.RowAfter = CursorRow;
+    step.ColumnAfter = CursorColumn;
+    step.MarkAfter = ScreenChanged;
+    return step;
+}
+
+void RecordCommand() {
+    CloseRun();
+    Scratch.clear();
+    Step step = StepFromKey();
+    step.HasLine = LineChanged(ThisKey.Line);
+    if (step.HasLine) AppendLine(Scratch, ThisKey.Line);
+    AppendPageDiff(Scratch, ThisKey.Page);
+    Push(step, Scratch);
+}
+
+void RecordTyping() {
+    bool continues = Run.Open && !Steps.empty() && Position == Steps.size() && ThisKey.Row == Run.Row &&
+                     ThisKey.Row == Run.EndRow && ThisKey.Column == Run.EndColumn;
+    if (continues) {
+        Step step = Steps.back();
+        step.RowAfter = CursorRow;
+        step.ColumnAfter = CursorColumn;
+        step.MarkAfter = ScreenChanged;
+        Steps.back() = step;
+        ReplaceNewest(RowDiff(Run.Row));
+    } else {
+        Run.Open = true;
+        Run.Row = ThisKey.Row;
+        std::memcpy(Run.Chars, ThisKey.Page.Chars[ThisKey.Row - 1], PageColumns);
+        std::memcpy(Run.Colors, ThisKey.Page.Colors[ThisKey.Row - 1], PageColumns);
+        Push(StepFromKey(), RowDiff(Run.Row));
+    }
+    Run.EndRow = CursorRow;
+    Run.EndColumn = CursorColumn;
+}
+
+// A change no command owns (a save gives blanks on black their usual
+// colour): it belongs to the page as it stands, so it joins the newest step
+// when that is the current one.
+void FoldIntoNewest() {
+    if (Position == 0 || Position != Steps.size()) return;
+    std::vector<uint8_t> bytes = NewestBytes();
+    AppendPageDiff(bytes, ThisKey.Page);
+    ReplaceNewest(bytes);
+}
+
+void ApplySaved() {
+    BaseMark = true;
+    for (Step& step : Steps) step.MarkAfter = true;
+    if (Position == 0)
+        BaseMark = false;
+    else
+        Steps[Position - 1].MarkAfter = false;
+}
+
+// Writes a step's before or after cells into the page and the line buffer,
+// then repaints each row it touched from its first changed column.
+void Apply(const Step& step, bool undo) {
+    const uint8_t* bytes = Store.get() + step.Offset;
+    const uint8_t* end = bytes + step.Size;
+    if (step.HasLine) {
+        const uint8_t* line = bytes + (undo ? 0 : 2 * PageColumns);
+        std::memcpy(LineBuffer.Chars, line, PageColumns);
+        std::memcpy(LineBuffer.Colors, line + PageColumns, PageColumns);
+        bytes += LinePartSize;
+    }
+    std::vector<const uint8_t*> runs;
+    for (const uint8_t* at = bytes; at < end; at += 4 + 4 * GetU16(at + 2)) runs.push_back(at);
+    int first_column[PageRows];
+    for (int& column : first_column) column = 0;
+    auto apply_run = [&](const uint8_t* run) {
+        int first = GetU16(run), length = GetU16(run + 2);
+        const uint8_t* cells = run + 4 + (undo ? 0 : 2 * length);
+        std::memcpy(Flat(Canvas.Chars) + first, cells, static_cast<size_t>(length));
+        std::memcpy(Flat(Canvas.Colors) + first, cells + length, static_cast<size_t>(length));
+        for (int cell = first; cell < first + length; ++cell) {
+            int row = cell / PageColumns, column = cell % PageColumns + 1;
+            if (first_column[row] == 0 || column < first_column[row]) first_column[row] = column;
+        }
+    };
+    if (undo)
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) apply_run(*it);
+    else
+        for (const uint8_t* run : runs) apply_run(run);
+
+    CursorOff();
+    for (int row = 1; row <= PageRows; ++row)
+        if (first_column[row - 1]) RepaintPageRow(row, first_column[row - 1]);
+    if (undo) {
+        CursorRow = step.RowBefore;
+        CursorColumn = step.ColumnBefore;
+    } else {
+        CursorRow = step.RowAfter;
+        CursorColumn = step.ColumnAfter;
+    }
+    PlaceCursor();
+    ShowModeCursor();
+}
+
+}  // namespace
+
+void ResetHistory() {
+    Steps.clear();
+    Position = 0;
+    Head = 0;
+    StoredBytes = 0;
+    BaseMark = ScreenChanged;
+    Run.Open = false;
+    ThisKey.Active = false;
+}
+
+void BeginKeyChanges() {
+    ThisKey.Active = true;
+    ThisKey.Command = ThisKey.Typed = ThisKey.Saved = ThisKey.History = false;
+    ThisKey.Row = CursorRow;
+    ThisKey.Column = CursorColumn;
+    ThisKey.Page = Canvas;
+    ThisKey.Line = LineBuffer;
+}
+
+void EndKeyChanges() {
+    if (!ThisKey.Active) return;
+    ThisKey.Active = false;
+    if (ThisKey.History) {
+        CloseRun();
+        return;
+    }
+    bool moved = CursorRow != ThisKey.Row || CursorColumn != ThisKey.Column;
+    bool page_changed = std::memcmp(&ThisKey.Page, &Canvas, sizeof Canvas) != 0;
+    if (ThisKey.Command || (ThisKey.Typed && !OnlyRowChanged(ThisKey.Row))) {
+        RecordCommand();
+    } else if (ThisKey.Typed && (moved || page_changed)) {
+        RecordTyping();
+    } else {
+        if (page_changed) FoldIntoNewest();
+        if (moved || page_changed) CloseRun();
+    }
+    if (ThisKey.Saved) ApplySaved();
+}
+
+void NotePageCommand() { ThisKey.Command = true; }
+
+void NoteTypedChar() { ThisKey.Typed = true; }
+
+void NotePageSaved() {
+    if (ThisKey.Active)
+        ThisKey.Saved = true;
+    else
+        ApplySaved();
+}
+
+void UndoCommand() {
+    ThisKey.History = true;
+    CloseRun();
+    if (Position == 0) {
+        Beep();
+        return;
+    }
+    --Position;
+    Apply(Steps[Position], true);
+    ScreenChanged = MarkAt(Position);
+}
+
+void RedoCommand() {
+    ThisKey.History = true;
+    CloseRun();
+    if (Position == Steps.size()) {
+        Beep();
+        return;
+    }
+    Apply(Steps[Position], false);
+    ++Position;
+    ScreenChanged = MarkAt(Position);
+}
+
+size_t HistorySteps() { return Steps.size(); }
+size_t HistoryPosition() { return Position; }
+size_t HistoryBytes() { return StoredBytes; }
+
+}  // namespace ruzoruda

@@ -1,0 +1,339 @@
+// Undo and redo: every command that changes the page is one step, undone
+// back to the empty page and redone to the end, with the unsaved mark
+// following the history.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "editor/blocks.h"
+#include "editor/canvas.h"
+#include "editor/control_codes.h"
+#include "editor/dialogs_support.h"
+#include "editor/editor_session.h"
+#include "editor/undo.h"
+
+namespace ruzoruda::testing {
+namespace {
+
+constexpr uint8_t CtrlY = 25, CtrlZ = 26, Enter = 13, Backspace = 8;
+constexpr uint8_t ScanAltM = 50, ScanAltP = 25, ScanAltS = 31, ScanAltL = 38, ScanF6 = 64;
+
+// What a step must give back: the page, the line buffer, the cursor and
+// the unsaved mark.
+struct State {
+    CanvasPlanes Page;
+    LineBufferPlanes Line;
+    int Row, Column;
+    bool Changed;
+
+    static State Now() { return {Canvas, LineBuffer, CursorRow, CursorColumn, ScreenChanged}; }
+};
+
+::testing::AssertionResult IsState(const State& s, bool check_cursor = true) {
+    for (int row = 0; row < PageRows; ++row)
+        for (int column = 0; column < PageColumns; ++column)
+            if (Canvas.Chars[row][column] != s.Page.Chars[row][column] ||
+                Canvas.Colors[row][column] != s.Page.Colors[row][column])
+                return ::testing::AssertionFailure()
+                       << "cell (" << column + 1 << ", " << row + 1 << "): " << int(Canvas.Chars[row][column]) << "/"
+                       << int(Canvas.Colors[row][column]) << ", expected " << int(s.Page.Chars[row][column]) << "/"
+                       << int(s.Page.Colors[row][column]);
+    if (std::memcmp(&LineBuffer, &s.Line, sizeof s.Line) != 0)
+        return ::testing::AssertionFailure() << "line buffer differs";
+    if (check_cursor && (CursorRow != s.Row || CursorColumn != s.Column))
+        return ::testing::AssertionFailure() << "cursor (" << CursorColumn << ", " << CursorRow << "), expected ("
+                                             << s.Column << ", " << s.Row << ")";
+    if (ScreenChanged != s.Changed) return ::testing::AssertionFailure() << "unsaved mark " << ScreenChanged;
+    return PageMatchesScreen();
+}
+
+struct UndoTest : ::testing::Test {
+    ScratchDirectory Dir;
+    std::string SavedDataDirectory = ControlCodeDataDirectory;
+    EditorSession S;
+
+    void SetUp() override {
+        ControlCodeDataDirectory = Dir.Path + "/no-such-directory";
+        Dir.Write("RUZORUDA.CTL", "@USER@ the caller's name\r\n");
+        S.Run();
+    }
+    void TearDown() override { ControlCodeDataDirectory = SavedDataDirectory; }
+
+    // Feeds keys to the running editor.
+    void Keys(const std::function<void(EditorSession&)>& keys) {
+        keys(S);
+        S.Continue();
+    }
+    void Press(uint8_t code) {
+        S.Script().Key(code);
+        S.Continue();
+    }
+};
+
+using KeyScript = std::function<void(EditorSession&)>;
+
+struct Action {
+    const char* What;
+    KeyScript Moves;  // keys that change nothing but the cursor or the colour
+    KeyScript Keys;   // the command
+    bool Step;        // false: no step of its own (a save)
+    bool File = false;  // the page is then the one in a file
+};
+
+KeyScript To(int column, int row) {
+    return [=](EditorSession& s) { s.Go(column, row); };
+}
+const KeyScript Stay = [](EditorSession&) {};
+
+TEST_F(UndoTest, EveryKindOfCommandIsOneStepBackToEmptyAndForwardToTheEnd) {
+    const Action actions[] = {
+        {"typing", Stay, [](EditorSession& s) { s.Script().Keys("Hello, world"); }, true},
+        {"Del", To(6, 1), [](EditorSession& s) { s.Script().Extended(ScanDel); }, true},
+        {"typing on row 3", To(1, 3), [](EditorSession& s) { s.Script().Keys("abcdef"); }, true},
+        {"Backspace", Stay, [](EditorSession& s) { s.Script().Key(Backspace); }, true},
+        {"Ctrl-Backspace", To(2, 3), [](EditorSession& s) { s.Script().Key(127); }, true},
+        {"row delete", To(1, 1), [](EditorSession& s) { s.Script().Extended(ScanAltY); }, true},
+        {"undelete", To(1, 5), [](EditorSession& s) { s.Script().Extended(ScanAltU); }, true},
+        {"insert row", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltI); }, true},
+        {"set character", To(10, 10), [](EditorSession& s) { s.Script().Extended(ScanF1); }, true},
+        {"insert mode typing", To(3, 2),
+         [](EditorSession& s) { s.Script().Extended(ScanIns).Keys("XY").Extended(ScanIns); }, true},
+        {"control code", To(30, 12), [](EditorSession& s) { s.Script().Extended(ScanAltB).Key(Enter); }, true},
+        {"save", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\r"); }, false, true},
+        {"cut", To(1, 2),
+         [](EditorSession& s) {
+             s.Script().Extended(ScanAltM).Extended(ScanDown).Extended(ScanRight).Extended(ScanRight).Keys("x");
+         },
+         true},
+        {"paste", To(40, 20), [](EditorSession& s) { s.Script().Extended(ScanAltP); }, true},
+        {"fill", To(70, 1), [](EditorSession& s) { s.Script().Extended(ScanAltM).Extended(ScanPgDn).Extended(ScanF6); },
+         true},
+        {"recolour",
+         [](EditorSession& s) {
+             s.Script().Extended(ScanAltA).Extended(ScanRight).Key(Enter);  // colour 0x1F
+             s.Go(1, 1);
+         },
+         [](EditorSession& s) { s.Script().Extended(ScanAltM).Extended(ScanEnd).Keys("R"); }, true},
+        {"erase", To(5, 5), [](EditorSession& s) { s.Script().Extended(ScanAltM).Extended(ScanDel); }, true},
+        {"clear", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltC).Keys("y").Key(12); }, true},
+        {"load", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltL).Keys("pic.ans\r").Key(12); }, true, true},
+        {"typing after the load", To(1, 24), [](EditorSession& s) { s.Script().Keys("end"); }, true},
+    };
+    // states[k]: the editor after k steps, a save included; cursors[k]: where
+    // the cursor stood when step k began.
+    std::vector<State> states{State::Now()};
+    std::vector<std::pair<int, int>> cursors{{0, 0}};
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.What);
+        Keys(action.Moves);
+        std::pair<int, int> before{CursorColumn, CursorRow};
+        Keys(action.Keys);
+        ASSERT_TRUE(PageMatchesScreen());
+        if (action.Step) {
+            states.push_back(State::Now());
+            cursors.push_back(before);
+        } else {
+            State saved = State::Now();
+            saved.Row = states.back().Row;  // redo gives the cursor the step left
+            saved.Column = states.back().Column;
+            states.back() = saved;
+        }
+        // Only the page in the file counts as saved: every other is changed.
+        if (action.File)
+            for (size_t k = 0; k + 1 < states.size(); ++k) states[k].Changed = true;
+        ASSERT_EQ(HistoryPosition(), states.size() - 1);
+    }
+    EXPECT_TRUE(states[11].Changed);  // saved after the control code, but loaded since
+    EXPECT_FALSE(states[18].Changed);  // as loaded
+
+    S.ForgetTones();
+    for (size_t k = states.size() - 1; k > 0; --k) {
+        SCOPED_TRACE(k);
+        Press(CtrlZ);
+        EXPECT_TRUE(IsState(states[k - 1], false));
+        EXPECT_EQ(std::make_pair(int(CursorColumn), int(CursorRow)), cursors[k]);
+    }
+    EXPECT_EQ(S.Beeps(), 0);
+    Press(CtrlZ);
+    EXPECT_EQ(S.Beeps(), 1);
+    EXPECT_TRUE(IsState(states[0], false));
+
+    for (size_t k = 1; k < states.size(); ++k) {
+        SCOPED_TRACE(k);
+        Press(CtrlY);
+        EXPECT_TRUE(IsState(states[k]));
+    }
+    EXPECT_EQ(S.Beeps(), 1);
+    Press(CtrlY);
+    EXPECT_EQ(S.Beeps(), 2);
+}
+
+TEST_F(UndoTest, TypedCharactersMakeOneStepUntilTheCursorMovesOrTheRowChanges) {
+    struct Case {
+        const char* What;
+        std::function<void(EditorSession&)> Keys;
+        size_t Steps;
+    };
+    const Case cases[] = {
+        {"one run", [](EditorSession& s) { s.Script().Keys("abc"); }, 1},
+        {"set characters join the run", [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanF1).Keys("c"); }, 1},
+        {"Ins and a colour do not move the cursor",
+         [](EditorSession& s) {
+             s.Script().Keys("ab").Extended(ScanIns).Keys("c");
+             s.Script().Extended(ScanAltA).Extended(ScanRight).Key(Enter).Keys("d");
+         },
+         1},
+        {"a cursor key ends it", [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanLeft).Keys("c"); }, 2},
+        {"away and back ends it",
+         [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanLeft).Extended(ScanRight).Keys("c"); }, 2},
+        {"Enter ends it", [](EditorSession& s) { s.Script().Keys("ab").Key(Enter).Keys("c"); }, 2},
+        {"the wrap to the next row ends it", [](EditorSession& s) { s.Go(78, 1).Script().Keys("abcd"); }, 2},
+        {"a refused character does not", [](EditorSession& s) { s.Go(78, 24).Script().Keys("abcd"); }, 1},
+        {"Del is a step of its own", [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanDel).Keys("c"); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EditorSession s;
+        c.Keys(s);
+        s.Run();
+        EXPECT_EQ(HistoryPosition(), c.Steps);
+        EXPECT_TRUE(PageMatchesScreen());
+    }
+}
+
+TEST_F(UndoTest, UndoPutsBackTheCursorAndRedoTheStep) {
+    Keys([](EditorSession& s) { s.Go(5, 7).Script().Keys("abc"); });
+    Press(CtrlZ);
+    EXPECT_EQ(PageText(7), Repeat(79, ' '));
+    EXPECT_EQ(CursorRow, 7);
+    EXPECT_EQ(CursorColumn, 5);
+    EXPECT_EQ(HardwareCursorX, 5);
+    EXPECT_EQ(HardwareCursorY, 7);
+    Press(CtrlY);
+    EXPECT_EQ(PageText(7).substr(0, 8), "    abc ");
+    EXPECT_EQ(CursorColumn, 8);
+    EXPECT_EQ(HardwareCursorX, 8);
+    EXPECT_TRUE(PageMatchesScreen());
+}
+
+TEST_F(UndoTest, ANewChangeAfterUndoDropsTheRedoSteps) {
+    Keys([](EditorSession& s) { s.Script().Keys("one").Key(Enter).Keys("two"); });
+    Press(CtrlZ);
+    Keys([](EditorSession& s) { s.Script().Keys("three"); });
+    S.ForgetTones();
+    Press(CtrlY);
+    EXPECT_EQ(S.Beeps(), 1);
+    EXPECT_EQ(PageText(2).substr(0, 6), "three ");
+    Press(CtrlZ);
+    Press(CtrlZ);
+    EXPECT_EQ(PageText(1), Repeat(79, ' '));
+    EXPECT_EQ(PageText(2), Repeat(79, ' '));
+}
+
+TEST_F(UndoTest, TheUnsavedMarkFollowsTheHistory) {
+    Keys([](EditorSession& s) { s.Script().Keys("one").Key(Enter).Keys("two"); });
+    Keys([](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\r"); });
+    ASSERT_FALSE(ScreenChanged);
+    Keys([](EditorSession& s) { s.Go(1, 3).Script().Keys("three"); });
+    EXPECT_TRUE(ScreenChanged);
+    // Back to the page as saved, and further back: changed again.
+    const bool expected[] = {false, true, true};
+    for (bool changed : expected) {
+        Press(CtrlZ);
+        EXPECT_EQ(ScreenChanged, changed);
+    }
+    const bool forward[] = {true, false, true};
+    for (bool changed : forward) {
+        Press(CtrlY);
+        EXPECT_EQ(ScreenChanged, changed);
+    }
+    // Saved after an undo: redoing past it sets the mark again.
+    Press(CtrlZ);
+    Keys([](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\rO"); });
+    EXPECT_FALSE(ScreenChanged);
+    Press(CtrlY);
+    EXPECT_TRUE(ScreenChanged);
+    Press(CtrlZ);
+    EXPECT_FALSE(ScreenChanged);
+}
+
+TEST_F(UndoTest, ClearingAnUnchangedPageLeavesTheMarkClearAndCanBeUndone) {
+    Keys([](EditorSession& s) { s.Script().Keys("art").Extended(ScanAltS).Keys("Apic\r"); });
+    Keys([](EditorSession& s) { s.Script().Extended(ScanAltC).Key(12); });
+    EXPECT_FALSE(ScreenChanged);
+    EXPECT_EQ(PageText(1), Repeat(79, ' '));
+    Press(CtrlZ);
+    EXPECT_EQ(PageText(1).substr(0, 4), "art ");
+    EXPECT_FALSE(ScreenChanged);
+    EXPECT_TRUE(PageMatchesScreen());
+}
+
+TEST_F(UndoTest, CancelledCommandsAreNoSteps) {
+    Keys([](EditorSession& s) { s.Script().Keys("abc"); });
+    Keys([](EditorSession& s) {
+        s.Script().Extended(ScanAltC).Keys("n");              // clear answered no
+        s.Script().Extended(ScanAltB).Key(27);                // no control code chosen
+        s.Script().Extended(ScanAltL).Keys("none.ans\r");     // no such file
+        s.Script().Extended(ScanAltM).Extended(ScanRight).Keys("c");  // a copy changes nothing
+        s.Script().Extended(ScanAltM).Key(27);                // marking ended
+    });
+    EXPECT_EQ(HistoryPosition(), 1u);
+    Press(CtrlZ);
+    EXPECT_EQ(PageText(1), Repeat(79, ' '));
+}
+
+TEST_F(UndoTest, TheHistoryKeepsTheNewestThousandSteps) {
+    Keys([](EditorSession& s) {
+        for (int i = 0; i < 1005; ++i) s.Script().Extended(ScanDel);
+    });
+    EXPECT_EQ(HistorySteps(), HistoryStepLimit);
+    S.ForgetTones();
+    Keys([](EditorSession& s) {
+        for (size_t i = 0; i < HistoryStepLimit; ++i) s.Script().Key(CtrlZ);
+    });
+    EXPECT_EQ(S.Beeps(), 0);
+    Press(CtrlZ);
+    EXPECT_EQ(S.Beeps(), 1);
+}
+
+TEST_F(UndoTest, WholePagePastesStayWithinTheByteLimitAndTheNewestUndo) {
+    // A page of differing cells, copied whole and pasted one column and one
+    // row further each time: nearly every cell changes with every paste.
+    Keys([](EditorSession& s) {
+        for (int row = 1; row <= PageRows; ++row) s.Go(1, row).Script().Keys(AlphabetRow().substr(row % 26, 78));
+        s.Go(1, 1).Script().Extended(ScanAltM).Extended(ScanPgDn).Extended(ScanEnd).Keys("c");
+    });
+    // In rounds: the keyboard buffer holds a few thousand codes.
+    for (int round = 0; round < 12; ++round)
+        Keys([](EditorSession& s) {
+            for (int i = 0; i < 100; ++i) s.Go(1 + i % 2, 1 + i % 2).Script().Extended(ScanAltP);
+        });
+    EXPECT_LE(HistoryBytes(), HistoryByteLimit);
+    EXPECT_LT(HistorySteps(), HistoryStepLimit);  // the bytes ran out first
+    State last = State::Now();
+    Press(CtrlZ);
+    Press(CtrlY);
+    EXPECT_TRUE(IsState(last));
+    S.ForgetTones();
+    Keys([](EditorSession& s) {
+        for (int i = 0; i < 2000; ++i) s.Script().Key(CtrlZ);
+    });
+    EXPECT_GT(S.Beeps(), 0);
+    EXPECT_TRUE(PageMatchesScreen());
+}
+
+TEST_F(UndoTest, UndoOfARowDeletePutsBackTheLineBuffer) {
+    Keys([](EditorSession& s) { s.Script().Keys("first").Extended(ScanAltY); });
+    Keys([](EditorSession& s) { s.Go(1, 3).Script().Keys("second").Extended(ScanHome).Extended(ScanAltY); });
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars), 6), "second");
+    Press(CtrlZ);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars), 5), "first");
+    EXPECT_EQ(PageText(3).substr(0, 7), "second ");
+    Keys([](EditorSession& s) { s.Go(1, 10).Script().Extended(ScanAltU); });
+    EXPECT_EQ(PageText(10).substr(0, 6), "first ");
+}
+
+}  // namespace
+}  // namespace ruzoruda::testing
