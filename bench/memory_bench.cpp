@@ -1,6 +1,7 @@
 // Peak resident memory of the two programs, each run as a child to its end:
 // the editor in an 80 x 25 pseudo-terminal, quitting at once (a key to end
-// the title, then Esc and y), and ruzoruda-convert on the 1 MB screen file.
+// the title, then Esc and y) and after a long session of typing and pastes,
+// and ruzoruda-convert on the 1 MB screen file.
 // peak_rss_KB is the child's own high-water mark read as it exits;
 // wait4_maxrss_KB is what wait4 reports, which on Linux also counts the
 // resident set the child inherited from this benchmark process at fork.
@@ -47,6 +48,69 @@ void BM_EditorPeakMemory(benchmark::State& state) {
     ReportMemory(state, "ruzoruda (start, quit)", peak, wait4_peak);
 }
 
+// The keys of a long session, each key whole (an escape sequence split over
+// two writes could read as a lone Esc), in writes of at most 64 bytes so that
+// neither side of the terminal ever waits for the other.
+std::vector<PtyStep> SessionSteps(int typed, int pastes) {
+    const std::string PgUp = "\x1b[5~", PgDn = "\x1b[6~", Home = "\x1b[H", End = "\x1b[F", Down = "\x1b[B",
+                      Right = "\x1b[C", AltM = "\x1bm", AltP = "\x1bp";
+    std::vector<std::string> keys;
+    // Characters: a full page at a time (24 x 79: the next would beep), a
+    // different pattern on every page, each row one step of the history.
+    for (int n = 0; n < typed; ++n) {
+        if (n > 0 && n % 1896 == 0) {
+            keys.push_back(PgUp);
+            keys.push_back(Home);
+        }
+        keys.push_back(std::string(1, static_cast<char>('!' + (n + n / 1896) % 94)));
+    }
+    // The whole page into the block buffer, then pasted one row and column
+    // further every other time, so that nearly every cell changes each time.
+    for (const std::string& key : {PgUp, Home, AltM, PgDn, End, std::string("c")}) keys.push_back(key);
+    for (int n = 0; n < pastes; ++n) {
+        keys.push_back(PgUp + Home + (n % 2 ? Down + Right : ""));
+        keys.push_back(AltP);
+    }
+    keys.push_back("\x1bx");  // Alt-X
+    std::vector<PtyStep> steps{{"Rezivavur", 0, " "}, {"Alt-H", 300, ""}};
+    std::string chunk;
+    for (const std::string& key : keys) {
+        if (chunk.size() + key.size() > 64) {
+            steps.push_back({"", 0, chunk});
+            chunk.clear();
+        }
+        chunk += key;
+    }
+    steps.push_back({"", 0, chunk});
+    steps.push_back({"Quit anyway", 200, "y"});
+    return steps;
+}
+
+// The editor through a long session: 100,000 typed characters and 10,000
+// pastes of a whole page, which fill the undo history to its byte limit.
+void BM_EditorSessionPeakMemory(benchmark::State& state) {
+    std::string binary = BuiltProgram(state, "ruzoruda");
+    if (binary.empty()) return;
+    ChildOptions options;
+    options.Args = {binary};
+    options.WorkDir = BenchDir().Path;
+    options.UsePty = true;
+    options.Trace = true;
+    options.Steps = SessionSteps(100000, 10000);
+    options.TimeoutMs = 300000;
+    long peak = 0, wait4_peak = 0;
+    for (auto _ : state) {
+        ChildRun run = RunChild(options);
+        if (!run.Exited || run.ExitCode != 0 || run.PeakRssKb < 0) {
+            state.SkipWithError("ruzoruda did not finish the session in its terminal");
+            return;
+        }
+        peak = std::max(peak, run.PeakRssKb);
+        wait4_peak = std::max(wait4_peak, run.Wait4MaxRssKb);
+    }
+    ReportMemory(state, "ruzoruda (100,000 characters, 10,000 pastes)", peak, wait4_peak);
+}
+
 void BM_ConvertPeakMemory(benchmark::State& state) {
     std::string binary = BuiltProgram(state, "ruzoruda-convert");
     if (binary.empty()) return;
@@ -71,6 +135,11 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
                                                     ->Iterations(2)
                                                     ->UseRealTime()
                                                     ->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto* RegisteredSession =
+    benchmark::RegisterBenchmark("memory/ruzoruda_session", BM_EditorSessionPeakMemory)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
 [[maybe_unused]] const auto* RegisteredConvert =
     benchmark::RegisterBenchmark("memory/ruzoruda-convert", BM_ConvertPeakMemory)
         ->Iterations(3)
