@@ -7,6 +7,7 @@
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "screenfiles/color_codes.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/windows.h"
@@ -168,7 +169,8 @@ void MarkBlockCommand() {
     uint8_t fill = ' ';
     for (bool marking = true; marking;) {
         PlaceCursor();
-        uint8_t key = GetKey();
+        // Only keys typed by hand act on the block: a paste is not a command.
+        uint8_t key = GetTypedKey();
         if (key == 0) {
             uint8_t scan = GetKey();
             if (MoveCorner(scan)) {
@@ -195,6 +197,7 @@ void MarkBlockCommand() {
             default: break;  // nothing is typed while a block is marked
         }
     }
+    DiscardPastedKeys();
     switch (action) {
         case BlockAction::None: break;
         case BlockAction::Copy: CopyBlock(rect); break;

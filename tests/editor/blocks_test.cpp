@@ -206,6 +206,18 @@ TEST(Blocks, EscOrAltMEndMarkingWithoutAChange) {
     }
 }
 
+TEST(Blocks, APasteWhileMarkingIsNoCommandAndIsDropped) {
+    EditorSession s;
+    DrawPattern(s);
+    s.Run();
+    const CanvasPlanes drawn = Canvas;
+    s.Go(2, 2).Script().Extended(ScanAltM).Extended(ScanDown).Wait(1).Paste("xcr text");
+    s.Script().Wait(1).Key(27);
+    s.Continue();
+    EXPECT_TRUE(Expected{drawn}.Matches());
+    EXPECT_EQ(BlockBuffer.Width, 0);
+}
+
 TEST(Blocks, MarkedColoursSwapAndStayVisible) {
     struct Case {
         uint8_t Page, Marked;
