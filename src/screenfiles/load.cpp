@@ -3,8 +3,10 @@
 #include "editor/canvas.h"
 #include "editor/status_line.h"
 #include "interpreter/interpreter.h"
+#include "picker/dir_list.h"
 #include "picker/picker.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
@@ -83,11 +85,13 @@ ShortText ChooseFileToLoad() {
 
 void LoadCommand() {
     WriteCodes(PromptRowText(PromptColor, "Filename : "));
-    ShortText name = StripChar('A', ' ', UpperText(ReadLine(MaxNameLength)));
+    ShortText name = StripChar('A', ' ', UpperFileName(ReadLine(MaxNameLength)));
+    ShortText shown = name;
 
     if (name.Empty()) {
         name = PickWithScreenSaved();
         if (name.Empty()) return;
+        shown = ShownPath(name);  // the picker gives the file system's own bytes
     }
 
     ConsoleAttr = FileColor;
@@ -95,9 +99,10 @@ void LoadCommand() {
     AssignFile(file, name.View());
     ResetFile(file);
     if (LastIoResult() != 0) {
-        ReportMissing(name);
+        ReportMissing(shown);
         return;
     }
+    RememberLoadedFile(file);
 
     ClearCanvas();
     bool complete = PlayScreenFile(file);
