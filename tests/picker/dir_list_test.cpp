@@ -94,8 +94,12 @@ TEST_F(DirListScan, ShortMemoryKeepsTheEntriesReadSoFar) {
     EXPECT_TRUE(OutOfMemory);
     ASSERT_GE(EntryList.Count, 2);
     EXPECT_LT(EntryList.Count, 60);
+    // The entries read before memory ran short, in name order: the scan
+    // stops reading there, so which files they are is the directory's order.
     std::vector<std::string> names = Names();
-    for (int i = 2; i <= EntryList.Count; ++i) EXPECT_EQ(names[i - 1], EntryFileName(i));
+    EXPECT_EQ(names[0], "..");
+    for (int i = 2; i < EntryList.Count; ++i) EXPECT_LT(names[i - 1], names[i]);
+    for (int i = 2; i <= EntryList.Count; ++i) EXPECT_EQ(Dir.Read(names[i - 1]), names[i - 1]);
     FreeEntryList();
     EXPECT_EQ(PoolFreeTotal(), free_before);
 }
