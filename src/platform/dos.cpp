@@ -256,9 +256,6 @@ bool PlaceWrittenFile(TextFile& file) {
             linked = LinkNameless(file.Fd, file.TargetPath);
         } else {
             linked = link(file.TempPath.c_str(), file.TargetPath.c_str()) == 0;
-            int saved = errno;
-            unlink(file.TempPath.c_str());
-            errno = saved;
         }
         if (!linked) return false;
         SyncDirectory(DirectoryOf(file.TargetPath));
@@ -273,12 +270,8 @@ bool PlaceWrittenFile(TextFile& file) {
         file.OwnerKept = false;
     }
     if (file.TempPath.empty() && !NameTheTemporary(file)) return false;
-    if (rename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) {
-        int saved = errno;
-        unlink(file.TempPath.c_str());
-        errno = saved;
-        return false;
-    }
+    if (rename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) return false;
+    file.TempPath.clear();  // it is the target now
     SyncDirectory(DirectoryOf(file.TargetPath));
     return true;
 }
@@ -430,7 +423,8 @@ bool CloseFile(TextFile& file) {
         }
         // Its bytes are on the device already; what close says changes nothing.
         close(file.Fd);
-        if (!ok && !file.TempPath.empty()) unlink(file.TempPath.c_str());
+        // A named temporary file not renamed into place has served its turn.
+        if (!file.TempPath.empty()) unlink(file.TempPath.c_str());
         file.TempPath.clear();
         file.BufferLen = 0;
     }
