@@ -28,20 +28,27 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
 }
 
-// The entry of directory dir that matches the typed (CP437) name: its UTF-8
-// form when that exists, else the first entry (in name order) that differs
-// from the name only in case.
+// True when the name is the same after a trip through CP437: then its
+// CP437 form stands for it faithfully, and case can be compared there.
+bool FaithfulInCp437(const std::string& name) { return FileSystemName(ShownName(name)) == name; }
+
+// The entry of directory dir that matches name: itself when it exists,
+// else the first (in name order) that differs only in case, the letters of
+// code page 437 included (café.ans for CAFÉ.ANS).
 std::string MatchComponent(const std::string& dir, const std::string& name) {
-    std::string real = FileSystemName(name);
     struct stat st;
-    if (name == "." || name == ".." || lstat(JoinPath(dir, real).c_str(), &st) == 0) return real;
+    if (name == "." || name == ".." || lstat(JoinPath(dir, name).c_str(), &st) == 0) return name;
+    // A name with bytes that have no CP437 form is matched exactly only:
+    // its replacement glyphs would match any other such name.
+    if (!FaithfulInCp437(name)) return name;
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return real;
+    if (!d) return name;
+    std::string shown = ShownName(name);
     std::vector<std::string> candidates;
     while (dirent* e = readdir(d))
-        if (SameNameNoCase(ShownName(e->d_name), name)) candidates.emplace_back(e->d_name);
+        if (SameNameNoCase(ShownName(e->d_name), shown) && FaithfulInCp437(e->d_name)) candidates.emplace_back(e->d_name);
     closedir(d);
-    if (candidates.empty()) return real;
+    if (candidates.empty()) return name;
     std::sort(candidates.begin(), candidates.end());
     return candidates.front();
 }
@@ -479,9 +486,8 @@ bool ChangedSince(const FileIdentity& before, const FileIdentity& now) {
 
 std::string ResolveDosPath(std::string_view typed) {
     std::string path(typed);
-    // A name that exists byte for byte as given is that file, even when it
-    // holds a "\": the picker hands over real names whole, in the file
-    // system's own bytes. Anything else is a typed CP437 name.
+    // A name that exists exactly as given is that file, even when it holds
+    // a "\" (the picker hands over real names whole).
     struct stat exact;
     if (!path.empty() && lstat(path.c_str(), &exact) == 0) return path;
     std::replace(path.begin(), path.end(), '\\', '/');

@@ -2,8 +2,9 @@
 // search, the current directory, the environment, the program's own path and
 // running a child program. Names typed by the user are resolved as the DOS
 // file system would: "\" and "/" both separate, and each component is matched
-// exactly first, then without regard to case. Typed names are CP437 and are
-// translated to the file system's UTF-8 on the way (platform/dos_names.h).
+// exactly first, then without regard to case. Names here are the file
+// system's (UTF-8); the save and load commands translate what the user
+// typed in CP437 before they bind it (platform/dos_names.h).
 #pragma once
 
 #include <cstdint>

@@ -72,10 +72,11 @@ std::string ShownName(std::string_view real) {
             out += static_cast<char>(cp);
             continue;
         }
-        // Only the glyphs of the upper half: the pictures of the control
-        // codes would be taken as controls wherever the name is shown.
+        // Only the glyphs of the upper half and the house (0x7F): the
+        // pictures of the control codes would be taken as controls wherever
+        // the name is shown.
         int byte = cp >= 0x80 ? Cp437ByteFor(cp) : -1;
-        out += static_cast<char>(byte >= 0x80 ? byte : ReplacementGlyph);
+        out += static_cast<char>(byte >= 0x7F ? byte : ReplacementGlyph);
     }
     return out;
 }

@@ -56,7 +56,8 @@ bool IsDirectoryPath(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The directory to search and the mask (in CP437) of the names in it. A
+// The directory to search and the mask of the names in it, in CP437 as the
+// names are matched (so that "?" is one character, however many bytes). A
 // directory part that exists exactly as given is taken as it stands: the
 // picker passes real paths, whose names may hold a "\" or letters of either
 // case. Any other is resolved as a typed name.
@@ -68,13 +69,12 @@ void SplitPattern(std::string_view pattern, std::string& dir, std::string& mask)
         std::string rest = raw.substr(slash + 1);
         if (rest.find('\\') == std::string::npos && IsDirectoryPath(given)) {
             dir = given;
-            mask = rest;
+            mask = ShownName(rest);
             return;
         }
     }
     std::string full = ResolveDosPath(pattern);
     dir = DirectoryOf(full);
-    // Resolving gave the mask in the file system's UTF-8; it is matched in CP437.
     mask = ShownName(full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1));
 }
 

@@ -86,17 +86,20 @@ ShortText ChooseFileToLoad() {
 void LoadCommand() {
     WriteCodes(PromptRowText(PromptColor, "Filename : "));
     ShortText name = StripChar('A', ' ', UpperFileName(ReadLine(MaxNameLength)));
+    // Typed in CP437; on disk in UTF-8. The picker gives the disk's own bytes.
+    std::string path = FileSystemName(name.View());
     ShortText shown = name;
 
     if (name.Empty()) {
         name = PickWithScreenSaved();
         if (name.Empty()) return;
-        shown = ShownPath(name);  // the picker gives the file system's own bytes
+        path = name.Str();
+        shown = ShownPath(name);
     }
 
     ConsoleAttr = FileColor;
     TextFile file;
-    AssignFile(file, name.View());
+    AssignFile(file, path);
     ResetFile(file);
     if (LastIoResult() != 0) {
         ReportMissing(shown);

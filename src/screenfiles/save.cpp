@@ -166,7 +166,7 @@ uint8_t WaitForOneOf(const char* keys) {
 // Opens the target for reading to learn whether it exists; asks when it does.
 // True when the user chose Abort.
 bool ExistsAndAborted() {
-    AssignFile(ScreenFile, FileName().View());
+    AssignFile(ScreenFile, FileSystemName(FileName().View()));
     ResetFile(ScreenFile);
     if (LastIoResult() != 0) return false;
     return AskOverwrite();

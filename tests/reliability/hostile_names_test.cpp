@@ -55,8 +55,9 @@ TEST(HostileNames, UnusualButValidNamesSaveAndLoadBack) {
 }
 
 // Inside the program names are CP437; on disk they are UTF-8. A name
-// typed in either case finds the file, and one that is not valid UTF-8 is
-// shown with the replacement glyph but still opens under its own bytes.
+// typed in either case finds the file, the code page's letters included,
+// and one that is not valid UTF-8 is shown with the replacement glyph but
+// still opens under its own bytes, and is matched by nothing else.
 TEST(HostileNames, Cp437NamesAreUtf8OnDisk) {
     testing::ScratchDirectory dir;
     struct {
@@ -73,9 +74,10 @@ TEST(HostileNames, Cp437NamesAreUtf8OnDisk) {
     mkdir("art\xC3\xA4", 0755);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.on_disk);
-        ASSERT_TRUE(SaveBytes(c.saved_as, c.on_disk));
+        EXPECT_EQ(FileSystemName(c.saved_as), c.on_disk);
+        ASSERT_TRUE(SaveBytes(FileSystemName(c.saved_as), c.on_disk));
         EXPECT_EQ(testing::ReadWholeFile(dir.Path + "/" + c.on_disk), c.on_disk);
-        EXPECT_EQ(LoadBytes(c.typed), c.on_disk);
+        EXPECT_EQ(LoadBytes(FileSystemName(c.typed)), c.on_disk);
         EXPECT_EQ(ShownName(c.on_disk), c.saved_as);
     }
     // Shown safely: controls and what code page 437 lacks become "?".
@@ -85,6 +87,8 @@ TEST(HostileNames, Cp437NamesAreUtf8OnDisk) {
     EXPECT_EQ(ShownName("\xC0\xAF"), "??");                    // an overlong "/"
     dir.Write("\xFF" "bad.ans", "raw");
     EXPECT_EQ(LoadBytes("\xFF" "bad.ans"), "raw");
+    EXPECT_EQ(LoadBytes("\xFE" "BAD.ANS"), "<missing>");  // "?BAD.ANS" both, yet another name
+    EXPECT_EQ(LoadBytes("?bad.ans"), "<missing>");
 }
 
 TEST(HostileNames, OverlongNamesAndPathsFailCleanly) {
