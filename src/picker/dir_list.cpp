@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/memory_pool.h"
 #include "toolkit/direct_writes.h"
 
@@ -18,7 +19,7 @@ bool OutOfMemory = false;
 namespace {
 
 constexpr uint8_t Separator = '/';
-constexpr size_t NameOffset = offsetof(DirEntry, NameLength) + 1;
+constexpr size_t NameOffset = offsetof(DirEntry, ShownLength) + 1;
 
 // The pool the list was taken from (see DirListStartup).
 unsigned long ListGeneration = 0;
@@ -31,8 +32,21 @@ const DirEntry* CachedEntry = nullptr;
 // A search needs room for at least two ordinary entries to start.
 constexpr size_t TypicalNameLength = 12;
 
-void AppendEntry(const std::string& name, uint8_t attribute) {
-    auto* entry = static_cast<DirEntry*>(PoolAllocate(EntrySize(name.size())));
+// The last entry before the pass under way; its entries are sorted after it.
+DirEntry* PassStart = nullptr;
+
+// ".." first, then name order, byte by byte.
+bool SortsBefore(std::string_view a, const DirEntry* entry) {
+    std::string_view b(reinterpret_cast<const char*>(EntryNameBytes(entry)), entry->NameLength);
+    if (b == "..") return false;
+    return a == ".." || a < b;
+}
+
+// Adds the entry in its sorted place among the entries of this pass. The
+// shown form is stored only when it differs from the real name.
+void InsertEntry(const std::string& name, const std::string& shown, uint8_t attribute) {
+    size_t shown_length = shown == name ? 0 : shown.size();
+    auto* entry = static_cast<DirEntry*>(PoolAllocate(EntrySize(name.size(), shown_length)));
     if (!entry) {
         OutOfMemory = true;
         return;
@@ -40,13 +54,26 @@ void AppendEntry(const std::string& name, uint8_t attribute) {
     entry->Next = nullptr;
     entry->Attribute = attribute;
     entry->NameLength = static_cast<uint8_t>(name.size());
-    std::memcpy(reinterpret_cast<uint8_t*>(entry) + NameOffset, name.data(), name.size());
-    if (EntryList.Last)
-        EntryList.Last->Next = entry;
+    entry->ShownLength = static_cast<uint8_t>(shown_length);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(entry) + NameOffset;
+    std::memcpy(bytes, name.data(), name.size());
+    std::memcpy(bytes + name.size(), shown.data(), shown_length);
+
+    DirEntry* before = PassStart;
+    DirEntry* after = PassStart ? PassStart->Next : EntryList.First;
+    while (after && !SortsBefore(name, after)) {
+        before = after;
+        after = after->Next;
+    }
+    entry->Next = after;
+    if (before)
+        before->Next = entry;
     else
         EntryList.First = entry;
-    EntryList.Last = entry;
+    if (!after) EntryList.Last = entry;
     ++EntryList.Count;
+    CachedNumber = 0;
+    CachedEntry = nullptr;
     ListGeneration = PoolGeneration();
 }
 
@@ -56,11 +83,13 @@ bool OfferEntry(const SearchRecord& record, bool subdirectory_pass) {
     if (record.Name == ".") return true;
     // Names longer than a text can hold cannot be opened through one.
     if (record.Name.empty() || record.Name.size() > 255) return true;
-    if (EntryList.Count >= MaxEntries || PoolLargestFree() < EntrySize(record.Name.size())) {
+    std::string shown = ShownName(record.Name);
+    size_t shown_length = shown == record.Name ? 0 : shown.size();
+    if (EntryList.Count >= MaxEntries || PoolLargestFree() < EntrySize(record.Name.size(), shown_length)) {
         OutOfMemory = true;
         return false;
     }
-    AppendEntry(record.Name, record.Attribute);
+    InsertEntry(record.Name, shown, record.Attribute);
     return !OutOfMemory;
 }
 
@@ -70,6 +99,7 @@ void SearchPass(const ShortText& pattern, uint8_t attribute_mask, bool subdirect
         return;
     }
     PutCells(3, 2, 0x8F, "Reading files");
+    PassStart = EntryList.Last;
     SearchRecord record;
     if (FindFirstEntry(pattern.View(), attribute_mask, record) != 0) return;
     if (!OfferEntry(record, subdirectory_pass)) return;
@@ -79,8 +109,8 @@ void SearchPass(const ShortText& pattern, uint8_t attribute_mask, bool subdirect
 
 }  // namespace
 
-size_t EntrySize(size_t name_length) {
-    size_t size = NameOffset + name_length;
+size_t EntrySize(size_t name_length, size_t shown_length) {
+    size_t size = NameOffset + name_length + shown_length;
     return size < sizeof(DirEntry) ? sizeof(DirEntry) : size;
 }
 
@@ -174,9 +204,17 @@ ShortText EntryName(int i) {
     return ShortText(std::string_view(reinterpret_cast<const char*>(EntryNameBytes(entry)), entry->NameLength));
 }
 
+ShortText EntryShownName(int i) {
+    const DirEntry* entry = EntryAt(i);
+    if (!entry) return {};
+    const char* bytes = reinterpret_cast<const char*>(EntryNameBytes(entry));
+    if (entry->ShownLength == 0) return ShortText(std::string_view(bytes, entry->NameLength));
+    return ShortText(std::string_view(bytes + entry->NameLength, entry->ShownLength));
+}
+
 ShortText EntryCell(int i) {
     ShortText cell(" ");
-    Append(cell, LeftJustify(EntryName(i), 12, ' '));
+    Append(cell, LeftJustify(EntryShownName(i), 12, ' '));
     Append(cell, uint8_t{' '});
     return cell;
 }
@@ -185,6 +223,8 @@ uint8_t EntryAttribute(int i) {
     const DirEntry* entry = EntryAt(i);
     return entry ? entry->Attribute : 0;
 }
+
+ShortText ShownPath(const ShortText& path) { return ShortText(ShownName(path.View())); }
 
 bool IsDirectory(uint8_t attribute) { return (attribute & AttrDirectory) != 0; }
 

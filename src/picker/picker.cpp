@@ -102,7 +102,7 @@ void MoveHighlight(int to) {
 // The directory and mask on the top frame row; a long one shows its end,
 // after a left-pointing triangle.
 void ShowPathTitle() {
-    ShortText title = ListDirectory + ListMask;
+    ShortText title = ShownPath(ListDirectory) + ListMask;
     if (title.Length > TitleWidth) {
         ShortText cut = CharText(0x11);
         Append(cut, title.View().substr(title.Length - (TitleWidth - 1)));

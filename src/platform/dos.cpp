@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/dos_names.h"
 
 namespace ruzoruda {
 
@@ -20,29 +23,30 @@ namespace {
 
 int IoResult = 0;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    // dir is "" for the working directory, "/" for the root, else a path.
+    return dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
 }
 
+// True when the name is the same after a trip through CP437: then its
+// CP437 form stands for it faithfully, and case can be compared there.
+bool FaithfulInCp437(const std::string& name) { return FileSystemName(ShownName(name)) == name; }
+
 // The entry of directory dir that matches name: itself when it exists,
-// else the first (in name order) that differs only in case.
+// else the first (in name order) that differs only in case, the letters of
+// code page 437 included (café.ans for CAFÉ.ANS).
 std::string MatchComponent(const std::string& dir, const std::string& name) {
-    std::string full = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
-    // dir is "" for the working directory, "/" for the root, else a path.
     struct stat st;
-    if (name == "." || name == ".." || lstat(full.c_str(), &st) == 0) return name;
+    if (name == "." || name == ".." || lstat(JoinPath(dir, name).c_str(), &st) == 0) return name;
+    // A name with bytes that have no CP437 form is matched exactly only:
+    // its replacement glyphs would match any other such name.
+    if (!FaithfulInCp437(name)) return name;
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return name;
+    std::string shown = ShownName(name);
     std::vector<std::string> candidates;
     while (dirent* e = readdir(d))
-        if (EqualNoCase(e->d_name, name)) candidates.emplace_back(e->d_name);
+        if (SameNameNoCase(ShownName(e->d_name), shown) && FaithfulInCp437(e->d_name)) candidates.emplace_back(e->d_name);
     closedir(d);
     if (candidates.empty()) return name;
     std::sort(candidates.begin(), candidates.end());
@@ -106,7 +110,7 @@ bool FlushWriteBuffer(TextFile& file) {
 // target stays as it was.
 void AbandonWrite(TextFile& file) {
     close(file.Fd);
-    unlink(file.TempPath.c_str());
+    if (!file.TempPath.empty()) unlink(file.TempPath.c_str());
     file.Fd = -1;
     file.BufferLen = 0;
     file.Mode = TextFile::Mode::Closed;
@@ -129,11 +133,162 @@ void SyncDirectory(const std::string& dir) {
     close(fd);
 }
 
+constexpr const char* TempPrefix = "/.ruzoruda-save-";
+
+// The temporary file for a save into dir: nameless (O_TMPFILE) where the
+// file system has it and the finished file can be given a name through
+// /proc/self/fd, else a hidden name beside the target. -1 when neither can
+// be made; errno says why.
+int OpenTemporary(const std::string& dir, std::string& temp_path) {
+    temp_path.clear();
+#ifdef O_TMPFILE
+    static const bool can_link_by_fd = access("/proc/self/fd", X_OK) == 0;
+    if (can_link_by_fd) {
+        int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        // Only "not supported here" falls back; other errors are the answer.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+    }
+#endif
+    std::string name = dir + TempPrefix + "XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    int fd = mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd >= 0) temp_path = buffer.data();
+    return fd;
+}
+
+// Gives the finished nameless file the name path; fails with EEXIST when
+// something has that name, and never replaces it.
+bool LinkNameless(int fd, const std::string& path) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+#ifdef AT_EMPTY_PATH
+    int saved = errno;
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != EEXIST) errno = saved;
+#endif
+    return false;
+}
+
+// A free hidden name beside the target for the nameless file, so that it
+// can then be renamed over the target in one step. False when none was
+// found or the file could not be linked.
+bool NameTheTemporary(TextFile& file) {
+    static unsigned counter = 0;
+    std::string dir = DirectoryOf(file.TargetPath);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char tail[48];
+        std::snprintf(tail, sizeof tail, "%ld%u", static_cast<long>(getpid()), ++counter);
+        std::string name = dir + TempPrefix + tail;
+        if (LinkNameless(file.Fd, name)) {
+            file.TempPath = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool CopyBytes(int from, int to, off_t size) {
+    char block[8192];
+    for (off_t at = 0; at < size;) {
+        size_t want = static_cast<size_t>(std::min<off_t>(size - at, static_cast<off_t>(sizeof block)));
+        ssize_t n = pread(from, block, want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = pwrite(to, block + done, static_cast<size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+        at += n;
+    }
+    return true;
+}
+
+enum class InPlaceResult { Done, CannotOpen, Failed };
+
+// Copies the finished temporary file into the target's own bytes, so that
+// its inode, and with it its owner, group and other links, stay. A backup
+// of the old bytes is made first; when the copy fails part-way (a disk that
+// fills up as the file grows), the old bytes are put back from it. Failed
+// leaves errno saying why.
+InPlaceResult RewriteInPlace(TextFile& file) {
+    int target = open(file.TargetPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    struct stat old_st;
+    if (target < 0 || fstat(target, &old_st) != 0) {
+        if (target >= 0) close(target);
+        return InPlaceResult::CannotOpen;
+    }
+    std::string backup_path = DirectoryOf(file.TargetPath) + TempPrefix + "XXXXXX";
+    std::vector<char> name(backup_path.begin(), backup_path.end());
+    name.push_back('\0');
+    int backup = mkostemp(name.data(), O_CLOEXEC);
+    if (backup < 0) {
+        int saved = errno;
+        close(target);
+        errno = saved;
+        return InPlaceResult::Failed;
+    }
+    bool ok = CopyBytes(target, backup, old_st.st_size) && fsync(backup) == 0;
+    if (ok) {
+        off_t new_size = static_cast<off_t>(file.BytesWritten);
+        ok = CopyBytes(file.Fd, target, new_size) && ftruncate(target, new_size) == 0 && fsync(target) == 0;
+        if (!ok) {
+            // What was overwritten fits again: the old bytes had that room.
+            int saved = errno;
+            CopyBytes(backup, target, old_st.st_size);
+            if (ftruncate(target, old_st.st_size) == 0) fsync(target);
+            errno = saved;
+        }
+    }
+    int saved = errno;
+    close(backup);
+    unlink(name.data());
+    close(target);
+    errno = saved;
+    return ok ? InPlaceResult::Done : InPlaceResult::Failed;
+}
+
+// Puts the finished temporary file in its place: renamed over the target,
+// or, for a file that must not replace anything, linked to its name.
+bool PlaceWrittenFile(TextFile& file) {
+    if (file.NoReplace) {
+        bool linked;
+        if (file.TempPath.empty()) {
+            linked = LinkNameless(file.Fd, file.TargetPath);
+        } else {
+            linked = link(file.TempPath.c_str(), file.TargetPath.c_str()) == 0;
+        }
+        if (!linked) return false;
+        SyncDirectory(DirectoryOf(file.TargetPath));
+        return true;
+    }
+    if (file.InPlace) {
+        InPlaceResult result = RewriteInPlace(file);
+        if (result == InPlaceResult::Done) return true;
+        if (result == InPlaceResult::Failed) return false;
+        // A target that cannot be opened for rewriting is replaced after
+        // all, and the user hears that its owner or links were not kept.
+        file.OwnerKept = false;
+    }
+    if (file.TempPath.empty() && !NameTheTemporary(file)) return false;
+    if (rename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) return false;
+    file.TempPath.clear();  // it is the target now
+    SyncDirectory(DirectoryOf(file.TargetPath));
+    return true;
+}
+
 }  // namespace
 
 void AssignFile(TextFile& file, std::string_view name) {
     CloseForReuse(file);
     file.Name = std::string(name);
+    file.NoReplace = false;
 }
 
 void ResetFile(TextFile& file) {
@@ -142,6 +297,7 @@ void ResetFile(TextFile& file) {
     file.ReadError = false;
     file.BufferPos = file.BufferLen = 0;
     std::string path = ResolveDosPath(file.Name);
+    file.OpenPath = path;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         IoResult = errno == ENOENT ? 2 : 5;
@@ -165,16 +321,23 @@ void RewriteFile(TextFile& file) {
     file.WriteError = false;
     file.BufferPos = file.BufferLen = 0;
     file.BytesWritten = 0;
-    std::string target = ResolveDosPath(file.Name);
+    file.InPlace = false;
+    file.OwnerKept = true;
+    file.PlaceError = 0;
+    file.TempPath.clear();
+    // A file that must not replace anything takes its name as it stands
+    // (resolving it without regard to case could name someone else's
+    // file); whether the name is free is settled when it is linked.
+    std::string target = file.NoReplace ? file.Name : ResolveDosPath(file.Name);
     struct stat st;
     // Saving over a symbolic link replaces the file it names, not the link.
-    if (!target.empty() && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (!file.NoReplace && !target.empty() && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = realpath(target.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
     }
-    bool exists = !target.empty() && stat(target.c_str(), &st) == 0;
+    bool exists = !file.NoReplace && !target.empty() && stat(target.c_str(), &st) == 0;
     if (target.empty() || (exists && !S_ISREG(st.st_mode))) {
         IoResult = 5;
         return;
@@ -184,10 +347,7 @@ void RewriteFile(TextFile& file) {
         IoResult = 5;
         return;
     }
-    std::string temp = DirectoryOf(target) + "/.ruzoruda-save-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
+    int fd = OpenTemporary(DirectoryOf(target), file.TempPath);
     if (fd < 0) {
         IoResult = errno == ENOENT ? 3 : 5;
         return;
@@ -195,6 +355,12 @@ void RewriteFile(TextFile& file) {
     mode_t mode = 0666;
     if (exists) {
         mode = st.st_mode & 07777;
+        // The owner and group stay the file's: the new file is given them,
+        // and where the system does not allow that (or other names link to
+        // the same file) the old file is rewritten in place on close.
+        struct stat mine;
+        bool same_owner = fstat(fd, &mine) == 0 && mine.st_uid == st.st_uid && mine.st_gid == st.st_gid;
+        if (st.st_nlink > 1 || (!same_owner && fchown(fd, st.st_uid, st.st_gid) != 0)) file.InPlace = true;
     } else {
         mode_t mask = umask(0);
         umask(mask);
@@ -202,7 +368,6 @@ void RewriteFile(TextFile& file) {
     }
     fchmod(fd, mode);
     file.Fd = fd;
-    file.TempPath = name.data();
     file.TargetPath = target;
     file.Mode = TextFile::Mode::Writing;
     IoResult = 0;
@@ -256,12 +421,18 @@ bool CloseFile(TextFile& file) {
     } else if (file.Mode == TextFile::Mode::Writing) {
         ok = FlushWriteBuffer(file);
         if (ok && (WriteFaults.FailSync || fsync(file.Fd) != 0)) ok = false;
-        if (close(file.Fd) != 0 || WriteFaults.FailClose) ok = false;
-        if (ok && rename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) ok = false;
-        if (ok)
-            SyncDirectory(DirectoryOf(file.TargetPath));
-        else
-            unlink(file.TempPath.c_str());
+        if (ok && WriteFaults.FailClose) ok = false;
+        // The file is put in place while it is still open: a nameless one
+        // can be given a name only through its descriptor.
+        if (ok && !PlaceWrittenFile(file)) {
+            file.PlaceError = errno;
+            ok = false;
+        }
+        // Its bytes are on the device already; what close says changes nothing.
+        close(file.Fd);
+        // A named temporary file not renamed into place has served its turn.
+        if (!file.TempPath.empty()) unlink(file.TempPath.c_str());
+        file.TempPath.clear();
         file.BufferLen = 0;
     }
     file.Fd = -1;
@@ -273,6 +444,44 @@ int LastIoResult() {
     int result = IoResult;
     IoResult = 0;
     return result;
+}
+
+namespace {
+
+FileIdentity IdentityFrom(const struct stat& st, const std::string& path) {
+    FileIdentity id;
+    id.Known = true;
+    id.Device = static_cast<uint64_t>(st.st_dev);
+    id.Inode = static_cast<uint64_t>(st.st_ino);
+    id.Size = static_cast<int64_t>(st.st_size);
+    id.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        id.Path = real;
+        std::free(real);
+    }
+    return id;
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const TextFile& file) {
+    struct stat st;
+    if (file.Mode != TextFile::Mode::Reading || fstat(file.Fd, &st) != 0) return {};
+    return IdentityFrom(st, file.OpenPath);
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+    return IdentityFrom(st, path);
+}
+
+bool ChangedSince(const FileIdentity& before, const FileIdentity& now) {
+    if (!before.Known || !now.Known) return false;
+    bool same_inode = before.Device == now.Device && before.Inode == now.Inode;
+    bool same_path = !before.Path.empty() && before.Path == now.Path;
+    if (!same_inode && !same_path) return false;
+    return !same_inode || before.Size != now.Size || before.ModifiedNs != now.ModifiedNs;
 }
 
 std::string ResolveDosPath(std::string_view typed) {

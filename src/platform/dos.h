@@ -2,7 +2,9 @@
 // search, the current directory, the environment, the program's own path and
 // running a child program. Names typed by the user are resolved as the DOS
 // file system would: "\" and "/" both separate, and each component is matched
-// exactly first, then without regard to case.
+// exactly first, then without regard to case. Names here are the file
+// system's (UTF-8); the save and load commands translate what the user
+// typed in CP437 before they bind it (platform/dos_names.h).
 #pragma once
 
 #include <cstdint>
@@ -23,12 +25,29 @@ struct TextFile {
     size_t BufferPos = 0, BufferLen = 0;
     bool AtEnd = false;
     bool ReadError = false;
-    // Writing: the bytes go to TempPath, which replaces TargetPath on close.
-    // They are gathered in Buffer (BufferLen bytes pending) and written in
-    // blocks, so callers may hand over a few bytes at a time.
+    // Writing: the bytes go to a temporary file beside TargetPath, which
+    // takes its place on close. The temporary file has no name where the
+    // file system allows (TempPath empty), so that a save cut short leaves
+    // nothing behind. The bytes are gathered in Buffer (BufferLen bytes
+    // pending) and written in blocks, so callers may hand over a few bytes
+    // at a time.
     std::string TempPath, TargetPath;
     bool WriteError = false;
     uint64_t BytesWritten = 0;  // reached the temporary file so far
+    // Set after binding, before creating: the file is given its name
+    // exactly as bound, and only when nothing of that name exists (the
+    // rescue). CloseFile then fails with PlaceError EEXIST.
+    bool NoReplace = false;
+    // The file being replaced has other hard links, or an owner or group
+    // the new file cannot be given: on close its bytes are rewritten in
+    // place, after a backup copy, instead of a new file being renamed over.
+    bool InPlace = false;
+    // After closing a written file: false when the file it replaced had an
+    // owner or group, or other hard links, that could not be kept.
+    bool OwnerKept = true;
+    int PlaceError = 0;  // errno of a failed close, 0 when none is known
+    // Reading: the path the bound name resolved to.
+    std::string OpenPath;
 };
 
 // Test hook: makes the writing of files fail the way a full disk or a
@@ -73,26 +92,48 @@ bool CloseFile(TextFile& file);
 // Code of the last open or create, 0 = success; reading it clears it.
 int LastIoResult();
 
+// Which file an open handle reads, and as it stood: enough to tell later
+// whether the file under a name is still the one that was read.
+struct FileIdentity {
+    bool Known = false;
+    std::string Path;  // absolute, links resolved
+    uint64_t Device = 0, Inode = 0;
+    int64_t Size = 0, ModifiedNs = 0;
+};
+FileIdentity IdentityOf(const TextFile& file);       // a file open for reading
+FileIdentity IdentityOfPath(const std::string& path);  // the file a path names now
+// Same file (by path or by device and inode) but no longer as it was.
+bool ChangedSince(const FileIdentity& before, const FileIdentity& now);
+
 // Resolves a typed name against the file system (see above). Components
 // that do not exist are kept as typed.
 std::string ResolveDosPath(std::string_view typed);
 
-// Directory search.
+// Directory search. The entries are read from the directory one at a time,
+// as the caller asks for them, in the directory's own order ("." and ".."
+// wherever the directory has them), so a search holds one name however
+// large the directory is. Name is the real name in the file system.
 struct SearchRecord {
     uint8_t Attribute = 0;
     uint32_t Time = 0;
     uint32_t Size = 0;
     std::string Name;
-    // Search state: the matching entries in name order, and the next one.
-    std::vector<std::string> Matches;
-    std::vector<uint8_t> MatchAttributes;
-    std::vector<uint32_t> MatchSizes;
-    size_t Next = 0;
+    // Search state: the open directory and what is looked for in it.
+    void* Directory = nullptr;  // a DIR*, closed when the search ends
+    std::string DirectoryPath, Mask;
+    uint8_t AttributeMask = 0;
+
+    SearchRecord() = default;
+    SearchRecord(const SearchRecord&) = delete;
+    SearchRecord& operator=(const SearchRecord&) = delete;
+    ~SearchRecord();
 };
 constexpr uint8_t AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04, AttrVolume = 0x08,
                   AttrDirectory = 0x10, AttrArchive = 0x20;
 int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecord& record);
 int FindNextEntry(SearchRecord& record);
+// Ends a search early; a search that ran to its end is ended already.
+void EndSearch(SearchRecord& record);
 
 // The absolute working directory, ending with "/" only at the root. Empty
 // when it cannot be determined (it was removed under the program).

@@ -7,16 +7,14 @@
 #include <climits>
 
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 
 namespace ruzoruda {
 
 namespace {
 
 bool EqualNoCase(char a, char b) {
-    unsigned char x = static_cast<unsigned char>(a), y = static_cast<unsigned char>(b);
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    return x == y;
+    return UpperNameChar(static_cast<uint8_t>(a)) == UpperNameChar(static_cast<uint8_t>(b));
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -28,6 +26,7 @@ std::string DirectoryOf(const std::string& path) {
 
 // Matches a DOS pattern: "*" matches any run, "?" any one character, and
 // "*.*" matches every name, with or without a dot. Case does not matter.
+// Both are CP437, so that "?" stands for one character of the name as shown.
 bool PatternMatches(std::string_view pattern, std::string_view name) {
     if (pattern == "*.*" || pattern == "*") return true;
     size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
@@ -57,10 +56,11 @@ bool IsDirectoryPath(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The directory to search and the mask of the names in it. A directory part
-// that exists exactly as given is taken as it stands: the picker passes
-// real paths, whose names may hold a "\" or letters of either case. Any
-// other is resolved as a typed name.
+// The directory to search and the mask of the names in it, in CP437 as the
+// names are matched (so that "?" is one character, however many bytes). A
+// directory part that exists exactly as given is taken as it stands: the
+// picker passes real paths, whose names may hold a "\" or letters of either
+// case. Any other is resolved as a typed name.
 void SplitPattern(std::string_view pattern, std::string& dir, std::string& mask) {
     std::string raw(pattern);
     size_t slash = raw.rfind('/');
@@ -69,41 +69,48 @@ void SplitPattern(std::string_view pattern, std::string& dir, std::string& mask)
         std::string rest = raw.substr(slash + 1);
         if (rest.find('\\') == std::string::npos && IsDirectoryPath(given)) {
             dir = given;
-            mask = rest;
+            mask = ShownName(rest);
             return;
         }
     }
     std::string full = ResolveDosPath(pattern);
     dir = DirectoryOf(full);
-    mask = full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1);
+    mask = ShownName(full.substr(full.rfind('/') == std::string::npos ? 0 : full.rfind('/') + 1));
 }
 
 }  // namespace
 
+SearchRecord::~SearchRecord() { EndSearch(*this); }
+
+void EndSearch(SearchRecord& record) {
+    if (record.Directory) closedir(static_cast<DIR*>(record.Directory));
+    record.Directory = nullptr;
+}
+
 int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecord& record) {
+    EndSearch(record);
     std::string dir, mask;
     SplitPattern(pattern, dir, mask);
-    record.Matches.clear();
-    record.MatchAttributes.clear();
-    record.MatchSizes.clear();
-    record.Next = 0;
     DIR* d = opendir(dir.c_str());
     if (!d) return 3;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        // "." and ".." first, then name order.
-        bool da = a == "." || a == "..", db = b == "." || b == "..";
-        if (da != db) return da;
-        return a < b;
-    });
+    record.Directory = d;
+    record.DirectoryPath = dir;
+    record.Mask = mask;
+    record.AttributeMask = attribute_mask;
+    return FindNextEntry(record);
+}
+
+int FindNextEntry(SearchRecord& record) {
+    auto* d = static_cast<DIR*>(record.Directory);
+    if (!d) return 18;
+    const std::string& dir = record.DirectoryPath;
     bool at_root = dir == "/";
-    for (const std::string& name : names) {
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
         if (name == ".." && at_root) continue;
         bool dots = name == "." || name == "..";
-        if (!PatternMatches(mask, name) && !dots) continue;
-        std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+        if (!dots && !PatternMatches(record.Mask, ShownName(name))) continue;
+        std::string path = at_root ? "/" + name : dir + "/" + name;
         struct stat st;
         if (stat(path.c_str(), &st) != 0) continue;
         uint8_t attr = 0;
@@ -118,21 +125,14 @@ int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecor
         // DOS returns ordinary files always, and hidden, system and directory
         // entries only when the mask asks for them.
         uint8_t special = attr & (AttrHidden | AttrSystem | AttrDirectory);
-        if ((special & ~attribute_mask) != 0) continue;
-        record.Matches.push_back(name);
-        record.MatchAttributes.push_back(attr);
-        record.MatchSizes.push_back(st.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(st.st_size));
+        if ((special & ~record.AttributeMask) != 0) continue;
+        record.Name = name;
+        record.Attribute = attr;
+        record.Size = st.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
+        return 0;
     }
-    return FindNextEntry(record);
-}
-
-int FindNextEntry(SearchRecord& record) {
-    if (record.Next >= record.Matches.size()) return 18;
-    record.Name = record.Matches[record.Next];
-    record.Attribute = record.MatchAttributes[record.Next];
-    record.Size = record.MatchSizes[record.Next];
-    ++record.Next;
-    return 0;
+    EndSearch(record);
+    return 18;
 }
 
 }  // namespace ruzoruda

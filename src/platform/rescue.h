@@ -14,8 +14,10 @@ void RescueBeforeExit(int signal_number);
 namespace ruzoruda {
 
 // Saves an unsaved page as RUZORUDA.RESCUE.ANS (a number added when that
-// exists) in the working directory, else the home directory. Returns the
-// path written, or empty when nothing was unsaved or nothing could be written.
+// exists, in exactly that case) in the working directory, else the home
+// directory, else $TMPDIR, else /tmp. An existing file is never replaced.
+// Returns the path written, or empty when nothing was unsaved or nothing
+// could be written.
 std::string RescueUnsavedPage();
 
 }  // namespace ruzoruda

@@ -4,8 +4,10 @@
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
+#include "picker/dir_list.h"
 #include "picker/picker.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
@@ -84,21 +86,27 @@ ShortText ChooseFileToLoad() {
 
 void LoadCommand() {
     WriteCodes(PromptRowText(PromptColor, "Filename : "));
-    ShortText name = StripChar('A', ' ', UpperText(ReadLine(MaxNameLength)));
+    ShortText name = StripChar('A', ' ', UpperFileName(ReadLine(MaxNameLength)));
+    // Typed in CP437; on disk in UTF-8. The picker gives the disk's own bytes.
+    std::string path = FileSystemName(name.View());
+    ShortText shown = name;
 
     if (name.Empty()) {
         name = PickWithScreenSaved();
         if (name.Empty()) return;
+        path = name.Str();
+        shown = ShownPath(name);
     }
 
     ConsoleAttr = FileColor;
     TextFile file;
-    AssignFile(file, name.View());
+    AssignFile(file, path);
     ResetFile(file);
     if (LastIoResult() != 0) {
-        ReportMissing(name);
+        ReportMissing(shown);
         return;
     }
+    RememberLoadedFile(file);
 
     NotePageCommand();
     ClearCanvas();

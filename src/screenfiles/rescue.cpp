@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -23,39 +24,56 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// RUZORUDA.RESCUE.ANS, else RUZORUDA.RESCUE.1.ANS, .2, ... in dir.
-std::string FreeRescueName(const std::string& dir) {
+// The n-th name tried in dir: RUZORUDA.RESCUE.ANS, then RUZORUDA.RESCUE.1.ANS, .2 ...
+std::string RescueName(const std::string& dir, int n) {
     std::string base = dir == "/" ? "/RUZORUDA.RESCUE" : dir + "/RUZORUDA.RESCUE";
-    if (!Exists(base + ".ANS")) return base + ".ANS";
-    for (int n = 1; n < 10000; ++n) {
-        std::string name = base + "." + std::to_string(n) + ".ANS";
-        if (!Exists(name)) return name;
-    }
-    return "";
+    return n == 0 ? base + ".ANS" : base + "." + std::to_string(n) + ".ANS";
 }
 
 bool WritableDirectory(const std::string& dir) { return !dir.empty() && access(dir.c_str(), W_OK | X_OK) == 0; }
 
-bool SaveRescueFile(const std::string& path) {
+// Writes the page under exactly this name, and only when nothing has it:
+// the name is taken in the same step as the finished file is given it, so
+// that neither a user's file nor another editor's rescue is ever replaced.
+// False with collided set when the name was taken meanwhile.
+bool SaveRescueFile(const std::string& path, bool& collided) {
     bool saved_avatar = UseAvatarColors, saved_ansi = UseAnsiColors;
     UseAnsiColors = true;
     UseAvatarColors = false;
     AssignFile(ScreenFile, path);
+    ScreenFile.NoReplace = true;
     bool ok = WriteScreenFile();
     ok = CloseFile(ScreenFile) && ok;
+    collided = !ok && ScreenFile.PlaceError == EEXIST;
     UseAvatarColors = saved_avatar;
     UseAnsiColors = saved_ansi;
     return ok;
+}
+
+// The rescue in dir under the first free name; empty when it could not be
+// written there.
+std::string RescueInto(const std::string& dir) {
+    for (int n = 0; n < 10000; ++n) {
+        std::string path = RescueName(dir, n);
+        if (Exists(path)) continue;
+        bool collided = false;
+        if (SaveRescueFile(path, collided)) return path;
+        if (!collided) return "";
+    }
+    return "";
 }
 
 }  // namespace
 
 std::string RescueUnsavedPage() {
     if (!ScreenChanged) return "";
-    for (const std::string& dir : {GetCurrentDirectory(), GetEnvironment("HOME")}) {
+    // Where the user works, then home, then the places for temporary files:
+    // a page is better kept in /tmp than lost.
+    std::string tmpdir = GetEnvironment("TMPDIR");
+    for (const std::string& dir : {GetCurrentDirectory(), GetEnvironment("HOME"), tmpdir, std::string("/tmp")}) {
         if (!WritableDirectory(dir)) continue;
-        std::string path = FreeRescueName(dir);
-        if (!path.empty() && SaveRescueFile(path)) return path;
+        std::string path = RescueInto(dir);
+        if (!path.empty()) return path;
     }
     return "";
 }

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/writer.h"
@@ -16,36 +17,125 @@ namespace {
 
 constexpr uint8_t Enter = 13, Esc = 27, Backspace = 8;
 constexpr uint8_t TextColor = 14, KeyColor = 11;
+constexpr int NameLength = 8;
+// A directory part may come before the name, as long as the line fits on
+// row 24 after "Filename : ", like the load command's name.
+constexpr int SaveLineLength = 65;
+constexpr int RowWidth = 79;
 
 // What one run of the save command works with; set up afresh by each run.
 struct SaveRun {
     bool SavedAvatarColors = true, SavedAnsiColors = true;
-    ShortText BaseName;   // as typed, cut at its first "."
-    ShortText Extension;  // "ANS", "AVT" or "ASC"
+    ShortText DirectoryPart;  // as typed, through its last separator
+    ShortText BaseName;       // the name after it, cut at its first "."
+    ShortText Extension;      // "ANS", "AVT" or "ASC"
     int FilesSaved = 0, FilesFailed = 0;
+    ShortText Written, Failed;  // their names, for the closing message
+    bool OwnerLost = false;     // a replaced file's owner or links could not be kept
 };
 SaveRun Run;
+
+// The file the page was last loaded from, as it stood then (see
+// RememberLoadedFile); kept up to date by saves over it.
+FileIdentity LoadedFile;
 
 void RestoreSwitches() {
     UseAvatarColors = Run.SavedAvatarColors;
     UseAnsiColors = Run.SavedAnsiColors;
 }
 
-bool RefusedInName(uint8_t key) {
+// after_zero: the code is the second of an extended key. Codes from 132 up
+// are the letters of the code page when typed, but scan codes (F11, F12)
+// after a 0.
+bool RefusedInName(uint8_t key, bool after_zero) {
     switch (key) {
         case '=': case ',': case '?': case ';': case '[': case ']':
         case '"': case '*': case '+': case '>': case '<':
             return true;
         default:
-            return key <= 32 || key >= 132;
+            if (key >= 132) return after_zero || !TypableNameChar(key);
+            return key <= 32;
     }
 }
 
+bool IsSeparator(uint8_t key) { return key == '/' || key == '\\'; }
+
+// The characters after the last separator.
+int LastComponentLength(const ShortText& text) {
+    int length = 0;
+    for (int i = text.Length - 1; i >= 0 && !IsSeparator(text[i]); --i) ++length;
+    return length;
+}
+
+// The line input: max_length bounds the whole line, name_length (when not
+// 0) the part after the last separator.
+ShortText ReadLineWithin(int max_length, int name_length) {
+    ShortText text;
+    bool after_zero = false;
+    for (;;) {
+        uint8_t key = GetKey();
+        bool extended = after_zero;
+        after_zero = key == 0;
+        // The prompt takes of a paste what it needs; the rest is not typed
+        // into the page.
+        if (key == Enter || key == Esc) DiscardPastedKeys();
+        if (key == Enter) return text;
+        if (key == Esc) return {};
+        if (key == Backspace && !text.Empty()) {
+            WriteCodes("\b \b");
+            --text.Length;
+            continue;
+        }
+        bool room = text.Length < max_length &&
+                    (name_length == 0 || IsSeparator(key) || LastComponentLength(text) < name_length);
+        if (!RefusedInName(key, extended) && room) {
+            WriteCodes(CharText(key));
+            Append(text, key);
+        }
+    }
+}
+
+// The directory part as typed, the name upper-cased in CP437 (é becomes É),
+// then "." and the extension.
 ShortText FileName() {
-    ShortText name = UpperText(Run.BaseName);
+    ShortText name = Run.DirectoryPart;
+    Append(name, UpperFileName(Run.BaseName));
     Append(name, uint8_t{'.'});
     Append(name, Run.Extension);
     return name;
+}
+
+// A name for a message with room for the given number of characters:
+// a longer one shows its end.
+ShortText FitName(const ShortText& name, int room) {
+    if (name.Length <= room) return name;
+    ShortText cut("...");
+    Append(cut, LastChars(name, room - 3));
+    return cut;
+}
+
+// A row-24 message built piece by piece, cut at the width of the row.
+struct RowMessage {
+    ShortText Codes = ShortText("\x1b[24;1H\x1b[0K");
+    int Shown = 0;
+};
+
+void AddToRow(RowMessage& message, uint8_t colour, std::string_view text) {
+    int room = RowWidth - message.Shown;
+    if (room <= 0 || text.empty()) return;
+    if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<size_t>(room));
+    Append(message.Codes, ColorCodeText(colour));
+    Append(message.Codes, text);
+    message.Shown += static_cast<int>(text.size());
+}
+
+// An error on row 24 with the beep, for a while, as the writer shows its own.
+void ShowNameError(const char* text) {
+    Pause(200);
+    WriteCodes("\x07");
+    WriteCodes(PromptRowText(TextColor, text));
+    Pause(700);
+    RepaintPromptRow();
 }
 
 void AddKeyLetter(ShortText& text, const char* letter, const char* rest) {
@@ -77,7 +167,7 @@ uint8_t WaitForOneOf(const char* keys) {
 // Opens the target for reading to learn whether it exists; asks when it does.
 // True when the user chose Abort.
 bool ExistsAndAborted() {
-    AssignFile(ScreenFile, FileName().View());
+    AssignFile(ScreenFile, FileSystemName(FileName().View()));
     ResetFile(ScreenFile);
     if (LastIoResult() != 0) return false;
     return AskOverwrite();
@@ -117,38 +207,61 @@ void SetSwitchesFor(const FormatChoice& choice) {
     UseAvatarColors = choice.Avatar;
 }
 
+// Counts a file written or failed, and keeps its name for the closing
+// message. A save over the file the page came from makes that the file as
+// it now stands, so that the next save does not take it for changed.
 void CountResult(bool saved) {
-    if (saved)
-        ++Run.FilesSaved;
-    else
+    ShortText& list = saved ? Run.Written : Run.Failed;
+    if (!list.Empty()) Append(list, uint8_t{' '});
+    Append(list, FileName());
+    if (!saved) {
         ++Run.FilesFailed;
+        return;
+    }
+    ++Run.FilesSaved;
+    if (!ScreenFile.OwnerKept) Run.OwnerLost = true;
+    FileIdentity now = IdentityOfPath(ScreenFile.TargetPath);
+    bool same_inode = now.Device == LoadedFile.Device && now.Inode == LoadedFile.Inode;
+    if (LoadedFile.Known && now.Known && (now.Path == LoadedFile.Path || same_inode)) LoadedFile = now;
+}
+
+// What the save did, on row 24 until the next key, which is then the
+// editor's as usual: the names written, the names that failed.
+void ShowSaveResult() {
+    RowMessage message;
+    if (Run.FilesSaved > 0) {
+        AddToRow(message, TextColor, "Saved: ");
+        AddToRow(message, KeyColor, Run.Written.View());
+    }
+    if (Run.FilesFailed > 0) {
+        AddToRow(message, TextColor, Run.FilesSaved > 0 ? "  Not saved: " : "Not saved: ");
+        AddToRow(message, KeyColor, Run.Failed.View());
+    }
+    if (Run.FilesSaved + Run.FilesFailed == 0) AddToRow(message, TextColor, "Nothing was saved");
+    if (Run.OwnerLost) AddToRow(message, TextColor, "  (owner or links not kept)");
+    WriteCodes(message.Codes);
+    while (!KeyWaiting()) {
+    }
+    RepaintPromptRow();
 }
 
 }  // namespace
 
-ShortText ReadLine(int max_length) {
-    ShortText text;
-    for (;;) {
-        uint8_t key = GetKey();
-        // The prompt takes of a paste what it needs; the rest is not typed
-        // into the page.
-        if (key == Enter || key == Esc) DiscardPastedKeys();
-        if (key == Enter) return text;
-        if (key == Esc) return {};
-        if (key == Backspace && !text.Empty()) {
-            WriteCodes("\b \b");
-            --text.Length;
-        } else if (!RefusedInName(key) && text.Length < max_length) {
-            WriteCodes(CharText(key));
-            Append(text, key);
-        }
-    }
-}
+ShortText ReadLine(int max_length) { return ReadLineWithin(max_length, 0); }
+
+ShortText ReadSaveName(int name_length) { return ReadLineWithin(SaveLineLength, name_length); }
+
+void RememberLoadedFile(const TextFile& file) { LoadedFile = IdentityOf(file); }
 
 bool AskOverwrite() {
+    // The file is open from the existence test: is it the one the page was
+    // loaded from, changed on disk since?
+    bool changed = ChangedSince(LoadedFile, IdentityOf(ScreenFile));
+    const char* what = changed ? " has changed since it was loaded! " : " exist! ";
+    constexpr int Fixed = 5 + 20;  // "File " and "Abort or Overwrite :"
     ShortText text = PromptRowText(TextColor, "File ");
-    Append(text, FileName());
-    Append(text, " exist! ");
+    Append(text, FitName(FileName(), RowWidth - Fixed - static_cast<int>(std::string_view(what).size())));
+    Append(text, what);
     AddKeyLetter(text, "A", "bort or ");
     AddKeyLetter(text, "O", "verwrite :");
     WriteCodes(text);
@@ -214,7 +327,7 @@ void SaveCommand() {
     Append(prompt, "Filename : ");
     Append(prompt, ColorCodeText(KeyColor));
     WriteCodes(prompt);
-    ShortText name = ReadLine(8);
+    ShortText name = ReadSaveName(NameLength);
 
     if (StripChar('B', ' ', name).Empty()) {
         RestoreSwitches();
@@ -223,13 +336,27 @@ void SaveCommand() {
         RepaintPromptRow();
         return;
     }
-    for (int i = 1; i < name.Length; ++i)
-        if (name[i] == '.') {
-            // Only a dot past the first character starts an extension.
-            if (name[0] != '.') name = FirstChars(name, i);
+    // The name is what follows the last separator; the extension rules
+    // are its own, a dot in a directory part ("sub/../x") is no extension.
+    int split = name.Length - LastComponentLength(name);
+    Run.DirectoryPart = FirstChars(name, split);
+    ShortText base = LastChars(name, name.Length - split);
+    const char* refusal = nullptr;
+    if (base.Empty())
+        refusal = "Error: No file name after the directory, nothing was saved!";
+    else if (base[0] == '.')
+        refusal = "Error: A name starting with \".\" makes a hidden file, nothing was saved!";
+    if (refusal) {
+        RestoreSwitches();
+        ShowNameError(refusal);
+        return;
+    }
+    for (int i = 1; i < base.Length; ++i)
+        if (base[i] == '.') {
+            base = FirstChars(base, i);
             break;
         }
-    Run.BaseName = name;
+    Run.BaseName = base;
 
     if (all_formats) {
         SaveAllFormat(SaveFormat::Ascii);
@@ -242,6 +369,9 @@ void SaveCommand() {
             bool saved = FinishScreenFile();
             CountResult(saved);
             if (saved) {
+                // Saved from this moment on: an ending signal during the
+                // pause below must not write a rescue of it.
+                ScreenChanged = false;
                 ShortText done("\x1b[24;1H");
                 Append(done, ColorCodeText(TextColor));
                 Append(done, "File saved...\x1b[0K");
@@ -254,9 +384,10 @@ void SaveCommand() {
     }
 
     RestoreSwitches();
-    // A save that wrote nothing at all leaves the drawing marked as unsaved,
-    // so that quitting still warns about it.
-    if (Run.FilesFailed == 0 || Run.FilesSaved > 0) {
+    // The page counts as saved only when every file that was to be written
+    // was: a failure anywhere (or nothing written at all, every file of All
+    // Three answered with Abort) leaves it marked, so quitting still warns.
+    if (Run.FilesSaved > 0 && Run.FilesFailed == 0) {
         ScreenChanged = false;
         NotePageSaved();
     }
@@ -264,6 +395,7 @@ void SaveCommand() {
     CursorRow = 1;
     CursorColumn = 1;
     NormalizeBlanks();
+    ShowSaveResult();
 }
 
 }  // namespace ruzoruda

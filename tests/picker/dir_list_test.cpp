@@ -94,8 +94,12 @@ TEST_F(DirListScan, ShortMemoryKeepsTheEntriesReadSoFar) {
     EXPECT_TRUE(OutOfMemory);
     ASSERT_GE(EntryList.Count, 2);
     EXPECT_LT(EntryList.Count, 60);
+    // The entries read before memory ran short, in name order: the scan
+    // stops reading there, so which files they are is the directory's order.
     std::vector<std::string> names = Names();
-    for (int i = 2; i <= EntryList.Count; ++i) EXPECT_EQ(names[i - 1], EntryFileName(i));
+    EXPECT_EQ(names[0], "..");
+    for (int i = 2; i < EntryList.Count; ++i) EXPECT_LT(names[i - 1], names[i]);
+    for (int i = 2; i <= EntryList.Count; ++i) EXPECT_EQ(Dir.Read(names[i - 1]), names[i - 1]);
     FreeEntryList();
     EXPECT_EQ(PoolFreeTotal(), free_before);
 }
@@ -109,6 +113,25 @@ TEST_F(DirListScan, DirectoryPathsAreTakenAsTheyStand) {
     ListMask = "*.*";
     ScanDirectory();
     EXPECT_EQ(Names(), (std::vector<std::string>{"..", "inner.ans"}));
+}
+
+// UTF-8 names are shown in CP437; a name that is not UTF-8 shows the
+// replacement glyph, and its entry still holds the real name to open.
+TEST_F(DirListScan, NamesAreShownInCp437AndKeptAsTheyAre) {
+    Dir.Write("caf\xC3\xA9.ans", "");
+    Dir.Write("\xC3\x9C" "BER.ANS", "");
+    Dir.Write("\xFF\xFE.ans", "raw");
+    Dir.Write("plain.ans", "");
+    ListDirectory = AddBackslash(ShortText(Dir.Path));
+    ListMask = "*.*";
+    ScanDirectory();
+    std::vector<std::string> shown;
+    for (int i = 1; i <= EntryList.Count; ++i) shown.push_back(EntryShownName(i).Str());
+    EXPECT_EQ(shown, (std::vector<std::string>{"..", "caf\x82.ans", "plain.ans", "\x9A" "BER.ANS", "??.ans"}));
+    EXPECT_EQ(EntryCell(5).Str(), " ??.ans       ");
+    ShortText chosen = ListDirectory + EntryName(5);
+    EXPECT_EQ(ReadWholeFile(chosen.Str()), "raw");
+    EXPECT_EQ(ShownPath(ShortText("/home/caf\xC3\xA9/")).Str(), "/home/caf\x82/");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {
@@ -51,6 +52,43 @@ TEST(HostileNames, UnusualButValidNamesSaveAndLoadBack) {
         ASSERT_TRUE(SaveBytes(c.name, "hello"));
         EXPECT_EQ(LoadBytes(c.name), "hello");
     }
+}
+
+// Inside the program names are CP437; on disk they are UTF-8. A name
+// typed in either case finds the file, the code page's letters included,
+// and one that is not valid UTF-8 is shown with the replacement glyph but
+// still opens under its own bytes, and is matched by nothing else.
+TEST(HostileNames, Cp437NamesAreUtf8OnDisk) {
+    testing::ScratchDirectory dir;
+    struct {
+        std::string saved_as;  // CP437
+        std::string on_disk;   // UTF-8
+        std::string typed;     // CP437, another case
+    } cases[] = {
+        {"caf\x82.ans", "caf\xC3\xA9.ans", "CAF\x90.ANS"},
+        {"\x81" "ber.ans", "\xC3\xBC" "ber.ans", "\x9A" "BER.ANS"},
+        {"stra\xE1" "e.ans", "stra\xC3\x9F" "e.ans", "STRA\xE1" "E.ANS"},
+        {"\xE5\xED.ans", "\xCF\x83\xCF\x86.ans", "\xE4\xE8.ANS"},  // σφ, ΣΦ
+        {"art\x84/pic.ans", "art\xC3\xA4/pic.ans", "ART\x8E/PIC.ANS"},
+    };
+    mkdir("art\xC3\xA4", 0755);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.on_disk);
+        EXPECT_EQ(FileSystemName(c.saved_as), c.on_disk);
+        ASSERT_TRUE(SaveBytes(FileSystemName(c.saved_as), c.on_disk));
+        EXPECT_EQ(testing::ReadWholeFile(dir.Path + "/" + c.on_disk), c.on_disk);
+        EXPECT_EQ(LoadBytes(FileSystemName(c.typed)), c.on_disk);
+        EXPECT_EQ(ShownName(c.on_disk), c.saved_as);
+    }
+    // Shown safely: controls and what code page 437 lacks become "?".
+    EXPECT_EQ(ShownName("a\x1b[2Jb"), "a?[2Jb");
+    EXPECT_EQ(ShownName("\xE2\x82\xAC\xFF\xC3"), "???");     // the euro sign, then bytes that are not UTF-8
+    EXPECT_EQ(ShownName("\xE2\x98\xBA"), "?");                // a glyph of a control code
+    EXPECT_EQ(ShownName("\xC0\xAF"), "??");                    // an overlong "/"
+    dir.Write("\xFF" "bad.ans", "raw");
+    EXPECT_EQ(LoadBytes("\xFF" "bad.ans"), "raw");
+    EXPECT_EQ(LoadBytes("\xFE" "BAD.ANS"), "<missing>");  // "?BAD.ANS" both, yet another name
+    EXPECT_EQ(LoadBytes("?bad.ans"), "<missing>");
 }
 
 TEST(HostileNames, OverlongNamesAndPathsFailCleanly) {

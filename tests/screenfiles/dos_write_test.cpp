@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -26,6 +30,12 @@ std::vector<std::string> Entries(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st;
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -163,6 +173,103 @@ TEST_F(DosWriteTest, FullTmpfsKeepsTheEarlierFile) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(kept, "earlier drawing");
     EXPECT_EQ(left, std::vector<std::string>{"PIC.ANS"});
+}
+
+TEST_F(DosWriteTest, HardLinksStayOneFile) {
+    Dir.Write("PIC.ANS", "old");
+    ASSERT_EQ(link((Dir.Path + "/PIC.ANS").c_str(), (Dir.Path + "/OTHER.ANS").c_str()), 0);
+    ino_t inode = StatOf(Dir.Path + "/PIC.ANS").st_ino;
+    ASSERT_TRUE(Save("PIC.ANS", std::string(10000, 'n')));
+    EXPECT_EQ(Dir.Read("OTHER.ANS"), std::string(10000, 'n'));
+    EXPECT_EQ(StatOf(Dir.Path + "/PIC.ANS").st_ino, inode);
+    EXPECT_EQ(StatOf(Dir.Path + "/PIC.ANS").st_nlink, 2u);
+    ASSERT_TRUE(Save("OTHER.ANS", "short"));  // and a shorter file is cut to its length
+    EXPECT_EQ(Dir.Read("PIC.ANS"), "short");
+    EXPECT_TRUE(File.OwnerKept);
+    EXPECT_EQ(Entries(Dir.Path), (std::vector<std::string>{"OTHER.ANS", "PIC.ANS"}));
+}
+
+// Root can give the new file the old owner; an ordinary user cannot, and
+// then the file is rewritten in place. Either way the owner stays.
+TEST_F(DosWriteTest, OwnerAndGroupStay) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of another user";
+    const uid_t other = 12345;
+    Dir.Write("THEIRS.ANS", "old");
+    ASSERT_EQ(chown((Dir.Path + "/THEIRS.ANS").c_str(), other, other), 0);
+    ASSERT_TRUE(Save("THEIRS.ANS", "new"));
+    EXPECT_EQ(StatOf(Dir.Path + "/THEIRS.ANS").st_uid, other);
+    EXPECT_EQ(StatOf(Dir.Path + "/THEIRS.ANS").st_gid, other);
+
+    // Now as nobody, in a directory anyone may write, over a file anyone may write.
+    chmod(Dir.Path.c_str(), 0777);
+    chmod((Dir.Path + "/THEIRS.ANS").c_str(), 0666);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        TextFile file;
+        AssignFile(file, "THEIRS.ANS");
+        RewriteFile(file);
+        WriteFileText(file, "written by nobody");
+        bool saved = LastIoResult() == 0 && CloseFile(file);
+        _exit(saved && file.OwnerKept ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not drop privileges";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Dir.Read("THEIRS.ANS"), "written by nobody");
+    EXPECT_EQ(StatOf(Dir.Path + "/THEIRS.ANS").st_uid, other);
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"THEIRS.ANS"});
+}
+
+// A save cut short by SIGKILL or a power cut: the file being written has
+// no name yet, so nothing of it stays behind.
+TEST_F(DosWriteTest, AKilledSaveLeavesNoCopyBehind) {
+    int probe = open(Dir.Path.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (probe < 0) GTEST_SKIP() << "the file system here has no nameless files";
+    close(probe);
+    Dir.Write("PIC.ANS", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TextFile file;
+        AssignFile(file, "PIC.ANS");
+        RewriteFile(file);
+        WriteFileText(file, std::string(100000, 'x'));
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"PIC.ANS"});
+    EXPECT_EQ(Dir.Read("PIC.ANS"), "old");
+}
+
+// Rewriting in place on a disk that fills up as the file grows: the old
+// bytes come back from the backup, under both names.
+TEST_F(DosWriteTest, FullTmpfsKeepsAHardLinkedFile) {
+    std::string mnt = Dir.Path + "/small";
+    mkdir(mnt.c_str(), 0755);
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string old(8192, 'o');
+    Dir.Write("small/PIC.ANS", old);
+    link((mnt + "/PIC.ANS").c_str(), (mnt + "/LINK.ANS").c_str());
+    struct statvfs vfs;
+    statvfs(mnt.c_str(), &vfs);
+    size_t free_bytes = vfs.f_bavail * vfs.f_bsize;
+    // The new bytes and the backup fit; the new bytes twice over do not.
+    size_t size = (free_bytes / 2 + 16384) / 4096 * 4096;
+    bool saved = Save("small/PIC.ANS", std::string(size, 'n'));
+    std::string kept = Dir.Read("small/PIC.ANS"), linked = Dir.Read("small/LINK.ANS");
+    std::vector<std::string> left = Entries(mnt);
+    umount(mnt.c_str());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(kept, old);
+    EXPECT_EQ(linked, old);
+    EXPECT_EQ(left, (std::vector<std::string>{"LINK.ANS", "PIC.ANS"}));
 }
 
 }  // namespace
