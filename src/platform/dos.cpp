@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/terminal_modes.h"
+
 namespace ruzoruda {
 
 WriteFaultPlan WriteFaults;
@@ -65,7 +67,9 @@ bool FillBuffer(TextFile& file) {
             file.BufferLen = static_cast<size_t>(n);
             return true;
         }
-        if (n < 0 && errno == EINTR) continue;
+        // A read that blocks (a device, a stalled network file) gives way to
+        // a signal that ends the program; other signals only interrupt it.
+        if (n < 0 && errno == EINTR && !EndingSignalCaught()) continue;
         if (n < 0) file.ReadError = true;
         file.AtEnd = true;
         return false;

@@ -6,6 +6,7 @@
 #include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
@@ -106,6 +107,7 @@ void LoadCommand() {
     CaptureScreen();
     PaintStatusLine();
     ScreenChanged = false;
+    HostTitleFile(name.View());
     CursorColumn = 1;
     CursorRow = 1;
     WriteCodes("\x1b[1;1H");

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/writer.h"
@@ -117,6 +118,7 @@ void SetSwitchesFor(const FormatChoice& choice) {
 }
 
 void CountResult(bool saved) {
+    if (saved) HostTitleFile(FileName().View());
     if (saved)
         ++Run.FilesSaved;
     else
