@@ -104,10 +104,10 @@ void LoadCommand() {
     bool complete = PlayScreenFile(file);
     KeepSauceOf(file);
     CloseFile(file);
+    HostTitleFile(name.View());
     CaptureScreen();
     PaintStatusLine();
     ScreenChanged = false;
-    HostTitleFile(name.View());
     CursorColumn = 1;
     CursorRow = 1;
     WriteCodes("\x1b[1;1H");
