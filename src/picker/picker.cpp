@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/memory_pool.h"
 #include "toolkit/direct_writes.h"
+#include "platform/host.h"
 #include "toolkit/mouse.h"
 #include "toolkit/windows.h"
 
@@ -354,7 +355,9 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
         pick_code = 2;
         return {};
     }
+    HostMouseReporting(true);  // the terminal's own selection is off only while the list is read
     InputLoop();
+    HostMouseReporting(false);
     RestoreScreen();
     pick_code = PickResultCode;
     return PickResultCode == 0 ? Chosen : ShortText();

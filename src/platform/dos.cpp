@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/terminal_modes.h"
 
 namespace ruzoruda {
 
@@ -69,7 +70,9 @@ bool FillBuffer(TextFile& file) {
             file.BufferLen = static_cast<size_t>(n);
             return true;
         }
-        if (n < 0 && errno == EINTR) continue;
+        // A read that blocks (a device, a stalled network file) gives way to
+        // a signal that ends the program; other signals only interrupt it.
+        if (n < 0 && errno == EINTR && !EndingSignalCaught()) continue;
         if (n < 0) file.ReadError = true;
         file.AtEnd = true;
         return false;

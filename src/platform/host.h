@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ruzoruda {
 
@@ -41,8 +42,23 @@ struct Host {
 
     // Monotonic milliseconds of program time.
     virtual uint64_t NowMs() = 0;
+
+    // Mouse reports are wanted (something reads the mouse) or not: the
+    // terminal's own selection works while they are off.
+    virtual void SetMouseReporting(bool) {}
+
+    // The file the page was last loaded from or saved to, for the window title.
+    virtual void SetTitleFile(std::string_view) {}
 };
 
 extern Host* CurrentHost;
+
+inline void HostMouseReporting(bool on) {
+    if (CurrentHost) CurrentHost->SetMouseReporting(on);
+}
+
+inline void HostTitleFile(std::string_view name) {
+    if (CurrentHost) CurrentHost->SetTitleFile(name);
+}
 
 }  // namespace ruzoruda

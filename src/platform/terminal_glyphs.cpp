@@ -85,7 +85,42 @@ const GlyphTable& Table() {
     return table;
 }
 
+// The controls a CP437 terminal acts on, and what stands in for their glyphs.
+struct WireSubstitute {
+    uint8_t Byte, Shown;
+};
+constexpr WireSubstitute WireSubstitutes[] = {
+    {0x05, 0x06},  // ENQ (may make the terminal answer)   club    as spade
+    {0x07, 0xF9},  // BEL                                  bullet  as small bullet
+    {0x08, 0xDB},  // BS                                   inverse bullet as full block
+    {0x09, 'o'},   // HT                                   circle  as o
+    {0x0A, 0xDB},  // LF                                   inverse circle as full block
+    {0x0B, 0xE5},  // VT                                   male sign as sigma
+    {0x0C, '+'},   // FF (clears the screen on BBS terminals) female sign as +
+    {0x0D, 0x9F},  // CR                                   note    as f with hook
+    {0x0E, 0x9F},  // SO (switches character sets)         notes   as f with hook
+    {0x0F, '*'},   // SI                                   sun     as *
+    {0x18, 0x12},  // CAN (cancels a sequence)             up arrow as up-down arrow
+    {0x1A, 0x10},  // SUB (cancels a sequence)             right arrow as right triangle
+    {0x1B, 0x11},  // ESC                                  left arrow as left triangle
+    {0x7F, 0x1E},  // DEL (dropped by many terminals)      house   as up triangle
+};
+
+struct WireTable {
+    char Byte[256];
+    WireTable() {
+        for (int b = 0; b < 256; ++b) Byte[b] = static_cast<char>(b);
+        Byte[0x00] = Byte[0xFF] = ' ';
+        for (const WireSubstitute& s : WireSubstitutes) Byte[s.Byte] = static_cast<char>(s.Shown);
+    }
+};
+
 }  // namespace
+
+std::string_view Cp437WireGlyph(uint8_t byte) {
+    static const WireTable table;
+    return std::string_view(&table.Byte[byte], 1);
+}
 
 char32_t Cp437CodePoint(uint8_t byte) { return CodePoints[byte]; }
 

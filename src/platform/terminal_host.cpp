@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/edit_loop.h"
@@ -26,15 +29,21 @@
 #include "platform/terminal_keys.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_output.h"
+#include "platform/terminal_profile.h"
 #include "platform/terminal_terminfo.h"
 
 namespace ruzoruda {
 
 namespace {
 
-// How long a lone Esc waits for the rest of a sequence before it is the Esc key.
-constexpr int EscWaitMs = 30;
 constexpr size_t InputReadSize = 4096;
+
+// Set aside at start, given back when memory runs out, so that the page can
+// still be rescued and the terminal put back.
+constexpr size_t MemoryReserveBytes = 64 * 1024;
+
+// A write on the way out gives up when the terminal takes nothing this long.
+constexpr int EndingWriteMs = 500;
 
 uint64_t MonotonicMs() {
     struct timespec ts;
@@ -42,32 +51,49 @@ uint64_t MonotonicMs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
-bool Has(unsigned long mask, int sig) { return (mask & (1UL << sig)) != 0; }
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
-bool XtermLike(const std::string& term) {
-    static const char* const families[] = {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty",
-                                           "foot", "wezterm", "vte", "gnome", "konsole", "st-", "contour"};
-    for (const char* family : families)
-        if (term.rfind(family, 0) == 0) return true;
-    return false;
+TerminalFacts ReadTerminalFacts() {
+    TerminalFacts facts;
+    facts.HaveTerminfo = TerminfoLoad();
+    facts.Term = Env("TERM");
+    facts.ColorTerm = Env("COLORTERM");
+    facts.Charset = Env("RUZORUDA_CHARSET");
+    facts.EscDelay = Env("ESCDELAY");
+    facts.Colors = TerminfoNumber("colors");
+    facts.HasBold = !TerminfoString("bold").empty();
+    facts.HasCursorStyle = !TerminfoString("Ss").empty();
+    facts.HasMouse = !TerminfoString("kmous").empty();
+    facts.EnterCa = TerminfoString("smcup");
+    facts.LeaveCa = TerminfoString("rmcup");
+    facts.PasteOn = TerminfoString("BE");
+    facts.PasteOff = TerminfoString("BD");
+    return facts;
 }
 
 struct TerminalHost : Host {
     int In = STDIN_FILENO, Out = STDOUT_FILENO;
+    TerminalProfile Profile;
     TerminalCaps Caps;
     TerminalFrame Frame;
     KeyDecoder Decoder;
     std::string Buffer;
-    std::string EnterBytes, LeaveBytes;
-    bool MouseOn = false;
+    std::string TitleFile;
+    bool MouseWanted = false;
     bool OnScreen = false;
     bool HungUp = false;
+    bool Ending = false;  // on the way out: writes are bounded
     bool BellWanted = false;
     bool Resized = false;
     bool InChild = false;
+    bool InputWhileWaiting = false;  // delivered while waiting for room
     uint64_t EscDeadline = 0;
     int Columns = 80, Rows = 25;
     int RequestShownFor = -1;  // columns * 1000 + rows of the request on screen
+    std::unique_ptr<char[]> MemoryReserve;
 
     void Present() override;
     void WaitForInput(int timeout_ms) override;
@@ -79,8 +105,11 @@ struct TerminalHost : Host {
     void SuspendForChild() override;
     void ResumeAfterChild() override;
     uint64_t NowMs() override { return MonotonicMs(); }
+    void SetMouseReporting(bool on) override;
+    void SetTitleFile(std::string_view name) override;
 
     void Setup();
+    std::string EnterSequence() const;
     void EnterScreen();
     void LeaveScreen();
     void WriteAll(const std::string& bytes);
@@ -88,54 +117,38 @@ struct TerminalHost : Host {
     bool PumpInput(int timeout_ms);
     void HandleSignals();
     [[noreturn]] void EndBySignal(int sig);
+    void EndByOutOfMemory();
     void WaitForRoom();
 };
 
 void TerminalHost::Setup() {
-    bool have_terminfo = TerminfoLoad();
-    const char* term_env = std::getenv("TERM");
-    std::string term = term_env ? term_env : "";
-    const char* no_color = std::getenv("NO_COLOR");
-    const char* colorterm_env = std::getenv("COLORTERM");
-    std::string colorterm = colorterm_env ? colorterm_env : "";
-    int colors = TerminfoNumber("colors");
-    if (!have_terminfo && XtermLike(term)) colors = 256;
-    if (no_color && *no_color)
-        Caps.Colors = ColorMode::Monochrome;
-    else if (colorterm == "truecolor" || colorterm == "24bit")
-        Caps.Colors = ColorMode::TrueColor;
-    else if (colors >= 256)
-        Caps.Colors = ColorMode::Palette256;
-    else if (colors >= 8)
-        Caps.Colors = ColorMode::Ansi16;
-    else
-        Caps.Colors = ColorMode::Monochrome;
-    Caps.BrightByBold = colors >= 8 && colors < 16 && !TerminfoString("bold").empty();
-    Caps.CursorStyles = !TerminfoString("Ss").empty() || XtermLike(term);
-
+    Profile = ChooseTerminalProfile(ReadTerminalFacts());
+    Caps = Profile.Caps;
     LoadTerminfoKeys(Decoder);
-    MouseOn = !TerminfoString("kmous").empty() || XtermLike(term);
+    Decoder.Cp437Input = Profile.Cp437Input;
+    MemoryReserve.reset(new char[MemoryReserveBytes]);
+}
 
-    std::string smcup = TerminfoString("smcup"), rmcup = TerminfoString("rmcup");
-    EnterBytes = smcup.empty() ? "\x1b[?1049h" : smcup;
-    if (MouseOn) EnterBytes += "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-    // Off in reverse order; the cursor visible and in the terminal's own shape.
-    LeaveBytes = "\x1b[0m";
-    if (MouseOn) LeaveBytes += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-    if (Caps.CursorStyles) LeaveBytes += "\x1b[0 q";
-    LeaveBytes += "\x1b[?25h";
-    LeaveBytes += rmcup.empty() ? "\x1b[?1049l" : rmcup;
+// The session's modes, the window title and, while something reads the
+// mouse, mouse reporting.
+std::string TerminalHost::EnterSequence() const {
+    std::string bytes = Profile.EnterBytes;
+    if (Profile.Titles) bytes += WindowTitleBytes(TitleFile);
+    if (MouseWanted) bytes += Profile.MouseOnBytes;
+    return bytes;
 }
 
 void TerminalHost::WriteAll(const std::string& bytes) {
     size_t done = 0;
+    uint64_t deadline = Ending ? MonotonicMs() + EndingWriteMs : 0;
     while (!HungUp && done < bytes.size()) {
         ssize_t n = write(Out, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
-            if (EndingSignalCaught()) return;  // handled by the caller's next look at the signals
+            if (!Ending && EndingSignalCaught()) return;  // handled by the caller's next look at the signals
         } else if (n < 0 && errno == EAGAIN) {
+            if (deadline && MonotonicMs() >= deadline) return;  // a terminal that does not read
             struct pollfd p = {Out, POLLOUT, 0};
             poll(&p, 1, 100);
         } else {
@@ -154,10 +167,11 @@ void TerminalHost::ReadSize() {
 
 void TerminalHost::EnterScreen() {
     EnterRawMode(In);
-    SetEmergencyRestore(Out, LeaveBytes);
-    WriteAll(EnterBytes);
+    SetEmergencyRestore(Out, Profile.LeaveBytes);
+    WriteAll(EnterSequence());
     Frame = TerminalFrame{};
     ResetPendingInput(Decoder);
+    Decoder.MouseColumn = Decoder.MouseRow = 0;
     ReadSize();
     RequestShownFor = -1;
     OnScreen = true;
@@ -166,50 +180,62 @@ void TerminalHost::EnterScreen() {
 void TerminalHost::LeaveScreen() {
     if (!OnScreen) return;
     OnScreen = false;
-    if (!HungUp) {
-        int flags = fcntl(Out, F_GETFL);
-        // On the way out after a signal the terminal may not be reading.
-        if (EndingSignalCaught() && flags >= 0) fcntl(Out, F_SETFL, flags | O_NONBLOCK);
-        WriteAll(LeaveBytes);
-        if (flags >= 0) fcntl(Out, F_SETFL, flags);
-    }
+    WriteAll(Profile.LeaveBytes);
     ClearEmergencyRestore();
-    LeaveRawMode();
+    LeaveRawMode(Ending);
 }
 
 void TerminalHost::EndBySignal(int sig) {
-    if (sig == SIGHUP) HungUp = true;
+    // Best effort: the terminal may be gone or not reading, so nothing on
+    // the way out blocks (the rescue's message on stderr included).
+    Ending = true;
+    int out_flags = fcntl(Out, F_GETFL), err_flags = fcntl(STDERR_FILENO, F_GETFL);
+    if (out_flags >= 0) fcntl(Out, F_SETFL, out_flags | O_NONBLOCK);
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags | O_NONBLOCK);
     // The terminal first, so that the rescue's message is seen in the
     // user's own screen.
     LeaveScreen();
-    if (sig == SIGHUP || sig == SIGTERM || sig == SIGQUIT) RescueBeforeExit(sig);
+    if (sig != SIGINT) RescueBeforeExit(sig);
+    // The descriptors are shared with the shell we return to.
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
+    if (out_flags >= 0) fcntl(Out, F_SETFL, out_flags);
     SpeakerShutdown();
     RemoveSignalHandlers();
     std::exit(128 + sig);
 }
 
+void TerminalHost::EndByOutOfMemory() {
+    MemoryReserve.reset();
+    Ending = true;
+    LeaveScreen();
+    std::fprintf(stderr, "ruzoruda: out of memory\n");
+    RescueBeforeExit(0);
+}
+
 void TerminalHost::HandleSignals() {
-    unsigned long caught = TakeCaughtSignals();
-    if (!caught) return;
+    SignalSet caught = TakeCaughtSignals();
+    if (caught.Empty()) return;
     if (InChild) {
         // Keys typed to the child's own programs reach us too: they are not ours.
-        caught &= ~((1UL << SIGINT) | (1UL << SIGQUIT) | (1UL << SIGTSTP));
+        for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) caught.Remove(sig);
     }
     for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGINT})
-        if (Has(caught, sig)) EndBySignal(sig);
-    if (Has(caught, SIGTSTP) && OnScreen) {
+        if (caught.Has(sig)) EndBySignal(sig);
+    for (int sig = 1; sig < 128; ++sig)
+        if (caught.Has(sig) && IsEndingSignal(sig)) EndBySignal(sig);
+    if (caught.Has(SIGTSTP) && OnScreen) {
         LeaveScreen();
         kill(getpid(), SIGSTOP);
         EnterScreen();
         Resized = true;
-    } else if (Has(caught, SIGCONT) && OnScreen) {
+    } else if (caught.Has(SIGCONT) && OnScreen) {
         // Stopped from outside: the shell may have changed our modes.
         ReapplyRawMode();
-        WriteAll(EnterBytes);
+        WriteAll(EnterSequence());
         Frame.Valid = false;
         Resized = true;
     }
-    if (Has(caught, SIGWINCH)) {
+    if (caught.Has(SIGWINCH)) {
         ReadSize();
         Frame.Valid = false;
         Resized = true;
@@ -237,9 +263,11 @@ bool TerminalHost::PumpInput(int timeout_ms) {
         ssize_t n = read(In, bytes, sizeof bytes);
         if (n > 0) {
             DecodeTerminalBytes(Decoder, std::string_view(bytes, static_cast<size_t>(n)), input);
-            if (KeyDecoderWaiting(Decoder)) EscDeadline = MonotonicMs() + KeyDecoderWaitMs(Decoder, EscWaitMs);
+            if (KeyDecoderWaiting(Decoder))
+                EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            EndBySignal(SIGHUP);  // end of the terminal: it has hung up
+            HungUp = true;  // end of the terminal: it has hung up
+            EndBySignal(SIGHUP);
         }
     }
     if (room && KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
@@ -257,8 +285,9 @@ void TerminalHost::WaitForRoom() {
             WriteAll(Buffer);
             RequestShownFor = shown_for;
         }
-        // Keys typed meanwhile stay queued for the program.
-        PumpInput(-1);
+        // Keys typed meanwhile stay queued for the program, which acts on
+        // them as soon as there is room.
+        if (PumpInput(-1)) InputWhileWaiting = true;
         Resized = false;
     }
     RequestShownFor = -1;
@@ -285,6 +314,10 @@ void TerminalHost::Present() {
 void TerminalHost::WaitForInput(int timeout_ms) {
     uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
     for (;;) {
+        if (InputWhileWaiting) {
+            InputWhileWaiting = false;
+            return;
+        }
         int left = -1;
         if (timeout_ms >= 0) {
             uint64_t now = MonotonicMs();
@@ -292,7 +325,10 @@ void TerminalHost::WaitForInput(int timeout_ms) {
         }
         bool delivered = PumpInput(left);
         if (Resized) Present();  // a resize repaints at once, even mid-wait
-        if (delivered || left == 0) return;
+        if (delivered || left == 0) {
+            InputWhileWaiting = false;
+            return;
+        }
     }
 }
 
@@ -311,6 +347,23 @@ void TerminalHost::SuspendForChild() {
     InChild = true;
 }
 
+void TerminalHost::SetMouseReporting(bool on) {
+    if (!Profile.MouseCapable || on == MouseWanted) return;
+    MouseWanted = on;
+    if (on) {
+        Decoder.MouseColumn = Decoder.MouseRow = 0;  // the next report is where the pointer starts
+    } else {
+        // No report will tell of a release any more.
+        MouseDriver.LeftDown = MouseDriver.RightDown = false;
+    }
+    if (OnScreen) WriteAll(on ? Profile.MouseOnBytes : Profile.MouseOffBytes);
+}
+
+void TerminalHost::SetTitleFile(std::string_view name) {
+    TitleFile = std::string(name);
+    if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile));
+}
+
 void TerminalHost::ResumeAfterChild() {
     HandleSignals();
     InChild = false;
@@ -320,7 +373,7 @@ void TerminalHost::ResumeAfterChild() {
 
 }  // namespace
 
-int RunInTerminal() {
+int RunInTerminalWith(int (*program)()) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "ruzoruda: needs a terminal to run in (standard input and output are not one)\n");
         return 1;
@@ -343,24 +396,37 @@ int RunInTerminal() {
     CursorBottomLine = 7;
     ClearKeyBuffer();
     MouseDriver = MouseDriverState{};
-    MouseDriver.Installed = host.MouseOn;
+    MouseDriver.Installed = host.Profile.MouseCapable;
 
     InstallSignalHandlers();
     host.EnterScreen();
     Host* previous = CurrentHost;
     CurrentHost = &host;
-    int code = RuzorudaMain();
-    host.Present();
-    host.LeaveScreen();
-    // The exit banner stays in the user's own screen.
-    if (!host.HungUp) {
-        std::string final_text = FinalScreenText(host.Caps, ScreenCells);
-        host.WriteAll(final_text);
+    int code = 0;
+    bool out_of_memory = false;
+    try {
+        code = program();
+        host.Present();
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+    if (out_of_memory) {
+        host.EndByOutOfMemory();
+        code = 1;
+    } else {
+        host.LeaveScreen();
+        // The exit banner stays in the user's own screen.
+        if (!host.HungUp) {
+            std::string final_text = FinalScreenText(host.Caps, ScreenCells);
+            host.WriteAll(final_text);
+        }
     }
     SpeakerShutdown();
     RemoveSignalHandlers();
     CurrentHost = previous;
     return code;
 }
+
+int RunInTerminal() { return RunInTerminalWith(RuzorudaMain); }
 
 }  // namespace ruzoruda

@@ -7,4 +7,8 @@ namespace ruzoruda {
 // every way out. Returns the process exit code.
 int RunInTerminal();
 
+// The same around another program than the editor (for tests of the host's
+// own ways out).
+int RunInTerminalWith(int (*program)());
+
 }  // namespace ruzoruda

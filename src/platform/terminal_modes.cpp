@@ -1,6 +1,7 @@
 #include "platform/terminal_modes.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,31 +17,65 @@ namespace ruzoruda {
 namespace {
 
 int TtyFd = -1;
-struct termios Saved;
-volatile sig_atomic_t HaveSaved = 0;
+struct termios Startup;                  // the modes the terminal had when we first took it
+volatile sig_atomic_t HaveStartup = 0;
+volatile sig_atomic_t InRawMode = 0;
 
 int PipeFds[2] = {-1, -1};
-std::atomic<unsigned long> Caught{0};
+std::atomic<uint64_t> Caught[2] = {0, 0};
+uint64_t EndingMask[2] = {0, 0};
+pthread_t MainThread;
 
 // The last-resort restore must work inside a signal handler: a fixed buffer.
 char RestoreBytes[256];
 volatile sig_atomic_t RestoreLength = 0;
 volatile sig_atomic_t RestoreFd = -1;
 
-constexpr int NoticedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int ControlSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+// The signals whose default action ends the process, the fatal ones aside;
+// the real-time signals join them at run time.
+constexpr int EndingSignals[] = {
+    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Ignored in effect: the write they stand for fails with EPIPE or EFBIG and
+// says so. A handler rather than SIG_IGN, so that a child program gets
+// them back at their default.
+constexpr int QuietSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 std::terminate_handler PreviousTerminate = nullptr;
 bool AtExitRegistered = false;
 
+bool Valid(int sig) { return sig > 0 && sig < 128; }
+
+template <typename F>
+void ForEachEndingSignal(F f) {
+    for (int sig : EndingSignals) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
+
 void Notice(int sig) {
     int saved_errno = errno;
-    Caught.fetch_or(1UL << sig);
+    if (Valid(sig)) Caught[sig / 64].fetch_or(uint64_t{1} << (sig % 64));
     char byte = static_cast<char>(sig);
     ssize_t ignored = write(PipeFds[1], &byte, 1);
     (void)ignored;
+    // Only the main thread's blocked calls must end: a signal that landed
+    // on another thread (the sound library's) is passed on to it.
+    if (!pthread_equal(pthread_self(), MainThread)) pthread_kill(MainThread, sig);
     errno = saved_errno;
 }
+
+void Quiet(int) {}
 
 void Fatal(int sig) {
     EmergencyRestore();
@@ -62,27 +97,28 @@ bool EnterRawMode(int fd) {
     struct termios t;
     if (tcgetattr(fd, &t) != 0) return false;
     TtyFd = fd;
-    if (!HaveSaved) {
-        Saved = t;
-        HaveSaved = 1;
+    if (!HaveStartup) {
+        Startup = t;
+        HaveStartup = 1;
     }
+    InRawMode = 1;
     ReapplyRawMode();
     return true;
 }
 
 void ReapplyRawMode() {
-    if (!HaveSaved) return;
-    struct termios t = Saved;
+    if (!HaveStartup || !InRawMode) return;
+    struct termios t = Startup;
     cfmakeraw(&t);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(TtyFd, TCSADRAIN, &t);
 }
 
-void LeaveRawMode() {
-    if (!HaveSaved) return;
-    tcsetattr(TtyFd, TCSADRAIN, &Saved);
-    HaveSaved = 0;
+void LeaveRawMode(bool immediately) {
+    if (!HaveStartup || !InRawMode) return;
+    tcsetattr(TtyFd, immediately ? TCSANOW : TCSADRAIN, &Startup);
+    InRawMode = 0;
 }
 
 void InstallSignalHandlers() {
@@ -91,14 +127,23 @@ void InstallSignalHandlers() {
     if (PipeFds[0] < 0) {
         if (pipe2(PipeFds, O_CLOEXEC | O_NONBLOCK) != 0) PipeFds[0] = PipeFds[1] = -1;
     }
-    Caught = 0;
+    MainThread = pthread_self();
+    Caught[0] = Caught[1] = 0;
+    EndingMask[0] = EndingMask[1] = 0;
+    ForEachEndingSignal([](int sig) {
+        if (Valid(sig)) EndingMask[sig / 64] |= uint64_t{1} << (sig % 64);
+    });
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
-    // No SA_RESTART: a write blocked on a stuck terminal returns, so that an
-    // ending signal is noticed.
+    // No SA_RESTART: a read or write blocked on a stuck terminal or file
+    // returns, so that an ending signal is noticed.
     sa.sa_handler = Notice;
-    for (int sig : NoticedSignals) sigaction(sig, &sa, nullptr);
+    for (int sig : ControlSignals) sigaction(sig, &sa, nullptr);
+    ForEachEndingSignal([&sa](int sig) { sigaction(sig, &sa, nullptr); });
+    sa.sa_handler = Quiet;
+    sa.sa_flags = SA_RESTART;
+    for (int sig : QuietSignals) sigaction(sig, &sa, nullptr);
     sa.sa_handler = Fatal;
     sa.sa_flags = SA_RESETHAND;
     for (int sig : FatalSignals) sigaction(sig, &sa, nullptr);
@@ -110,24 +155,28 @@ void InstallSignalHandlers() {
 }
 
 void RemoveSignalHandlers() {
-    for (int sig : NoticedSignals) signal(sig, SIG_DFL);
+    for (int sig : ControlSignals) signal(sig, SIG_DFL);
+    ForEachEndingSignal([](int sig) { signal(sig, SIG_DFL); });
+    for (int sig : QuietSignals) signal(sig, SIG_DFL);
     for (int sig : FatalSignals) signal(sig, SIG_DFL);
     std::set_terminate(PreviousTerminate);
 }
 
 int SignalPipe() { return PipeFds[0]; }
 
-unsigned long TakeCaughtSignals() {
+SignalSet TakeCaughtSignals() {
     char drain[64];
     while (PipeFds[0] >= 0 && read(PipeFds[0], drain, sizeof drain) > 0) {
     }
-    return Caught.exchange(0);
+    SignalSet set;
+    set.Bits[0] = Caught[0].exchange(0);
+    set.Bits[1] = Caught[1].exchange(0);
+    return set;
 }
 
-bool EndingSignalCaught() {
-    unsigned long mask = (1UL << SIGTERM) | (1UL << SIGHUP) | (1UL << SIGINT) | (1UL << SIGQUIT);
-    return (Caught.load() & mask) != 0;
-}
+bool EndingSignalCaught() { return (Caught[0].load() & EndingMask[0]) != 0 || (Caught[1].load() & EndingMask[1]) != 0; }
+
+bool IsEndingSignal(int sig) { return Valid(sig) && (EndingMask[sig / 64] >> (sig % 64)) & 1; }
 
 void SetEmergencyRestore(int fd, const std::string& bytes) {
     size_t n = bytes.size() < sizeof RestoreBytes ? bytes.size() : sizeof RestoreBytes;
@@ -147,9 +196,9 @@ void EmergencyRestore() {
         if (flags >= 0) fcntl(fd, F_SETFL, flags);
     }
     RestoreFd = -1;
-    if (HaveSaved) {
-        tcsetattr(TtyFd, TCSANOW, &Saved);
-        HaveSaved = 0;
+    if (HaveStartup && InRawMode) {
+        tcsetattr(TtyFd, TCSANOW, &Startup);
+        InRawMode = 0;
     }
 }
 

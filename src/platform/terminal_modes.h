@@ -3,31 +3,50 @@
 // notices, and a last-resort restore for the paths that never return.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ruzoruda {
 
-// Saves the terminal's modes on fd and switches it to raw mode: no echo, no
-// line editing, no signals or flow control from keys, no output processing.
+// Switches the terminal on fd to raw mode: no echo, no line editing, no
+// signals or flow control from keys, no output processing. The modes the
+// terminal had the first time are kept: they are the ones put back.
 bool EnterRawMode(int fd);
-// Puts back the modes saved by EnterRawMode (a second call does nothing).
-void LeaveRawMode();
+// Puts back the modes of the first EnterRawMode, whatever changed them
+// meanwhile (a child program that left the terminal raw, a stop). A second
+// call does nothing. immediately: without waiting for output to drain (on
+// the way out after a signal the terminal may not be reading).
+void LeaveRawMode(bool immediately = false);
 // Reapplies raw mode after something else (a stop and continue) changed it.
 void ReapplyRawMode();
 
-// Catches SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT
-// into flags and a self-pipe, and makes the fatal signals, std::terminate and
-// exit restore the terminal before the process goes.
+// Signals noticed into flags and a self-pipe: SIGWINCH, SIGTSTP, SIGCONT
+// and every signal whose default would end the process (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals, ...). SIGPIPE
+// and SIGXFSZ do nothing: the write fails and says why. The fatal signals,
+// std::terminate and exit restore the terminal before the process goes.
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
 
 // The read end of the self-pipe, for poll().
 int SignalPipe();
 
-// The signals caught since the last call, as a bit mask (1 << signal).
-unsigned long TakeCaughtSignals();
-// True when an ending signal (TERM, HUP, INT, QUIT) is waiting to be handled.
+// A set of signal numbers.
+struct SignalSet {
+    uint64_t Bits[2] = {0, 0};
+    bool Has(int sig) const { return sig > 0 && sig < 128 && (Bits[sig / 64] >> (sig % 64)) & 1; }
+    void Remove(int sig) {
+        if (sig > 0 && sig < 128) Bits[sig / 64] &= ~(uint64_t{1} << (sig % 64));
+    }
+    bool Empty() const { return Bits[0] == 0 && Bits[1] == 0; }
+};
+
+// The signals caught since the last call.
+SignalSet TakeCaughtSignals();
+// True when a signal that ends the program is waiting to be handled.
 bool EndingSignalCaught();
+// True for the signals that end the program (all but WINCH, TSTP, CONT).
+bool IsEndingSignal(int sig);
 
 // The bytes that put the user's screen back (leave the alternate screen,
 // show the cursor, mouse off); written by the last-resort restore.

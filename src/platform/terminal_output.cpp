@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/terminal_glyphs.h"
@@ -202,6 +203,12 @@ struct Segment {
 
 size_t GlyphBytes(uint8_t ch) { return Cp437Glyph(ch).size(); }
 
+// What the terminal is sent for a character: its UTF-8 glyph, or the CP437
+// byte for a terminal that speaks code page 437.
+std::string_view TerminalGlyph(const TerminalCaps& caps, uint8_t ch) {
+    return caps.Cp437Output ? Cp437WireGlyph(ch) : Cp437Glyph(ch);
+}
+
 // Whether cell can be drawn with the segment's pen; a segment of blanks so
 // far takes the colour of the first character that joins it.
 bool Absorb(const TerminalCaps& caps, Segment& seg, const Cell& cell) {
@@ -345,7 +352,7 @@ void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&ce
         out += CursorMove(frame.CursorX, frame.CursorY, seg.First + 1, seg.Row + 1);
         if (!PenFits(caps, frame.Pen, seg)) SetPen(caps, frame.Pen, seg.Attr, out);
         for (int x = seg.First; x <= seg.Last; ++x) {
-            out += Cp437Glyph(cells[seg.Row][x].Char);
+            out += TerminalGlyph(caps, cells[seg.Row][x].Char);
             frame.Shown[seg.Row][x] = cells[seg.Row][x];
         }
         // After the last column the terminal holds a pending wrap: the
@@ -383,11 +390,25 @@ void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&ce
 }
 
 void RenderEnlargeRequest(TerminalFrame& frame, int columns, int rows, std::string& out) {
-    std::string text = "RUZORUDA needs a terminal of 80 x 25: please enlarge this one (it is ";
-    AppendNumber(text, columns);
-    text += " x ";
-    AppendNumber(text, rows);
-    text += ").";
+    // The longest wording that fits the width; the shortest is cut to it.
+    std::string size;
+    AppendNumber(size, columns);
+    size += " x ";
+    AppendNumber(size, rows);
+    const std::string wordings[] = {
+        "RUZORUDA needs a terminal of 80 x 25: please enlarge this one (it is " + size + ").",
+        "RUZORUDA needs 80 x 25: please enlarge (now " + size + ").",
+        "Please enlarge to 80 x 25 (now " + size + ")",
+        "Enlarge to 80 x 25",
+        "Enlarge: 80x25",
+        "80x25",
+    };
+    std::string text = wordings[std::size(wordings) - 1];
+    for (const std::string& wording : wordings)
+        if (columns <= 0 || wording.size() <= static_cast<size_t>(columns)) {
+            text = wording;
+            break;
+        }
     if (columns > 0 && text.size() > static_cast<size_t>(columns)) text.resize(static_cast<size_t>(columns));
     out += "\x1b[0m\x1b[H\x1b[2J";
     out += text;
@@ -416,7 +437,7 @@ std::string FinalScreenText(const TerminalCaps& caps, const Cell (&cells)[Screen
             const Cell& c = cells[row][x];
             if (!(pen.Known && (pen.Attr == c.Attr || (BlankGlyph(c.Char) && BlankAlike(caps, pen.Attr, c.Attr)))))
                 SetPen(caps, pen, c.Attr, out);
-            out += Cp437Glyph(c.Char);
+            out += TerminalGlyph(caps, c.Char);
         }
         out += "\x1b[0m\r\n";
     }

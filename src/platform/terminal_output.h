@@ -16,6 +16,7 @@ struct TerminalCaps {
     ColorMode Colors = ColorMode::TrueColor;
     bool BrightByBold = false;   // 8-colour terminals: bright foreground as bold
     bool CursorStyles = true;    // DECSCUSR is understood
+    bool Cp437Output = false;    // the terminal shows CP437 bytes, not UTF-8
 };
 
 // The pen: what the terminal's current SGR state draws with.

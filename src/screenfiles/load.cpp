@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/keyboard.h"
+#include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
@@ -113,6 +114,7 @@ void LoadCommand() {
     bool complete = PlayScreenFile(file);
     KeepSauceOf(file);
     CloseFile(file);
+    HostTitleFile(path);
     CaptureScreen();
     PaintStatusLine();
     ScreenChanged = false;

@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/dos.h"
 #include "platform/dos_names.h"
+#include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/writer.h"
@@ -211,6 +212,7 @@ void SetSwitchesFor(const FormatChoice& choice) {
 // message. A save over the file the page came from makes that the file as
 // it now stands, so that the next save does not take it for changed.
 void CountResult(bool saved) {
+    if (saved) HostTitleFile(ScreenFile.TargetPath);
     ShortText& list = saved ? Run.Written : Run.Failed;
     if (!list.Empty()) Append(list, uint8_t{' '});
     Append(list, FileName());

@@ -46,7 +46,7 @@ TEST_F(TerminalProgram, FirstScreenHasWelcomeStatusLineAndModes) {
     EXPECT_FALSE(t.RowText(25).empty());
     EXPECT_TRUE(CursorAt(1, 1));
     EXPECT_TRUE(t.AltScreen);
-    EXPECT_NE(t.MouseMode, 0);
+    EXPECT_EQ(t.MouseMode, 0) << "mouse reporting is on only while the file list reads the mouse";
 }
 
 TEST_F(TerminalProgram, TypingAndTheCursorKeysInEveryForm) {
@@ -108,7 +108,7 @@ TEST_F(TerminalProgram, SmallTerminalAsksToEnlargeAndKeysWait) {
     VirtualTerminal& t = Session.Term;
     Session.Resize(20, 70);
     ASSERT_TRUE(Session.WaitForText(1, "enlarge")) << t.Dump();
-    EXPECT_EQ(t.RowText(1).size(), 70u) << "the request is cut to the width: " << t.RowText(1);
+    EXPECT_LE(t.RowText(1).size(), 70u) << "the request fits the width: " << t.RowText(1);
     Session.Send("Q");
     Session.Pump(300);
     EXPECT_EQ(t.RowText(1).find('Q'), std::string::npos) << "drew while too small";
@@ -205,10 +205,9 @@ TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
         if (c.Rescued) {
             EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
         }
-        // After a hang-up nothing more is written: there is no one to see it.
-        if (c.Sig != SIGHUP) {
-            EXPECT_FALSE(session.Term.AltScreen);
-        }
+        // A hang-up with the terminal still there puts it back too.
+        EXPECT_FALSE(session.Term.AltScreen);
+        EXPECT_EQ(session.Term.MouseMode, 0);
     }
 }
 

@@ -44,6 +44,7 @@ struct VirtualTerminal {
     bool CursorVisible = true;
     int MouseMode = 0;
     int Bells = 0;
+    std::string Title;  // the window title (OSC 2)
     std::function<void(std::string_view)> Reply;  // what the emulator answers
 };
 
@@ -68,6 +69,9 @@ struct TerminalSession {
     bool ReachWelcome();
 
     VirtualTerminal Term;
+    std::string Binary = "ruzoruda";       // the program in RUZORUDA_BIN to start
+    std::function<void()> BeforeExec;      // runs in the child before exec (environment, limits)
+    std::string Output;                    // every byte the program wrote
     pid_t Pid = -1;
     int Master = -1;
     bool Exited = false;

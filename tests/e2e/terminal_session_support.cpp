@@ -35,6 +35,7 @@ int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
         case VTERM_PROP_ALTSCREEN: term->AltScreen = value->boolean; break;
         case VTERM_PROP_CURSORVISIBLE: term->CursorVisible = value->boolean; break;
         case VTERM_PROP_MOUSE: term->MouseMode = value->number; break;
+        case VTERM_PROP_TITLE: term->Title = value->string ? value->string : ""; break;
         default: break;
     }
     return 1;
@@ -156,7 +157,7 @@ TerminalSession::~TerminalSession() {
 
 bool TerminalSession::Start() {
     const char* bin_dir = std::getenv("RUZORUDA_BIN");
-    std::string binary = std::string(bin_dir ? bin_dir : ".") + "/ruzoruda";
+    std::string binary = std::string(bin_dir ? bin_dir : ".") + "/" + Binary;
     if (access(binary.c_str(), X_OK) != 0) return false;
     struct winsize ws = {};
     ws.ws_row = static_cast<unsigned short>(Term.Rows);
@@ -167,8 +168,11 @@ bool TerminalSession::Start() {
         setenv("TERM", "xterm-256color", 1);
         setenv("COLORTERM", "truecolor", 1);
         unsetenv("NO_COLOR");
+        unsetenv("ESCDELAY");
+        unsetenv("RUZORUDA_CHARSET");
         setenv("SDL_AUDIODRIVER", "none", 1);  // no sound device: the bell stands in
-        execl(binary.c_str(), "ruzoruda", static_cast<char*>(nullptr));
+        if (BeforeExec) BeforeExec();
+        execl(binary.c_str(), Binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
@@ -201,6 +205,7 @@ void TerminalSession::Pump(int ms) {
             ssize_t n = read(Master, buffer, sizeof buffer);
             if (n > 0) {
                 Term.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+                Output.append(buffer, static_cast<size_t>(n));
                 LastOutputMs = NowMs();
                 continue;  // drain what is there before looking at the clock
             }

@@ -1,0 +1,168 @@
+#include "platform/terminal_profile.h"
+
+#include <cstdlib>
+
+namespace ruzoruda {
+
+namespace {
+
+constexpr int DefaultEscWaitMs = 30;
+constexpr int ShortestEscWaitMs = 5, LongestEscWaitMs = 1000;
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// A family name followed by nothing, or by "-" or "." and a variant.
+bool InFamily(std::string_view term, std::string_view family) {
+    if (!StartsWith(term, family)) return false;
+    return term.size() == family.size() || term[family.size()] == '-' || term[family.size()] == '.';
+}
+
+// Terminals without a terminfo entry here (new ones, or reached over SSH)
+// still tell their family by name; these are families that all have colour.
+bool ColourFamilyTerm(std::string_view term) {
+    return XtermLikeTerm(term) || Cp437Term(term) || InFamily(term, "linux") || InFamily(term, "putty") ||
+           InFamily(term, "cygwin") || InFamily(term, "mintty") || InFamily(term, "ms-terminal") ||
+           InFamily(term, "iterm2") || InFamily(term, "ghostty");
+}
+
+ColorMode ChooseColours(const TerminalFacts& facts, int& colors) {
+    colors = facts.Colors;
+    if (!facts.HaveTerminfo && ColourFamilyTerm(facts.Term))
+        colors = facts.Term.find("256col") != std::string::npos ? 256 : 16;
+    if (colors < 8) return ColorMode::Monochrome;  // no colours at all: the monochrome adapter
+    if (facts.ColorTerm == "truecolor" || facts.ColorTerm == "24bit") return ColorMode::TrueColor;
+    if (colors >= 256) return ColorMode::Palette256;
+    return ColorMode::Ansi16;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The name as title text: valid UTF-8 characters other than controls (C0,
+// DEL, C1), a "?" for each byte that is not part of one.
+std::string PrintableTitleText(std::string_view name) {
+    std::string out;
+    size_t i = 0;
+    while (i < name.size()) {
+        uint8_t lead = static_cast<uint8_t>(name[i]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                    : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        bool valid = length > 0 && i + length <= name.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            uint8_t b = static_cast<uint8_t>(name[i + k]);
+            valid = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        // Overlong forms and surrogates are not characters either.
+        if (valid && ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                      (cp >= 0xD800 && cp <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) AppendUtf8(out, cp);
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool XtermLikeTerm(std::string_view term) {
+    static const char* const families[] = {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty",
+                                           "foot", "wezterm", "vte", "gnome", "konsole", "st-", "contour"};
+    for (const char* family : families)
+        if (StartsWith(term, family)) return true;
+    return false;
+}
+
+bool Cp437Term(std::string_view term) {
+    return InFamily(term, "syncterm") || InFamily(term, "ansi") || InFamily(term, "pcansi");
+}
+
+int EscWaitFor(std::string_view escdelay) {
+    if (escdelay.empty()) return DefaultEscWaitMs;
+    long value = 0;
+    for (char c : escdelay) {
+        if (c < '0' || c > '9') return DefaultEscWaitMs;
+        if (value <= LongestEscWaitMs) value = value * 10 + (c - '0');
+    }
+    if (value < ShortestEscWaitMs) return ShortestEscWaitMs;
+    if (value > LongestEscWaitMs) return LongestEscWaitMs;
+    return static_cast<int>(value);
+}
+
+TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
+    TerminalProfile p;
+    const std::string& term = facts.Term;
+    bool xterm_like = XtermLikeTerm(term);
+
+    int colors = -1;
+    p.Caps.Colors = ChooseColours(facts, colors);
+    p.Caps.BrightByBold = colors >= 8 && colors < 16 && facts.HasBold;
+    p.Caps.CursorStyles = facts.HasCursorStyle || xterm_like;
+
+    bool cp437 = Cp437Term(term);
+    if (facts.Charset == "cp437") cp437 = true;
+    if (facts.Charset == "utf8") cp437 = false;
+    p.Caps.Cp437Output = cp437;
+    p.Cp437Input = cp437;
+
+    p.EscWaitMs = EscWaitFor(facts.EscDelay);
+    p.MouseCapable = facts.HasMouse || xterm_like;
+    p.Titles = xterm_like;
+
+    // On: the alternate screen; Alt as an Esc prefix (xterm's own setting
+    // saved first, so that it can be put back as it was); bracketed paste;
+    // the user's window title pushed on the terminal's title stack (the host
+    // then sets its own).
+    p.EnterBytes = facts.EnterCa.empty() ? "\x1b[?1049h" : facts.EnterCa;
+    if (xterm_like) p.EnterBytes += "\x1b[?1036s\x1b[?1036h";
+    std::string paste_on = !facts.PasteOn.empty() ? facts.PasteOn : xterm_like ? "\x1b[?2004h" : "";
+    std::string paste_off = !facts.PasteOff.empty() ? facts.PasteOff : xterm_like ? "\x1b[?2004l" : "";
+    p.EnterBytes += paste_on;
+    if (p.Titles) p.EnterBytes += "\x1b[22;2t";
+
+    if (p.MouseCapable) {
+        p.MouseOnBytes = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+        p.MouseOffBytes = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+    }
+
+    // Off in reverse order; the cursor visible and in the terminal's own shape.
+    p.LeaveBytes = "\x1b[0m" + p.MouseOffBytes + paste_off;
+    if (xterm_like) p.LeaveBytes += "\x1b[?1036r";
+    if (p.Caps.CursorStyles) p.LeaveBytes += "\x1b[0 q";
+    p.LeaveBytes += "\x1b[?25h";
+    if (p.Titles) p.LeaveBytes += "\x1b[23;2t";
+    p.LeaveBytes += facts.LeaveCa.empty() ? "\x1b[?1049l" : facts.LeaveCa;
+    return p;
+}
+
+std::string WindowTitleBytes(std::string_view file_name) {
+    size_t slash = file_name.find_last_of('/');
+    if (slash != std::string_view::npos) file_name = file_name.substr(slash + 1);
+    std::string title = "RUZORUDA";
+    std::string name = PrintableTitleText(file_name);
+    if (!name.empty()) title += " - " + name;
+    return "\x1b]2;" + title + "\a";
+}
+
+}  // namespace ruzoruda

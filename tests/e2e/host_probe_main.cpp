@@ -1,0 +1,28 @@
+// A stand-in for the editor, run by the real terminal host: it draws an
+// unsaved page, waits for a key and then runs out of memory, a way out the
+// editor cannot be made to take on demand.
+#include <new>
+
+#include "editor/canvas.h"
+#include "platform/console.h"
+#include "platform/terminal_host.h"
+
+namespace {
+
+int RunOutOfMemory() {
+    using namespace ruzoruda;
+    ClearCanvas();
+    const char text[] = "OOM";
+    for (int x = 0; x < 3; ++x) {
+        Canvas.Chars[0][x] = static_cast<uint8_t>(text[x]);
+        Canvas.Colors[0][x] = 7;
+        ScreenCells[0][x] = Cell{static_cast<uint8_t>(text[x]), 7};
+    }
+    ScreenChanged = true;
+    GetKey();
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+int main() { return ruzoruda::RunInTerminalWith(RunOutOfMemory); }
