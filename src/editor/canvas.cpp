@@ -107,6 +107,8 @@ void NormalizeBlanks() {
             if (Canvas.Colors[row][column] < 16 && Canvas.Chars[row][column] == ' ') Canvas.Colors[row][column] = 15;
 }
 
+bool PromptRowHeld = false;
+
 void RepaintPromptRow() {
     CursorOff();
     WriteCodes("\x1b[24;1H");

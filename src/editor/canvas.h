@@ -38,6 +38,9 @@ void ClearCanvas();
 void CaptureScreen();
 void NormalizeBlanks();
 void RepaintPromptRow();
+// Row 24 holds a message (what a save wrote) until the next key, which the
+// edit loop then takes as usual after putting the page row back.
+extern bool PromptRowHeld;
 // The start of every prompt and message on row 24: the cursor to its first
 // column, the colour, the rest of the row erased in it; then the text.
 ShortText PromptRowText(uint8_t colour, std::string_view text);

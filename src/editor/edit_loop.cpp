@@ -202,6 +202,10 @@ void EditLoop() {
         if (QuitRequested) return;
         ShowPositionField();
         TypedChar = GetKey();
+        if (PromptRowHeld) {
+            PromptRowHeld = false;
+            RepaintPromptRow();
+        }
         BeginKeyChanges();
         switch (TypedChar) {
             case 0: HandleExtendedKey(); break;

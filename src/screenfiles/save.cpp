@@ -242,9 +242,9 @@ void ShowSaveResult() {
     if (Run.FilesSaved + Run.FilesFailed == 0) AddToRow(message, TextColor, "Nothing was saved");
     if (Run.OwnerLost) AddToRow(message, TextColor, "  (owner or links not kept)");
     WriteCodes(message.Codes);
-    while (!KeyWaiting()) {
-    }
-    RepaintPromptRow();
+    // The edit loop puts the page row back when the next key arrives; the
+    // save itself ends here, so that it is complete before anything waits.
+    PromptRowHeld = true;
 }
 
 }  // namespace

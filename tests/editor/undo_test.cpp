@@ -101,7 +101,7 @@ TEST_F(UndoTest, EveryKindOfCommandIsOneStepBackToEmptyAndForwardToTheEnd) {
         {"insert mode typing", To(3, 2),
          [](EditorSession& s) { s.Script().Extended(ScanIns).Keys("XY").Extended(ScanIns); }, true},
         {"control code", To(30, 12), [](EditorSession& s) { s.Script().Extended(ScanAltB).Key(Enter); }, true},
-        {"save", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\r"); }, false, true},
+        {"save", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\r").Key(12); }, false, true},
         {"cut", To(1, 2),
          [](EditorSession& s) {
              s.Script().Extended(ScanAltM).Extended(ScanDown).Extended(ScanRight).Extended(ScanRight).Keys("x");
