@@ -68,6 +68,52 @@ ShortText PickWithScreenSaved() {
     return name;
 }
 
+// Opens and plays name into the page; shown stands for it in the message
+// when it cannot be opened. False when it could not be.
+bool LoadFile(std::string_view name, const ShortText& shown) {
+    ConsoleAttr = FileColor;
+    TextFile file;
+    AssignFile(file, name);
+    ResetFile(file);
+    if (LastIoResult() != 0) {
+        ReportMissing(shown);
+        return false;
+    }
+
+    ClearCanvas();
+    bool complete = PlayScreenFile(file);
+    KeepSauceOf(file);
+    CloseFile(file);
+    CaptureScreen();
+    PaintStatusLine();
+    ScreenChanged = false;
+    CursorColumn = 1;
+    CursorRow = 1;
+    WriteCodes("\x1b[1;1H");
+    NormalizeBlanks();
+    // What was read before the failure stays as the page; the user is told
+    // the picture may be incomplete.
+    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+    return true;
+}
+
+// A name from the command line as the message can show it: it goes through
+// the interpreter, so control bytes become "?", and a long name keeps its
+// end, so that the message stays on row 24.
+ShortText ShownName(std::string_view name) {
+    constexpr size_t Room = 79 - 21;  // "File " and " does not exist!"
+    std::string shown;
+    if (name.size() > Room) {
+        shown = "...";
+        name = name.substr(name.size() - (Room - 3));
+    }
+    for (char c : name) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        shown += byte < 32 || byte == 127 ? '?' : c;
+    }
+    return ShortText(shown);
+}
+
 }  // namespace
 
 ShortText ChooseFileToLoad() {
@@ -90,29 +136,16 @@ void LoadCommand() {
         if (name.Empty()) return;
     }
 
-    ConsoleAttr = FileColor;
-    TextFile file;
-    AssignFile(file, name.View());
-    ResetFile(file);
-    if (LastIoResult() != 0) {
-        ReportMissing(name);
-        return;
-    }
+    LoadFile(name.View(), name);
+}
 
-    ClearCanvas();
-    bool complete = PlayScreenFile(file);
-    KeepSauceOf(file);
-    CloseFile(file);
-    CaptureScreen();
-    PaintStatusLine();
-    ScreenChanged = false;
-    CursorColumn = 1;
-    CursorRow = 1;
-    WriteCodes("\x1b[1;1H");
-    NormalizeBlanks();
-    // What was read before the failure stays as the page; the user is told
-    // the picture may be incomplete.
-    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+std::string StartupFileName;
+
+bool LoadStartupFile() {
+    if (StartupFileName.empty()) return false;
+    std::string name;
+    name.swap(StartupFileName);
+    return LoadFile(name, ShownName(name));
 }
 
 }  // namespace ruzoruda
