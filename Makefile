@@ -1,5 +1,7 @@
 # The two set-up commands: `make run` builds and starts the editor, `make test`
-# builds and runs every test. Both install what is missing on Debian first.
+# builds and runs every test. Each installs on Debian what it is missing of
+# the packages it needs, and no more: running needs only the compiler, CMake,
+# terminfo and SDL2; the tests, benchmarks and fuzzers bring their own.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
@@ -8,15 +10,28 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 BENCH_FLAGS ?=
+# `make run ARGS=LOGO.ANS` starts the editor with a file loaded.
+ARGS ?=
+# Where `make install` puts the programs, and where the built program looks
+# for its data; DESTDIR is put in front of every installed path (staging).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libncurses-dev libvterm-dev libsdl2-dev clang libclang-rt-14-dev \
-           libansilove-dev libpng-dev
+# libansilove: the converter's PNG export (loaded when a picture is asked
+# for); libpng: its tests read the pictures back.
+RUN_PACKAGES = cmake g++ make pkg-config libncurses-dev libsdl2-dev libansilove-dev
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev
+FUZZ_PACKAGES = clang libclang-rt-14-dev
 
-.PHONY: run test build deps bench fuzz clean
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZORUDA_WERROR=ON \
+            -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+PROGRAMS = ruzoruda ruzoruda-convert
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+.PHONY: run programs install uninstall test build deps deps-run deps-test deps-fuzz bench fuzz clean
+
+# Installs the Debian packages of $(1) that are missing, as root or through sudo.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
@@ -24,15 +39,42 @@ deps:
 	  $$SUDO apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZORUDA_WERROR=ON $(CMAKE_FLAGS)
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
+deps-test: deps-run
+	$(call install_missing,$(TEST_PACKAGES))
+deps-fuzz: deps-run
+	$(call install_missing,$(FUZZ_PACKAGES))
+deps: deps-test deps-fuzz
 
-build: deps $(BUILD)/CMakeCache.txt
+# The two programs only. A build directory made here has the tests and the
+# benchmarks off; one that `make build` made keeps them, unbuilt.
+programs: deps-run
+	if [ -f $(BUILD)/CMakeCache.txt ]; then extra=""; \
+	else extra="-DRUZORUDA_TESTS=OFF -DRUZORUDA_BENCH=OFF"; fi; \
+	$(CONFIGURE) $$extra
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+run: programs
+	./$(BUILD)/ruzoruda $(ARGS)
+
+# The programs, their manual pages and the sample RUZORUDA.CTL under PREFIX
+# (bin/, share/man/man1/, share/ruzoruda/).
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# What the last `make install` from $(BUILD) put there (give the same DESTDIR).
+uninstall:
+	@if [ ! -f $(BUILD)/install_manifest.txt ]; then echo "nothing installed from $(BUILD)"; exit 1; fi
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -f --
+	rmdir "$(DESTDIR)$(PREFIX)/share/ruzoruda" 2>/dev/null || true
+
+# Everything: the programs, the tests and the benchmarks.
+build: deps-test
+	$(CONFIGURE) -DRUZORUDA_TESTS=ON -DRUZORUDA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	./$(BUILD)/ruzoruda
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -47,7 +89,7 @@ test: build
 bench: build
 	./$(BUILD)/bench/ruzoruda_bench $(BENCH_FLAGS)
 
-fuzz: deps
+fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DRUZORUDA_FUZZ=ON -DRUZORUDA_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)

@@ -1,14 +1,104 @@
+// ruzoruda: the editor. Options are read here; everything else happens in
+// the terminal (RunInTerminal).
+#include <getopt.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "editor/edit_loop.h"
+#include "platform/terminal_glyphs.h"
 #include "platform/terminal_host.h"
+#include "screenfiles/load.h"
 
-int main(int argc, char** argv) {
-    // The editor takes no arguments: it always starts on an empty page.
-    if (argc > 1) {
-        bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-        std::fprintf(help ? stdout : stderr, "usage: ruzoruda    (no arguments: load and save screens from inside)\n");
-        return help ? 0 : 2;
-    }
-    return ruzoruda::RunInTerminal();
+namespace ruzoruda {
+namespace {
+
+constexpr const char* UsageLine = "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [FILE]";
+
+constexpr const char* HelpText =
+    "Usage: ruzoruda [OPTION]... [FILE]\n"
+    "\n"
+    "A full-screen editor for BBS text screens: 24 rows of 79 columns of\n"
+    "code-page-437 characters in PC colours, saved as ANSI (.ANS), AVATAR (.AVT)\n"
+    "or plain text (.ASC). With FILE, the editor starts with FILE loaded, as\n"
+    "Alt-L loads a typed name. Alt-H inside the editor lists the commands.\n"
+    "\n"
+    "  --charset=cp437|utf8  what the terminal is sent: the raw CP437 bytes, or\n"
+    "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET)\n"
+    "  -h, --help            shows this text\n"
+    "  -V, --version         shows the version\n"
+    "\n"
+    "Exit status: 0 done, 1 no terminal to run in, 2 wrong usage.\n"
+    "See ruzoruda(1) for the keys, the files and the environment.\n";
+
+// Wrong usage: what was wrong and the usage, on one line.
+int Usage(const char* problem, const char* what) {
+    std::fprintf(stderr, "ruzoruda: %s%s%s (%s)\n", problem, what ? " " : "", what ? what : "", UsageLine);
+    return 2;
 }
+
+int PrintAndFinish(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "ruzoruda: cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+// The exit banner without its indent, in UTF-8.
+std::string VersionText() {
+    std::string_view banner = ExitBanner;
+    banner.remove_prefix(std::min(banner.find_first_not_of(' '), banner.size()));
+    std::string text;
+    for (char c : banner) text += Cp437Glyph(static_cast<uint8_t>(c));
+    return text + "\n";
+}
+
+int Main(int argc, char** argv) {
+    enum { CharsetOption = 256 };
+    static const option Options[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"charset", required_argument, nullptr, CharsetOption},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;  // the messages are ours, one line and the usage
+    const char* charset = nullptr;
+    for (;;) {
+        int previous = optind;
+        int option = getopt_long(argc, argv, ":hV", Options, nullptr);
+        if (option == -1) break;
+        switch (option) {
+            case 'h': return PrintAndFinish(HelpText);
+            case 'V': return PrintAndFinish(VersionText());
+            case CharsetOption:
+                if (std::strcmp(optarg, "cp437") != 0 && std::strcmp(optarg, "utf8") != 0)
+                    return Usage("--charset must be cp437 or utf8, not", optarg);
+                charset = optarg;
+                break;
+            case ':': return Usage("a value is missing after", argv[optind - 1]);
+            default:
+                // A long option is named by its word, a short one by its letter
+                // (the word may hold several).
+                if (std::strncmp(argv[previous], "--", 2) == 0) return Usage("unknown option", argv[previous]);
+                char letter[3] = {'-', static_cast<char>(optopt), '\0'};
+                return Usage("unknown option", letter);
+        }
+    }
+    if (argc - optind > 1) return Usage("only one FILE, not", argv[optind + 1]);
+    if (optind < argc) {
+        if (argv[optind][0] == '\0') return Usage("FILE is an empty name", nullptr);
+        StartupFileName = argv[optind];
+    }
+    if (charset) setenv("RUZORUDA_CHARSET", charset, 1);
+    return RunInTerminal();
+}
+
+}  // namespace
+}  // namespace ruzoruda
+
+int main(int argc, char** argv) { return ruzoruda::Main(argc, argv); }

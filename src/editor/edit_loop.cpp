@@ -27,6 +27,8 @@ namespace ruzoruda {
 
 bool QuitRequested = false;
 uint8_t TypedChar = 0;
+extern const char ExitBanner[] =
+    "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
 namespace {
 
@@ -40,8 +42,6 @@ enum Scan : uint8_t {
     AltF1 = 104, AltF10 = 113,
 };
 
-const char ExitBanner[] =
-    "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
 void ShowPositionField() {
     ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
@@ -248,8 +248,19 @@ int RuzorudaMain() {
     Append(welcome, ColorCodeText(14));
     Append(welcome, "Press Alt-H for Available Commands.");
     WriteCodes(welcome);
+    // A file named on the command line is loaded now, as Alt-L would load
+    // it; after the message of one that cannot be, the welcome is back.
+    bool loaded = false;
+    if (!StartupFileName.empty()) {
+        loaded = LoadStartupFile();
+        if (!loaded) WriteCodes(welcome);
+    }
     PaintStatusLine();
-    WriteCodes(PromptRowText(0, ""));
+    // Over a loaded page row 24 is the page's.
+    if (loaded)
+        RepaintPromptRow();
+    else
+        WriteCodes(PromptRowText(0, ""));
     EditLoop();
     // The end: a cleared screen, the start-up mode and the banner.
     ClearCanvas();

@@ -8,6 +8,8 @@ namespace ruzoruda {
 
 extern bool QuitRequested;
 extern uint8_t TypedChar;
+// The banner left on the screen at the end (CP437); it names the version.
+extern const char ExitBanner[];
 
 // The whole program: start-up, EditLoop, end steps. Returns the exit code.
 int RuzorudaMain();

@@ -9,9 +9,12 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 #endif
 
@@ -144,11 +147,61 @@ struct CloseOnExecForNewDescriptors {
     }
 };
 
+// Nothing is to be written in the user's home. The PulseAudio client (under
+// SDL, or under ALSA's pulse plugin) keeps its runtime directory in
+// $XDG_RUNTIME_DIR/pulse; where that variable is not set it falls back to
+// making ~/.config/pulse and a link in it, at the first connection attempt,
+// whether or not a sound server runs. For the time the device opens it is
+// pointed elsewhere: at the session's runtime directory when the system has
+// one for us, else at a path that cannot be made, and the client then looks
+// only for the system-wide server. An old-style server whose link is already
+// in place is left to be found there. The environment is put back after, so
+// that a shell started from the editor does not inherit the setting.
+struct SoundClientOutOfHome {
+    bool Set = false;
+    SoundClientOutOfHome() {
+        if (std::getenv("PULSE_RUNTIME_PATH")) return;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime && *runtime) return;
+        if (HasLegacyRuntimeLink()) return;
+        std::string session = "/run/user/" + std::to_string(getuid());
+        struct stat st;
+        bool session_dir = stat(session.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
+        std::string path = session_dir ? session + "/pulse" : "/dev/null/pulse";
+        Set = setenv("PULSE_RUNTIME_PATH", path.c_str(), 1) == 0;
+    }
+    ~SoundClientOutOfHome() {
+        if (Set) unsetenv("PULSE_RUNTIME_PATH");
+    }
+    // ~/.config/pulse/MACHINE-runtime (or under $XDG_CONFIG_HOME).
+    static bool HasLegacyRuntimeLink() {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        std::string dir;
+        if (config && *config)
+            dir = std::string(config) + "/pulse";
+        else if (home && *home)
+            dir = std::string(home) + "/.config/pulse";
+        else
+            return false;
+        DIR* d = opendir(dir.c_str());
+        if (!d) return false;
+        bool found = false;
+        while (dirent* entry = readdir(d)) {
+            std::string_view name = entry->d_name;
+            if (name.size() > 8 && name.substr(name.size() - 8) == "-runtime") found = true;
+        }
+        closedir(d);
+        return found;
+    }
+};
+
 void OpenDevice() {
     if (State != DeviceState::Untried) return;
     State = DeviceState::Missing;
     QuietStderr quiet;
     CloseOnExecForNewDescriptors close_on_exec;
+    SoundClientOutOfHome out_of_home;
     if (!LoadSoundLibrary()) return;
     // The host handles the signals itself; SDL must not take them.
     Sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

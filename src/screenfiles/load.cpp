@@ -72,6 +72,59 @@ ShortText PickWithScreenSaved() {
     return name;
 }
 
+// Opens and plays path (the file system's own name) into the page; shown
+// stands for it in the message when it cannot be opened. False when it could
+// not be.
+bool LoadFile(const std::string& path, const ShortText& shown) {
+    ConsoleAttr = FileColor;
+    TextFile file;
+    AssignFile(file, path);
+    ResetFile(file);
+    if (LastIoResult() != 0) {
+        ReportMissing(shown);
+        return false;
+    }
+    RememberLoadedFile(file);
+
+    NotePageCommand();
+    ClearCanvas();
+    bool complete = PlayScreenFile(file);
+    KeepSauceOf(file);
+    CloseFile(file);
+    HostTitleFile(path);
+    CaptureScreen();
+    PaintStatusLine();
+    ScreenChanged = false;
+    NotePageSaved();
+    CursorColumn = 1;
+    CursorRow = 1;
+    WriteCodes("\x1b[1;1H");
+    NormalizeBlanks();
+    // What was read before the failure stays as the page; the user is told
+    // the picture may be incomplete.
+    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+    return true;
+}
+
+// A name from the command line as the message can show it: in CP437 with
+// control bytes as "?", and a long name keeps its end, so that the message
+// stays on row 24.
+ShortText ShownName(const std::string& path) {
+    constexpr size_t Room = 79 - 21;  // "File " and " does not exist!"
+    ShortText cp437 = ShownPath(ShortText(path));
+    std::string_view name = cp437.View();
+    std::string shown;
+    if (name.size() > Room) {
+        shown = "...";
+        name = name.substr(name.size() - (Room - 3));
+    }
+    for (char c : name) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        shown += byte < 32 || byte == 127 ? '?' : c;
+    }
+    return ShortText(shown);
+}
+
 }  // namespace
 
 ShortText ChooseFileToLoad() {
@@ -99,33 +152,16 @@ void LoadCommand() {
         shown = ShownPath(name);
     }
 
-    ConsoleAttr = FileColor;
-    TextFile file;
-    AssignFile(file, path);
-    ResetFile(file);
-    if (LastIoResult() != 0) {
-        ReportMissing(shown);
-        return;
-    }
-    RememberLoadedFile(file);
+    LoadFile(path, shown);
+}
 
-    NotePageCommand();
-    ClearCanvas();
-    bool complete = PlayScreenFile(file);
-    KeepSauceOf(file);
-    CloseFile(file);
-    HostTitleFile(path);
-    CaptureScreen();
-    PaintStatusLine();
-    ScreenChanged = false;
-    NotePageSaved();
-    CursorColumn = 1;
-    CursorRow = 1;
-    WriteCodes("\x1b[1;1H");
-    NormalizeBlanks();
-    // What was read before the failure stays as the page; the user is told
-    // the picture may be incomplete.
-    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+std::string StartupFileName;
+
+bool LoadStartupFile() {
+    if (StartupFileName.empty()) return false;
+    std::string name;
+    name.swap(StartupFileName);
+    return LoadFile(name, ShownName(name));
 }
 
 }  // namespace ruzoruda

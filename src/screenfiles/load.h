@@ -1,6 +1,9 @@
 // Alt-L: a screen file played through the interpreter into the page.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/dos.h"
 #include "platform/short_text.h"
 
@@ -8,5 +11,12 @@ namespace ruzoruda {
 
 void LoadCommand();
 ShortText ChooseFileToLoad();
+
+// The file named on the command line, loaded once after the welcome
+// message; empty for none.
+extern std::string StartupFileName;
+// Loads StartupFileName as Alt-L loads a typed name, then forgets it.
+// False when there was none or it could not be opened (after the message).
+bool LoadStartupFile();
 
 }  // namespace ruzoruda

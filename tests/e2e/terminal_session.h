@@ -55,6 +55,7 @@ struct TerminalSession {
     ~TerminalSession();
 
     bool Start();  // false when the binary could not be started
+    std::vector<std::string> Arguments;  // given to the program by Start
     void Send(std::string_view bytes);
     // Reads the program's output until done() holds or ms pass; true when it held.
     bool WaitFor(const std::function<bool()>& done, int ms = 5000);

@@ -162,6 +162,9 @@ bool TerminalSession::Start() {
     struct winsize ws = {};
     ws.ws_row = static_cast<unsigned short>(Term.Rows);
     ws.ws_col = static_cast<unsigned short>(Term.Columns);
+    std::vector<char*> argv{const_cast<char*>(Binary.c_str())};
+    for (std::string& argument : Arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     Pid = forkpty(&Master, nullptr, nullptr, &ws);
     if (Pid < 0) return false;
     if (Pid == 0) {
@@ -172,7 +175,7 @@ bool TerminalSession::Start() {
         unsetenv("RUZORUDA_CHARSET");
         setenv("SDL_AUDIODRIVER", "none", 1);  // no sound device: the bell stands in
         if (BeforeExec) BeforeExec();
-        execl(binary.c_str(), Binary.c_str(), static_cast<char*>(nullptr));
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);

@@ -96,9 +96,7 @@ struct ConvertTool : ::testing::Test {
     }
 };
 
-TEST_F(ConvertTool, CorpusScreensBecome24By79Planes) {
-    auto files = testing::CorpusFiles();
-    ASSERT_FALSE(files.empty());
+void ExpectPlanesOf24By79(const std::vector<std::string>& files) {
     for (const auto& path : files) {
         ToolRun run = RunConverter("--to json '" + path + "'");
         ASSERT_EQ(run.Status, 0) << path;
@@ -126,6 +124,17 @@ TEST_F(ConvertTool, CorpusScreensBecome24By79Planes) {
     }
 }
 
+TEST_F(ConvertTool, ScreensBecome24By79Planes) {
+    auto files = testing::FixtureScreens();
+    ASSERT_FALSE(files.empty());
+    ExpectPlanesOf24By79(files);
+}
+
+TEST_F(ConvertTool, CorpusScreensBecome24By79Planes) {
+    RUZORUDA_CORPUS_OR_SKIP(files);
+    ExpectPlanesOf24By79(files);
+}
+
 TEST_F(ConvertTool, PlaysLikeTheLoader) {
     testing::ScratchDirectory scratch;
     scratch.Write("T.ANS", "\x1b[1;33;44mHi\x1b[0m\x1a" "after");
@@ -151,9 +160,9 @@ TEST_F(ConvertTool, TonesListTheMusicAndTheBell) {
 }
 
 // Writing the page again and playing that back gives the same page.
-TEST_F(ConvertTool, ScreensWrittenAgainPlayBackTheSame) {
+void ExpectWrittenAgainPlaysBackTheSame(const std::vector<std::string>& files) {
     testing::ScratchDirectory scratch;
-    for (const auto& path : testing::CorpusFiles()) {
+    for (const auto& path : files) {
         ToolRun original = RunConverter("--to json '" + path + "'");
         ASSERT_EQ(original.Status, 0) << path;
         for (const char* format : {"ans", "avt"}) {
@@ -166,6 +175,17 @@ TEST_F(ConvertTool, ScreensWrittenAgainPlayBackTheSame) {
         EXPECT_TRUE(scratch.Exists("AGAIN.ASC"));
     }
     EXPECT_EQ(RunConverter("--to ans AGAIN.ans NO-SUCH-DIR/OUT.ANS").Status, 1);
+}
+
+TEST_F(ConvertTool, ScreensWrittenAgainPlayBackTheSame) {
+    auto files = testing::FixtureScreens();
+    ASSERT_FALSE(files.empty());
+    ExpectWrittenAgainPlaysBackTheSame(files);
+}
+
+TEST_F(ConvertTool, CorpusScreensWrittenAgainPlayBackTheSame) {
+    RUZORUDA_CORPUS_OR_SKIP(files);
+    ExpectWrittenAgainPlaysBackTheSame(files);
 }
 
 TEST_F(ConvertTool, ExitStatuses) {

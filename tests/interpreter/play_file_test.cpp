@@ -32,6 +32,8 @@ struct PlayFileTest : InterpreterTest {
         cells.push_back(ConsoleAttr);
         return cells;
     }
+
+    void ExpectPlaysAsByteByByte(const std::vector<std::string>& inputs);
 };
 
 TEST_F(PlayFileTest, WhereLoadingStops) {
@@ -59,12 +61,7 @@ TEST_F(PlayFileTest, AFileEndingInsideASequenceLeavesItOpen) {
 
 // The player hands runs of text straight to the screen; the picture must be
 // the one that byte-by-byte interpretation gives, across buffer refills too.
-TEST_F(PlayFileTest, PlayingMatchesByteByByteInterpretation) {
-    std::vector<std::string> inputs;
-    for (const auto& path : testing::CorpusFiles()) inputs.push_back(testing::ReadWholeFile(path));
-    std::string long_text;
-    for (int i = 0; i < 3000; ++i) long_text += "line " + std::to_string(i) + " \x1b[1;3" + std::to_string(i % 8) + "m\r\n";
-    inputs.push_back(long_text);
+void PlayFileTest::ExpectPlaysAsByteByByte(const std::vector<std::string>& inputs) {
     for (const auto& bytes : inputs) {
         SetUp();
         PlayBytes(bytes);
@@ -119,6 +116,23 @@ TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
     PlayBytes("\x16\x08\x0a\x05" "AB\nX");
     EXPECT_EQ(testing::ScreenText(10, 5, 6), "AB");
     EXPECT_EQ(testing::ScreenText(11, 1, 1), "X");
+}
+
+TEST_F(PlayFileTest, PlayingMatchesByteByByteInterpretation) {
+    std::vector<std::string> inputs;
+    for (const auto& path : testing::FixtureScreens()) inputs.push_back(testing::ReadWholeFile(path));
+    ASSERT_FALSE(inputs.empty());
+    std::string long_text;
+    for (int i = 0; i < 3000; ++i) long_text += "line " + std::to_string(i) + " \x1b[1;3" + std::to_string(i % 8) + "m\r\n";
+    inputs.push_back(long_text);
+    ExpectPlaysAsByteByByte(inputs);
+}
+
+TEST_F(PlayFileTest, CorpusPlaysAsByteByByteInterpretation) {
+    RUZORUDA_CORPUS_OR_SKIP(corpus);
+    std::vector<std::string> inputs;
+    for (const auto& path : corpus) inputs.push_back(testing::ReadWholeFile(path));
+    ExpectPlaysAsByteByByte(inputs);
 }
 
 TEST_F(PlayFileTest, AReadErrorPartWayIsReported) {

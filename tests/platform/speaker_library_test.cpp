@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/speaker.h"
 
@@ -75,6 +78,60 @@ TEST(SpeakerLibrary, TheInstalledLibraryOpensADeviceAndLeavesNoInheritableDescri
 #else
     EXPECT_TRUE(silent);
 #endif
+}
+
+// Sets environment variables for the life of the object, then puts back
+// what was there.
+struct EnvironmentGuard {
+    std::map<std::string, std::string> Saved;
+    std::set<std::string> Unset;
+    void Put(const std::string& name, const char* value) {
+        if (!Saved.count(name) && !Unset.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            if (old)
+                Saved[name] = old;
+            else
+                Unset.insert(name);
+        }
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+    ~EnvironmentGuard() {
+        for (const auto& [name, value] : Saved) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& name : Unset) unsetenv(name.c_str());
+    }
+};
+
+// Outside a desktop session (no XDG_RUNTIME_DIR) the sound library's
+// PulseAudio client would make ~/.config/pulse at the first tone, sound
+// server or not.
+TEST(SpeakerLibrary, AToneWritesNothingInTheHomeDirectory) {
+    void* probe = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!probe) GTEST_SKIP() << "libSDL2 is not installed";
+    dlclose(probe);
+    char home[] = "/tmp/ruzoruda-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    {
+        EnvironmentGuard environment;
+        environment.Put("HOME", home);
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH", "SDL_AUDIODRIVER"})
+            environment.Put(name, nullptr);
+        LibraryGuard guard;
+        SpeakerUseLibrary(nullptr);
+        SpeakerTone(600);
+        SpeakerSilent();
+        SpeakerTone(0);
+        // A shell started afterwards gets the environment as it was.
+        EXPECT_EQ(std::getenv("PULSE_RUNTIME_PATH"), nullptr);
+        SpeakerShutdown();
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        written.push_back(entry.path().string());
+    EXPECT_TRUE(written.empty()) << ::testing::PrintToString(written);
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ struct PngExport : ::testing::Test {
         EXPECT_TRUE(Decode(png.data(), png.size(), picture));
         return picture;
     }
+
+    void ExpectTheRenderersPicture(const std::vector<std::string>& paths);
 };
 
 constexpr uint32_t Black = 0x000000, Blue = 0x0000AA, LightBlue = 0x5555FF, LightRed = 0xFF5555,
@@ -115,13 +117,9 @@ TEST_F(PngExport, CellsHaveTheirColoursInBothFontsAndWithIceColours) {
 // are the renderer's picture of the file, row for row (before, each line
 // started where the last one ended). The screens chosen stay inside 24
 // rows and 79 columns, where the page and the renderer's picture meet.
-TEST_F(PngExport, UnixLineEndScreensMatchTheRenderersPicture) {
-    std::string corpus = RUZORUDA_CORPUS_DIR;
-    if (access(corpus.c_str(), R_OK) != 0) GTEST_SKIP() << "no corpus of real screens at " << corpus;
-    for (const char* name : {"ANOTHERDROID.ANS", "FLUPH1.ANS", "TINYSBBS.ANS"}) {
-        SCOPED_TRACE(name);
-        std::string path = corpus + "/" + name;
-        if (access(path.c_str(), R_OK) != 0) continue;
+void PngExport::ExpectTheRenderersPicture(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
         SetUp();
         TextFile file;
         AssignFile(file, path);
@@ -158,6 +156,20 @@ TEST_F(PngExport, UnixLineEndScreensMatchTheRenderersPicture) {
             }
         EXPECT_EQ(differing, 0);
     }
+}
+
+TEST_F(PngExport, UnixLineEndScreensMatchTheRenderersPicture) {
+    ExpectTheRenderersPicture({std::string(RUZORUDA_SOURCE_DIR) + "/tests/fixtures/screens/UNIXLF.ANS"});
+}
+
+TEST_F(PngExport, CorpusUnixLineEndScreensMatchTheRenderersPicture) {
+    RUZORUDA_CORPUS_OR_SKIP(corpus);
+    std::vector<std::string> paths;
+    for (const char* name : {"ANOTHERDROID.ANS", "FLUPH1.ANS", "TINYSBBS.ANS"}) {
+        std::string path = std::string(RUZORUDA_CORPUS_DIR) + "/" + name;
+        if (access(path.c_str(), R_OK) == 0) paths.push_back(path);
+    }
+    ExpectTheRenderersPicture(paths);
 }
 
 }  // namespace

@@ -144,36 +144,43 @@ TEST(LoadCommand, AfterALoadQuittingAsksTheQuitQuestion) {
     EXPECT_NE(ScreenText(24).find("Quit ? (Y/n) :"), std::string::npos);
 }
 
-// A corpus screen loaded, saved as ANSI and loaded again gives the same page.
-TEST(LoadCommand, CorpusScreensSurviveASaveAndALoad) {
-    std::vector<std::string> corpus = CorpusFiles();
-    ASSERT_FALSE(corpus.empty());
-    for (const std::string& path : corpus) {
-        SCOPED_TRACE(path);
-        ScratchDirectory dir;
-        dir.Write("C.ANS", ReadWholeFile(path));
-        PickerSession first;
-        first.LoadByName("c.ans");
-        first.Host.Extended(ScanAltS).Keys("A").Keys("RT").Key(13);
-        ASSERT_TRUE(first.Run().ScriptRanOut);
-        ASSERT_TRUE(dir.Exists("RT.ANS"));
-        CanvasPlanes loaded = Canvas;
+// A screen loaded, saved as ANSI and loaded again gives the same page.
+void ExpectSurvivesASaveAndALoad(const std::string& path) {
+    SCOPED_TRACE(path);
+    ScratchDirectory dir;
+    dir.Write("C.ANS", ReadWholeFile(path));
+    PickerSession first;
+    first.LoadByName("c.ans");
+    first.Host.Extended(ScanAltS).Keys("A").Keys("RT").Key(13);
+    ASSERT_TRUE(first.Run().ScriptRanOut);
+    ASSERT_TRUE(dir.Exists("RT.ANS"));
+    CanvasPlanes loaded = Canvas;
 
-        PickerSession second;
-        second.LoadByName("rt.ans");
-        ASSERT_TRUE(second.Run().ScriptRanOut);
-        for (int row = 0; row < PageRows; ++row)
-            for (int column = 0; column < PageColumns; ++column) {
-                uint8_t ch = loaded.Chars[row][column];
-                ASSERT_EQ(Canvas.Chars[row][column], ch) << "row " << row + 1 << " column " << column + 1;
-                // Blink is never written, and a character drawn black on
-                // black may come back in another colour: it looks the same.
-                uint8_t colour = loaded.Colors[row][column] & 0x7F;
-                if (colour != 0) {
-                    ASSERT_EQ(Canvas.Colors[row][column] & 0x7F, colour) << "row " << row + 1 << " column " << column + 1;
-                }
+    PickerSession second;
+    second.LoadByName("rt.ans");
+    ASSERT_TRUE(second.Run().ScriptRanOut);
+    for (int row = 0; row < PageRows; ++row)
+        for (int column = 0; column < PageColumns; ++column) {
+            uint8_t ch = loaded.Chars[row][column];
+            ASSERT_EQ(Canvas.Chars[row][column], ch) << "row " << row + 1 << " column " << column + 1;
+            // Blink is never written, and a character drawn black on
+            // black may come back in another colour: it looks the same.
+            uint8_t colour = loaded.Colors[row][column] & 0x7F;
+            if (colour != 0) {
+                ASSERT_EQ(Canvas.Colors[row][column] & 0x7F, colour) << "row " << row + 1 << " column " << column + 1;
             }
-    }
+        }
+}
+
+TEST(LoadCommand, ScreensSurviveASaveAndALoad) {
+    std::vector<std::string> fixtures = FixtureScreens();
+    ASSERT_FALSE(fixtures.empty());
+    for (const std::string& path : fixtures) ExpectSurvivesASaveAndALoad(path);
+}
+
+TEST(LoadCommand, CorpusScreensSurviveASaveAndALoad) {
+    RUZORUDA_CORPUS_OR_SKIP(corpus);
+    for (const std::string& path : corpus) ExpectSurvivesASaveAndALoad(path);
 }
 
 }  // namespace

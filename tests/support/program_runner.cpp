@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
+#include <string_view>
 
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
@@ -91,18 +93,30 @@ bool ScratchDirectory::Exists(const std::string& name) const {
     return stat((Path + "/" + name).c_str(), &st) == 0;
 }
 
-std::vector<std::string> CorpusFiles() {
+namespace {
+
+// The files of dir whose names end in one of the extensions, in name order.
+std::vector<std::string> ScreensIn(const std::string& dir, std::initializer_list<std::string_view> extensions) {
     std::vector<std::string> files;
-    std::string dir = RUZORUDA_CORPUS_DIR;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".ANS") files.push_back(dir + "/" + name);
+            std::string_view name = e->d_name;
+            for (std::string_view extension : extensions)
+                if (name.size() > extension.size() && name.substr(name.size() - extension.size()) == extension)
+                    files.push_back(dir + "/" + std::string(name));
         }
         closedir(d);
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+}  // namespace
+
+std::vector<std::string> CorpusFiles() { return ScreensIn(RUZORUDA_CORPUS_DIR, {".ANS"}); }
+
+std::vector<std::string> FixtureScreens() {
+    return ScreensIn(std::string(RUZORUDA_SOURCE_DIR) + "/tests/fixtures/screens", {".ANS", ".AVT", ".ASC"});
 }
 
 std::string ReadWholeFile(const std::string& path) {

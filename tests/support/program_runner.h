@@ -45,8 +45,17 @@ struct ScratchDirectory {
     bool Exists(const std::string& name) const;
 };
 
-// The corpus of real BBS screens beside the project.
+// The corpus of real BBS screens beside the project (none when it is not
+// there: RUZORUDA_CORPUS_OR_SKIP says so and skips).
 std::vector<std::string> CorpusFiles();
+// The project's own screens in tests/fixtures/screens, which stand in for
+// the corpus in every behaviour the corpus tests check.
+std::vector<std::string> FixtureScreens();
 std::string ReadWholeFile(const std::string& path);
 
 }  // namespace ruzoruda::testing
+
+// Declares files, the corpus screens, or skips the test saying why.
+#define RUZORUDA_CORPUS_OR_SKIP(files)                                    \
+    std::vector<std::string> files = ::ruzoruda::testing::CorpusFiles(); \
+    if (files.empty()) GTEST_SKIP() << "no screens in " RUZORUDA_CORPUS_DIR " (the shared corpus is not beside this clone)"

@@ -1,0 +1,130 @@
+// The editor's command line: the informational options, wrong usage, and a
+// file named to start with, in a real terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "e2e/terminal_session.h"
+#include "support/program_runner.h"
+
+namespace ruzoruda::e2e {
+namespace {
+
+using ruzoruda::testing::ScratchDirectory;
+
+struct OptionRun {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+// Runs the editor with the arguments (shell words) and standard input
+// from /dev/null: none of these reach the terminal.
+OptionRun RunWith(const std::string& arguments) {
+    const char* bin_dir = std::getenv("RUZORUDA_BIN");
+    std::string binary = std::string(bin_dir ? bin_dir : ".") + "/ruzoruda";
+    char err_name[] = "/tmp/ruzoruda-err-XXXXXX";
+    int err_fd = mkstemp(err_name);
+    OptionRun run;
+    if (err_fd < 0) return run;
+    close(err_fd);
+    std::string command = "'" + binary + "' " + arguments + " </dev/null 2>" + err_name;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Out.append(buffer, n);
+        int status = pclose(pipe);
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    run.Err = ruzoruda::testing::ReadWholeFile(err_name);
+    unlink(err_name);
+    return run;
+}
+
+TEST(CommandLine, HelpVersionAndWrongUsage) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* out;  // what standard output starts with; nullptr: nothing
+    } cases[] = {
+        {"--help", 0, "Usage: ruzoruda [OPTION]... [FILE]\n"},
+        {"-h", 0, "Usage: ruzoruda"},
+        {"--version", 0, "RUZORUDA v0.07\xC3\x9F  BBS ASCII / ANSI / AVATAR SCREEN MAKER\n"},
+        {"-V", 0, "RUZORUDA v0.07"},
+        {"A.ANS --version", 0, "RUZORUDA v0.07"},
+        {"--bogus", 2, nullptr},
+        {"-q", 2, nullptr},
+        {"--charset", 2, nullptr},
+        {"--charset=latin1", 2, nullptr},
+        {"A.ANS B.ANS", 2, nullptr},
+        {"''", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        OptionRun run = RunWith(c.arguments);
+        EXPECT_EQ(run.Status, c.status);
+        if (c.out) {
+            EXPECT_EQ(run.Out.substr(0, std::string(c.out).size()), c.out);
+            EXPECT_EQ(run.Err, "");
+        } else {
+            // One line on stderr saying what was wrong, with the usage.
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(run.Err.find("ruzoruda: "), 0u) << run.Err;
+            EXPECT_NE(run.Err.find("usage: ruzoruda"), std::string::npos) << run.Err;
+            EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+        }
+    }
+    // The help names every option.
+    std::string help = RunWith("--help").Out;
+    for (const char* option : {"--charset=cp437|utf8", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, TheNamedFileIsOnTheScreenAfterTheTitle) {
+    ScratchDirectory dir;
+    dir.Write("logo.ans", "\x1b[1;33mHello from a file\x1b[24;1Hlast row");
+    TerminalSession session;
+    session.Arguments = {"logo.ans", "--charset=utf8"};
+    ASSERT_TRUE(session.Start());
+    // Past the title screen the file is loaded without another key.
+    session.WaitFor([&] { return session.LastOutputMs != 0; });
+    session.Pump(300);
+    if (session.Term.RowText(1).find("Hello from a file") == std::string::npos) session.Send(" ");
+    ASSERT_TRUE(session.WaitForText(1, "Hello from a file")) << session.Term.Dump();
+    EXPECT_EQ(session.Term.Cell(1, 1).Fg, 0xFFFF55u);
+    ASSERT_TRUE(session.WaitForText(24, "last row")) << session.Term.Dump();
+    // Row 24 stays the page's once editing starts.
+    session.Send("\x1b[C");
+    session.Pump(200);
+    EXPECT_EQ(session.Term.RowText(24), "last row");
+    session.Send("\x1bx");
+    ASSERT_TRUE(session.WaitForText(24, "Quit ? (Y/n) :")) << session.Term.Dump();
+    session.Send("y");
+    int status = session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(CommandLine, AMissingFileIsReportedInsideTheEditor) {
+    ScratchDirectory dir;
+    TerminalSession session;
+    session.Arguments = {"gone.ans"};
+    ASSERT_TRUE(session.Start());
+    session.WaitFor([&] { return session.LastOutputMs != 0; });
+    session.Pump(300);
+    session.Send(" ");
+    ASSERT_TRUE(session.WaitForText(24, "File gone.ans does not exist!")) << session.Term.Dump();
+    ASSERT_TRUE(session.WaitForText(24, "Press Alt-H for Available Commands.")) << session.Term.Dump();
+    session.Send("\x1bx");
+    ASSERT_TRUE(session.WaitForText(24, "Quit ? (Y/n) :")) << session.Term.Dump();
+    session.Send("y");
+    int status = session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace ruzoruda::e2e
