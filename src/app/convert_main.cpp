@@ -428,8 +428,21 @@ bool WriteScreen(Format format, const std::string& out_name) {
     return copy && WriteOutput("-", bytes);
 }
 
+// Whether out_name already names the file that name does, by whatever path
+// or link: the page is 24 rows, so writing it there would cut the screen.
+bool IsTheSameFile(const std::string& name, const std::string& out_name) {
+    if (name == "-" || out_name == "-") return false;
+    struct stat in, out;
+    return stat(name.c_str(), &in) == 0 && stat(out_name.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
 // One FILE converted to out_name. False after a message.
 bool ConvertOne(const Request& request, const std::string& name, const std::string& out_name) {
+    if (IsTheSameFile(name, out_name)) {
+        FileError(out_name, "is " + name + " itself; not written over");
+        return false;
+    }
     ConvertHost host;
     std::string tones;
     if (request.To->Value == Format::Tones) host.ToneOutput = &tones;

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/canvas.h"
 #include "editor/editing.h"
+#include "screenfiles/sauce.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda {
@@ -20,7 +22,9 @@ constexpr size_t LinePartSize = 4 * PageColumns;
 // it, and whether the page after it differs from the one in the file.
 //
 // Its bytes: when HasLine, the line buffer before and after (chars, colours,
-// chars, colours); then runs of changed cells, each a 16-bit first cell (row
+// chars, colours); when HasSauce, the page's SAUCE record before and after
+// (a load brings one, a clear drops it), each a 16-bit length, 0 for none,
+// and the record as a file's trailer holds it; then runs of changed cells, each a 16-bit first cell (row
 // times 79 plus column, from 0), a 16-bit length, and the cells' chars and
 // colours before, then their chars and colours after. Runs are applied in
 // order for redo and in reverse order for undo, so that a run added to a
@@ -29,6 +33,7 @@ struct Step {
     size_t Offset = 0;
     size_t Size = 0;
     bool HasLine = false;
+    bool HasSauce = false;
     bool MarkAfter = true;
     int16_t RowBefore = 1, ColumnBefore = 1, RowAfter = 1, ColumnAfter = 1;
 };
@@ -54,6 +59,7 @@ struct KeyStart {
     int16_t Row = 1, Column = 1;
     CanvasPlanes Page;
     LineBufferPlanes Line;
+    std::optional<SauceRecord> Sauce;
 };
 KeyStart ThisKey;
 
@@ -121,6 +127,23 @@ void AppendLine(std::vector<uint8_t>& out, const LineBufferPlanes& before) {
     out.insert(out.end(), before.Colors, before.Colors + PageColumns);
     out.insert(out.end(), LineBuffer.Chars, LineBuffer.Chars + PageColumns);
     out.insert(out.end(), LineBuffer.Colors, LineBuffer.Colors + PageColumns);
+}
+
+// A record as its trailer's bytes after the SUB, which ParseSauce reads
+// back exactly as the record was read from its file.
+void AppendSauce(std::vector<uint8_t>& out, const std::optional<SauceRecord>& record) {
+    std::string bytes = record ? SauceTrailer(*record).substr(1) : std::string();
+    PutU16(out, static_cast<int>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// The record at bytes, and the bytes after it.
+const uint8_t* ReadSauce(const uint8_t* bytes, std::optional<SauceRecord>& record) {
+    size_t size = static_cast<size_t>(GetU16(bytes));
+    record.reset();
+    SauceRecord read;
+    if (size > 0 && ParseSauce(bytes + 2, size, read)) record = std::move(read);
+    return bytes + 2 + size;
 }
 
 bool Overlaps(size_t offset, size_t size, const Step& step) {
@@ -225,6 +248,11 @@ void RecordCommand() {
     Step step = StepFromKey();
     step.HasLine = LineChanged(ThisKey.Line);
     if (step.HasLine) AppendLine(Scratch, ThisKey.Line);
+    step.HasSauce = ThisKey.Sauce != PageSauce;
+    if (step.HasSauce) {
+        AppendSauce(Scratch, ThisKey.Sauce);
+        AppendSauce(Scratch, PageSauce);
+    }
     AppendPageDiff(Scratch, ThisKey.Page);
     Push(step, Scratch);
 }
@@ -280,6 +308,11 @@ void Apply(const Step& step, bool undo) {
         std::memcpy(LineBuffer.Colors, line + PageColumns, PageColumns);
         bytes += LinePartSize;
     }
+    if (step.HasSauce) {
+        std::optional<SauceRecord> before, after;
+        bytes = ReadSauce(ReadSauce(bytes, before), after);
+        PageSauce = undo ? std::move(before) : std::move(after);
+    }
     std::vector<const uint8_t*> runs;
     for (const uint8_t* at = bytes; at < end; at += 4 + 4 * GetU16(at + 2)) runs.push_back(at);
     int first_column[PageRows];
@@ -332,6 +365,7 @@ void BeginKeyChanges() {
     ThisKey.Column = CursorColumn;
     ThisKey.Page = Canvas;
     ThisKey.Line = LineBuffer;
+    ThisKey.Sauce = PageSauce;
 }
 
 void EndKeyChanges() {

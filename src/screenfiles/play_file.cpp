@@ -1,8 +1,11 @@
 #include "screenfiles/play_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
@@ -13,14 +16,26 @@ namespace ruzoruda {
 
 namespace {
 constexpr int Sub = 26;
+
+// The bytes before the file's SAUCE trailer (the record and its comment
+// block), which are never part of the picture even when no SUB comes before
+// them; the whole file when it has no record.
+uint64_t ContentLength(const TextFile& file) {
+    SauceRecord record;
+    struct stat st;
+    if (!ReadSauce(file, record) || fstat(file.Fd, &st) != 0) return UINT64_MAX;
+    uint64_t trailer = SauceRecordSize + (record.Comments.empty() ? 0 : 5 + record.Comments.size() * SauceCommentLineSize);
+    return static_cast<uint64_t>(st.st_size) - trailer;
 }
 
-bool HasUnixLineEnds(const TextFile& file) {
+bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
     if (file.Mode != TextFile::Mode::Reading || file.Fd < 0) return false;
     uint8_t block[8192];
     bool line_feed = false;
     for (off_t at = 0;;) {
-        ssize_t n = pread(file.Fd, block, sizeof block, at);
+        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, content - static_cast<uint64_t>(at)));
+        if (want == 0) return line_feed;
+        ssize_t n = pread(file.Fd, block, want, at);
         if (n < 0 && errno == EINTR) continue;
         // A file that cannot be read through plays as it always has.
         if (n < 0) return false;
@@ -34,15 +49,26 @@ bool HasUnixLineEnds(const TextFile& file) {
     }
 }
 
+}  // namespace
+
+bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, ContentLength(file)); }
+
 bool PlayScreenFile(TextFile& file) {
-    LineFeedReturns = HasUnixLineEnds(file);
-    for (;;) {
+    const uint64_t content = ContentLength(file);
+    LineFeedReturns = HasUnixLineEndsBefore(file, content);
+    for (uint64_t played = 0; played < content;) {
         // Plain text already in the file's buffer goes to the screen as a
         // run; a SUB is never part of one, so the stop test below sees it.
-        if (file.Mode == TextFile::Mode::Reading && file.BufferPos < file.BufferLen)
-            file.BufferPos += InterpretGroundRun(file.Buffer + file.BufferPos, file.BufferLen - file.BufferPos);
+        if (file.Mode == TextFile::Mode::Reading && file.BufferPos < file.BufferLen) {
+            size_t run = static_cast<size_t>(std::min<uint64_t>(file.BufferLen - file.BufferPos, content - played));
+            size_t shown = InterpretGroundRun(file.Buffer + file.BufferPos, run);
+            file.BufferPos += shown;
+            played += shown;
+            if (played >= content) break;
+        }
         int b = ReadFileByte(file);
         if (b < 0) break;
+        ++played;
         if (b == Sub && !InSequence()) break;
         InterpretByte(static_cast<uint8_t>(b));
     }

@@ -6,13 +6,14 @@
 
 namespace ruzoruda {
 
-// Plays an open file through InterpretByte until a SUB outside a sequence or
-// the end of the file. False when reading failed part-way. A file without a
+// Plays an open file through InterpretByte until a SUB outside a sequence,
+// its SAUCE trailer (which may follow the content without a SUB) or the end
+// of the file. False when reading failed part-way. A file without a
 // CR before its end or SUB, but with an LF, plays with LineFeedReturns on.
 bool PlayScreenFile(TextFile& file);
 
-// True when the open file has an LF and no CR before its end or its first
-// SUB: its line ends are Unix ones.
+// True when the open file has an LF and no CR before its end, its first SUB
+// or its SAUCE trailer: its line ends are Unix ones.
 bool HasUnixLineEnds(const TextFile& file);
 
 // The page keeps the SAUCE record of the open file it was loaded from, or

@@ -44,6 +44,8 @@ struct SauceRecord {
     uint8_t Flags = 0;
     std::string FontName;
     std::vector<std::string> Comments;
+
+    bool operator==(const SauceRecord&) const = default;
 };
 
 // The record of the page, when the file it was loaded from had one; none

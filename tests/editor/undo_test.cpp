@@ -13,6 +13,7 @@
 #include "editor/dialogs_support.h"
 #include "editor/editor_session.h"
 #include "editor/undo.h"
+#include "screenfiles/sauce.h"
 
 namespace ruzoruda::testing {
 namespace {
@@ -333,6 +334,47 @@ TEST_F(UndoTest, UndoOfARowDeletePutsBackTheLineBuffer) {
     EXPECT_EQ(PageText(3).substr(0, 7), "second ");
     Keys([](EditorSession& s) { s.Go(1, 10).Script().Extended(ScanAltU); });
     EXPECT_EQ(PageText(10).substr(0, 6), "first ");
+}
+
+// The SAUCE record belongs to the page it came with: undoing a clear gives
+// it back, undoing a load takes the loaded one away, and a save then writes
+// the record of the page on screen.
+TEST_F(UndoTest, TheSauceRecordFollowsThePage) {
+    SauceRecord record;
+    record.Title = "Night city";
+    record.Author = "Artist";
+    record.Group = "Crew";
+    record.Date = "19960101";
+    Dir.Write("ART.ANS", "\x1b[1;33mart\r\n" + SauceTrailer(record));
+    auto title = [] { return PageSauce ? PageSauce->Title : std::string("(none)"); };
+
+    Keys([](EditorSession& s) { s.Script().Keys("mine"); });
+    Keys([](EditorSession& s) { s.Script().Extended(ScanAltL).Keys("art.ans\r").Key(12); });
+    ASSERT_EQ(title(), "Night city");
+    Keys([](EditorSession& s) { s.Script().Extended(ScanAltC).Key(12); });
+    ASSERT_EQ(title(), "(none)");
+    const char* back[] = {"Night city", "(none)"};   // the clear undone, then the load
+    for (const char* expected : back) {
+        Press(CtrlZ);
+        EXPECT_EQ(title(), expected);
+    }
+    EXPECT_EQ(PageText(1).substr(0, 5), "mine ");
+    const char* forward[] = {"Night city", "(none)"};
+    for (const char* expected : forward) {
+        Press(CtrlY);
+        EXPECT_EQ(title(), expected);
+    }
+
+    // Back to the loaded page and saved: the file has the artist's record.
+    Press(CtrlZ);
+    Keys([](EditorSession& s) { s.Script().Keys("!").Extended(ScanAltS).Keys("Aout\r"); });
+    std::string bytes = Dir.Read("OUT.ANS");
+    SauceRecord saved;
+    ASSERT_TRUE(ParseSauce(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), saved));
+    EXPECT_EQ(saved.Title, "Night city");
+    EXPECT_EQ(saved.Author, "Artist");
+    EXPECT_EQ(saved.Group, "Crew");
+    EXPECT_EQ(saved.FileSize, bytes.size() - SauceRecordSize - 1);
 }
 
 }  // namespace

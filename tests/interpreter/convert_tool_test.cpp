@@ -326,5 +326,31 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
     EXPECT_EQ(made.FileSize, 5u);
 }
 
+// The page holds 24 rows, so writing it over the screen it came from would
+// cut a longer screen short: an OUT that is FILE itself is refused, by any
+// name, and the other files of the run are still converted.
+TEST_F(ConvertTool, NeverWritesOverTheFileItReads) {
+    testing::ScratchDirectory scratch;
+    std::string tall;
+    for (int row = 1; row <= 40; ++row) tall += "row " + std::to_string(row) + "\r\n";
+    scratch.Write("TALL.ANS", tall);
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    scratch.Write("sub/OTHER.ANS", "other");
+    ASSERT_EQ(symlink("TALL.ANS", "LINK.ANS"), 0);
+    const char* runs[] = {
+        "--to ans TALL.ANS TALL.ANS",
+        "--to avt TALL.ANS ./TALL.ANS",
+        "--to ans TALL.ANS LINK.ANS",
+        "--to ans -o . TALL.ANS sub/OTHER.ANS",
+    };
+    for (const char* arguments : runs) {
+        std::string errors;
+        EXPECT_EQ(RunConverter(arguments, &errors).Status, 1) << arguments;
+        EXPECT_NE(errors.find("TALL.ANS"), std::string::npos) << arguments << ": " << errors;
+        EXPECT_EQ(scratch.Read("TALL.ANS"), tall) << arguments;
+    }
+    EXPECT_EQ(scratch.Read("OTHER.ANS"), "\x1b[1;37mother");
+}
+
 }  // namespace
 }  // namespace ruzoruda

@@ -6,6 +6,7 @@
 
 #include "interpreter_fixture.h"
 #include "screenfiles/play_file.h"
+#include "screenfiles/sauce.h"
 
 namespace ruzoruda {
 namespace {
@@ -133,6 +134,32 @@ TEST_F(PlayFileTest, CorpusPlaysAsByteByByteInterpretation) {
     std::vector<std::string> inputs;
     for (const auto& path : corpus) inputs.push_back(testing::ReadWholeFile(path));
     ExpectPlaysAsByteByByte(inputs);
+}
+
+// Some tools append the SAUCE record without the SUB before it: the record
+// (and its comment block) is still the file's trailer, not part of the
+// picture, and a CR among its binary fields says nothing of the line ends.
+TEST_F(PlayFileTest, ATrailerWithoutItsSubIsNotPlayed) {
+    SauceRecord record;
+    record.Title = "Title";
+    record.FileSize = 13;  // a CR among the record's bytes
+    const std::string bare = SauceTrailer(record).substr(1);
+    record.Comments = {"a comment"};
+    const std::string commented = SauceTrailer(record).substr(1);
+    const std::pair<std::string, std::string> cases[] = {
+        {"AB\nCD" + bare, "CD      "},
+        {"AB\nCD" + commented, "CD      "},
+        {"AB\nCD\x1b[1;" + bare, "CD      "},  // a sequence left open stops there too
+        {"AB\nCD\x1a" + bare, "CD      "},
+    };
+    for (const auto& [bytes, row2] : cases) {
+        SetUp();
+        EXPECT_TRUE(PlayBytes(bytes));
+        std::string shown = ::testing::PrintToString(bytes.substr(0, 12));
+        EXPECT_EQ(testing::ScreenText(1, 1, 8), "AB      ") << shown;
+        EXPECT_EQ(testing::ScreenText(2, 1, 8), row2) << shown;
+        EXPECT_EQ(testing::ScreenText(3, 1, 8), "        ") << shown;
+    }
 }
 
 TEST_F(PlayFileTest, AReadErrorPartWayIsReported) {
