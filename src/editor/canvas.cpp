@@ -49,8 +49,31 @@ ShortText PromptRowText(uint8_t colour, std::string_view text) {
     ShortText codes("\x1b[24;1H");
     Append(codes, ColorCodeText(colour));
     Append(codes, "\x1b[0K");
-    Append(codes, text);
+    Append(codes, text.substr(0, PromptRowWidth));
     return codes;
+}
+
+void ShowQuotingMessage(uint8_t colour, std::string_view before, uint8_t quote_colour, const ShortText& quoted,
+                        std::string_view after) {
+    before = before.substr(0, PromptRowWidth);
+    after = after.substr(0, PromptRowWidth - before.size());
+    const int room = PromptRowWidth - static_cast<int>(before.size() + after.size());
+    ShortText shown = quoted;
+    if (shown.Length > room) {
+        shown = room > 0 ? CharText(0x11) : ShortText();
+        if (room > 1) Append(shown, LastChars(quoted, room - 1));
+    }
+    WriteCodes(PromptRowText(colour, before));
+    WriteCodes(ColorCodeText(quote_colour));
+    WriteGlyphs(shown);
+    ShortText rest = ColorCodeText(colour);
+    Append(rest, after);
+    WriteCodes(rest);
+}
+
+void DrawCell(uint8_t colour, uint8_t ch) {
+    WriteCodes(ColorCodeText(colour));
+    WriteGlyph(ch);
 }
 
 void PlaceCursor() { WriteCodes(CursorPositionText(CursorRow, CursorColumn) + ColorCodeText(CurrentColor)); }
@@ -112,15 +135,14 @@ bool PromptRowHeld = false;
 void RepaintPromptRow() {
     CursorOff();
     WriteCodes("\x1b[24;1H");
-    for (int column = 0; column < PageColumns; ++column) {
-        ShortText cell = ColorCodeText(Canvas.Colors[PageRows - 1][column]);
-        Append(cell, Canvas.Chars[PageRows - 1][column]);
-        WriteCodes(cell);
-    }
+    for (int column = 0; column < PageColumns; ++column)
+        DrawCell(Canvas.Colors[PageRows - 1][column], Canvas.Chars[PageRows - 1][column]);
     PlaceCursor();
     ShowModeCursor();
 }
 
-void Beep() { WriteCodes("\x07"); }
+void Beep() {
+    if (!KeyWaitingNow()) WriteCodes("\x07");
+}
 
 }  // namespace ruzoruda

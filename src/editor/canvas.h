@@ -41,12 +41,27 @@ void RepaintPromptRow();
 // Row 24 holds a message (what a save wrote) until the next key, which the
 // edit loop then takes as usual after putting the page row back.
 extern bool PromptRowHeld;
+// Columns a prompt or message may take on row 24: it never reaches column
+// 80, from where the screen's cursor would move on to the status line.
+constexpr int PromptRowWidth = 79;
 // The start of every prompt and message on row 24: the cursor to its first
-// column, the colour, the rest of the row erased in it; then the text.
+// column, the colour, the rest of the row erased in it; then the text, cut
+// to fit the row.
 ShortText PromptRowText(uint8_t colour, std::string_view text);
+// A row-24 message that quotes text from outside (a file name, a path): the
+// fixed texts in colour, the quoted text in quote_colour, shown as glyphs so
+// that nothing in it acts as a code. The quoted text gives way when the row
+// is too short: it loses its start and begins with a 0x11 mark.
+void ShowQuotingMessage(uint8_t colour, std::string_view before, uint8_t quote_colour, const ShortText& quoted,
+                        std::string_view after);
+// One page cell drawn at the screen cursor: its colour code, then the
+// character as its glyph, whatever byte it is.
+void DrawCell(uint8_t colour, uint8_t ch);
 // ESC [ row ; column H.
 ShortText CursorPositionText(int row, int column);
-// The beep: BEL through WriteCodes, which the interpreter sounds.
+// The beep: BEL through WriteCodes, which the interpreter sounds. Not
+// sounded while more keys are already waiting: a flood of refused keys (a
+// paste past the page's edge) is worked off at once, not at a chime each.
 void Beep();
 
 }  // namespace ruzoruda

@@ -114,11 +114,14 @@ void WriteExitBanner() {
 void QuitCommand() {
     if (ScreenChanged) {
         AskQuestion("Screen has been changed, Quit anyway (y/N) :");
+        // Unsaved work ends only on a plain yes: any other key, Esc and a
+        // blank among them, keeps editing.
         uint8_t key = GetTypedKey();
-        if (key == 13 || key == 'n' || key == 'N')
-            RepaintPromptRow();
-        else
+        if (key == 0) GetKey();  // an extended key's scan code is not typed
+        if (key == 'y' || key == 'Y')
             QuitRequested = true;
+        else
+            RepaintPromptRow();
     } else {
         AskQuestion("Quit ? (Y/n) :");
         uint8_t key = GetTypedKey();

@@ -16,14 +16,10 @@ constexpr uint8_t VacatedColor = 7;            // light grey on black
 uint8_t& CharAt(int row, int column) { return Canvas.Chars[row - 1][column - 1]; }
 uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][column - 1]; }
 
-// Redraws page cells first..79 of a row through the interpreter, from where
-// the screen cursor stands, then puts the screen cursor back at first.
+// Redraws page cells first..79 of a row from where the screen cursor
+// stands.
 void RepaintRowFrom(int row, int first) {
-    for (int column = first; column <= PageColumns; ++column) {
-        ShortText cell = ColorCodeText(ColorAt(row, column));
-        Append(cell, CharAt(row, column));
-        WriteCodes(cell);
-    }
+    for (int column = first; column <= PageColumns; ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
 }
 
 // ESC [ 24 ; 1 H ESC [ 0 K: the last page row erased in the interpreter's
@@ -56,7 +52,8 @@ void OvertypeChar() {
     }
     ScreenChanged = true;
     PlaceCursor();
-    WriteCodes(CharText(TypedChar));
+    // As its glyph: a typed Ctrl-V or ESC is a character of the page.
+    WriteGlyph(TypedChar);
     CharAt(CursorRow, CursorColumn) = TypedChar;
     ColorAt(CursorRow, CursorColumn) = CurrentColor;
     ++CursorColumn;
@@ -74,7 +71,7 @@ void InsertChar(int row, int column) {
     }
     CursorOff();
     PlaceCursor();
-    WriteCodes(CharText(TypedChar));
+    WriteGlyph(TypedChar);
     // Whatever stood in column 79 is pushed off the row and lost.
     for (int from = PageColumns - 1; from >= column; --from) {
         CharAt(row, from + 1) = CharAt(row, from);
@@ -127,11 +124,8 @@ void UndeleteLine(int row) {
     CursorOff();
     if (row < PageRows) OpenRowAt(row);
     WriteCodes(CursorPositionText(row, 1));
-    for (int column = 1; column <= PageColumns; ++column) {
-        ShortText cell = ColorCodeText(LineBuffer.Colors[column - 1]);
-        Append(cell, LineBuffer.Chars[column - 1]);
-        WriteCodes(cell);
-    }
+    for (int column = 1; column <= PageColumns; ++column)
+        DrawCell(LineBuffer.Colors[column - 1], LineBuffer.Chars[column - 1]);
     FinishRowOperation();
 }
 

@@ -91,13 +91,14 @@ void PutGlyph(uint8_t ch) {
 }
 
 void Chime() {
+    // A file's bells end with its music, when a key ends the sound.
+    if (SoundEndedByKey()) return;
     StopTone();
-    StartTone(600);
-    Pause(40);
-    StartTone(800);
-    Pause(40);
-    StartTone(1000);
-    Pause(40);
+    for (int hz : {600, 800, 1000}) {
+        if (SoundEndedByKey()) break;
+        StartTone(hz);
+        SoundPause(40);
+    }
     StopTone();
     // Without a speaker the chime is also the terminal's bell, so that the
     // user still notices it.
@@ -555,6 +556,24 @@ void WriteCodes(std::string_view text) {
 }
 
 bool InSequence() { return Interpreter.State != State::Ground; }
+
+void ReturnToGround() {
+    Interpreter.State = State::Ground;
+    Interpreter.TextBuffer.Length = 0;
+    Interpreter.ParamCount = 0;
+}
+
+void WriteGlyph(uint8_t ch) {
+    // Outside the window (never while the editor runs) there is no cell
+    // that would be the one at the cursor.
+    if (CursorInsideWindow()) PutGlyph(ch);
+}
+
+void WriteGlyphs(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) WriteGlyph(bytes[i]);
+}
+
+void WriteGlyphs(const ShortText& text) { WriteGlyphs(text.Bytes, text.Length); }
 
 void HandleControlChar(uint8_t b) {
     switch (b) {

@@ -73,6 +73,18 @@ void WriteCodes(const ShortText& text);
 void WriteCodes(std::string_view text);
 inline void WriteCodes(const char* text) { WriteCodes(std::string_view(text)); }
 bool InSequence();
+// Back to the ground state after a file has been played: a sequence the
+// file left open is dropped unfinished, as if it had never begun, so that
+// the editor's own codes that follow are read as codes again. The colour,
+// reverse video and the saved cursor position carry over.
+void ReturnToGround();
+// Each byte shown as its CP437 glyph at the cursor in ConsoleAttr, the
+// cursor moving on as after an ordinary character: the bytes are never
+// taken for codes or controls. The editor draws page cells and text from
+// outside (file names, paths) this way.
+void WriteGlyphs(const uint8_t* bytes, size_t count);
+void WriteGlyphs(const ShortText& text);
+void WriteGlyph(uint8_t ch);
 void HandleControlChar(uint8_t b);
 void EraseRegion(int left, int top, int right, int bottom);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/console.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
 
 namespace ruzoruda {
 
@@ -30,6 +32,9 @@ constexpr int LongestPauseMs = 65535;  // durations are 16 bits wide
 // could time is longer than LongestPauseMs anyway, so it stops growing there
 // rather than overflow.
 constexpr uint64_t BaseTimeCeiling = 1'000'000'000'000'000ULL;
+
+bool KeyMayEndSound = false;
+bool SoundEnded = false;
 
 struct MusicCursor {
     const ShortText& Text;
@@ -66,6 +71,9 @@ void ReadDots(MusicCursor& cursor, uint64_t& base) {
 int CutToLongest(double ms) { return ms > LongestPauseMs ? LongestPauseMs : static_cast<int>(ms); }
 
 void PlayNote(int entry, uint16_t length, uint64_t base) {
+    // Once a key has ended the sound, notes take no time; the settings of
+    // the string still count for the strings after it.
+    if (SoundEndedByKey()) return;
     int full = CutToLongest(std::round(static_cast<double>(base) / MusicSettings.Tempo / length * 240.0));
     int sounding = static_cast<int>(std::round(MusicSettings.Articulation * static_cast<double>(full) / 8.0));
     int silent = full - sounding;
@@ -73,14 +81,14 @@ void PlayNote(int entry, uint16_t length, uint64_t base) {
         // A sharp B in octave 6 or a flat C in octave 0 has no pitch: the
         // step keeps its time as a rest so the tune stays in time.
         StopTone();
-        Pause(full);
+        SoundPause(full);
         return;
     }
     StartTone(NoteTable[entry]);
-    Pause(sounding);
+    SoundPause(sounding);
     if (silent != 0) {
         StopTone();
-        Pause(silent);
+        SoundPause(silent);
     }
 }
 
@@ -129,12 +137,13 @@ void MusicStep(MusicCursor& cursor) {
             return;
         }
         case 'P': {
-            StopTone();
             uint16_t given = ReadNumber(cursor);
             if (given >= 1 && given <= 64) length = given;
             ReadDots(cursor, base);
+            if (SoundEndedByKey()) return;
+            StopTone();
             uint64_t ms = (240 / length) * (base / MusicSettings.Tempo);
-            Pause(ms > LongestPauseMs ? LongestPauseMs : static_cast<int>(ms));
+            SoundPause(ms > LongestPauseMs ? LongestPauseMs : static_cast<int>(ms));
             return;
         }
         case 'L': {
@@ -180,6 +189,40 @@ void PlayMusic(const ShortText& text) {
     MusicCursor cursor{text};
     while (!cursor.AtEnd()) MusicStep(cursor);
     StopTone();
+}
+
+void LetKeyEndSound(bool on) {
+    KeyMayEndSound = on;
+    SoundEnded = false;
+}
+
+bool SoundEndedByKey() {
+    if (!KeyMayEndSound) return false;
+    if (SoundEnded) return true;
+    if (!KeyWaitingNow()) return false;
+    // The whole key: an extended key's scan code goes with its 0.
+    if (PopKey() == 0 && !KeyBufferEmpty()) PopKey();
+    SoundEnded = true;
+    StopTone();
+    return true;
+}
+
+void SoundPause(int ms) {
+    if (!KeyMayEndSound) {
+        Pause(ms);
+        return;
+    }
+    if (ms <= 0 || SoundEndedByKey()) return;
+    // The host's wait for input is the pause: it ends early when a key
+    // arrives, which then ends the sound.
+    CurrentHost->Present();
+    const uint64_t end = CurrentHost->NowMs() + static_cast<uint64_t>(ms);
+    for (;;) {
+        uint64_t now = CurrentHost->NowMs();
+        if (now >= end) return;
+        CurrentHost->WaitForInput(static_cast<int>(end - now));
+        if (SoundEndedByKey()) return;
+    }
 }
 
 }  // namespace ruzoruda

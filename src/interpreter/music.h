@@ -21,4 +21,15 @@ extern const uint16_t NoteTable[85];  // entries 1..84; [0] unused
 void MusicStartup();
 void PlayMusic(const ShortText& text);
 
+// While a file is being loaded a key press ends its sound, bells and tunes,
+// for the rest of that file: the picture still plays whole, at once. The
+// key is taken from the keyboard and not typed. The load command turns
+// this on around the playing; the converter and the editor's own beeps
+// never have it.
+void LetKeyEndSound(bool on);
+// True once a key has ended the sound (looks for one first).
+bool SoundEndedByKey();
+// A pause inside a file's sound, cut short by that key.
+void SoundPause(int ms);
+
 }  // namespace ruzoruda

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/memory_pool.h"
+#include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
 #include "platform/host.h"
 #include "toolkit/mouse.h"
@@ -57,6 +58,37 @@ void DrawEntry(int i, bool highlighted) {
              highlighted ? HighlightAttr() : NormalAttr(i), EntryCell(i));
 }
 
+// The bottom frame row names the highlighted entry in full, since its cell
+// shows only the first twelve characters: names that differ late (LOGO.1.ANS,
+// LOGO.2.ANS) are told apart there. A name too long for the row loses its
+// start, after a left-pointing triangle. When the list was cut short for
+// want of memory, the note about it keeps the row's start.
+constexpr int NameRowFirst = 3, NameRowLast = WindowRight - 2;
+constexpr char CutShortNote[] = " Not enough memory: some entries are not listed ";
+
+void ShowCurrentName() {
+    int first = NameRowFirst;
+    ClearArea(WindowLeft + 1, WindowBottom, WindowRight - 1, WindowBottom, 15, 0);
+    if (OutOfMemory) {
+        PutCells(first, WindowBottom, MakeAttr(15, 0), CutShortNote);
+        first += static_cast<int>(sizeof CutShortNote) - 1;
+    }
+    if (CurrentEntry < 1 || CurrentEntry > Count()) return;
+    const int room = NameRowLast - first + 1;
+    ShortText name = EntryName(CurrentEntry);
+    if (name.Length > room) {
+        ShortText cut = CharText(0x11);
+        Append(cut, LastChars(name, room - 1));
+        name = cut;
+    }
+    PutCells(first, WindowBottom, NormalAttr(CurrentEntry), name);
+}
+
+void DrawCurrentEntry() {
+    DrawEntry(CurrentEntry, true);
+    ShowCurrentName();
+}
+
 void SetPageLast() {
     PageLast = PageFirst + EntriesPerPage - 1;
     if (PageLast > Count()) PageLast = Count();
@@ -72,7 +104,7 @@ void RedrawPage() {
     if (PageLast == Count()) ClearArea(2, LastListRow, 71, LastListRow, 15, 0);
     for (int i = PageFirst; i <= PageLast; ++i)
         if (i != CurrentEntry) DrawEntry(i, false);
-    DrawEntry(CurrentEntry, true);
+    DrawCurrentEntry();
 }
 
 void ScrollRowDown() {
@@ -97,7 +129,7 @@ void ShowFirstPage() {
 void MoveHighlight(int to) {
     DrawEntry(CurrentEntry, false);
     CurrentEntry = to;
-    DrawEntry(CurrentEntry, true);
+    DrawCurrentEntry();
 }
 
 // The directory and mask on the top frame row; a long one shows its end,
@@ -121,9 +153,8 @@ void ShowDirectory() {
         PutCells(3, FirstListRow, MakeAttr(15, 0), "No files ... ");
         return;
     }
-    // The bottom frame row is blank otherwise: it says when the list was
-    // cut short, so that a file missing from it is not taken to be absent.
-    if (OutOfMemory) PutCells(3, WindowBottom, MakeAttr(15, 0), " Not enough memory: some entries are not listed ");
+    // The bottom frame row says when the list was cut short, so that a
+    // file missing from it is not taken to be absent (ShowCurrentName).
     ShowFirstPage();
 }
 

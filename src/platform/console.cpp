@@ -40,6 +40,8 @@ void Beep() {
     StartTone(800);
     Pause(120);
     StopTone();
+    // Without a speaker the beep is the terminal's bell, as the chime is.
+    if (CurrentHost->SpeakerSilent()) CurrentHost->RingBell();
 }
 
 }  // namespace
@@ -163,6 +165,11 @@ bool KeyWaiting() {
     }
     if (idle_wait_ms < 80) idle_wait_ms *= 2;
     return false;
+}
+
+bool KeyWaitingNow() {
+    if (KeyBufferEmpty()) CurrentHost->WaitForInput(0);
+    return !KeyBufferEmpty();
 }
 
 void StartTone(int hz) {

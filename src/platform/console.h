@@ -50,6 +50,9 @@ void SetTextMode(uint16_t mode);
 
 uint8_t GetKey();
 bool KeyWaiting();
+// Whether a key is waiting, without any wait: what the host has already
+// received is brought in first.
+bool KeyWaitingNow();
 
 void StartTone(int hz);
 void StopTone();

@@ -23,6 +23,7 @@ namespace ruzoruda {
 namespace {
 
 std::string FrontBlock;
+int RunError = 0;
 
 std::string_view EntryName(std::string_view entry) {
     size_t equals = entry.find('=');
@@ -119,7 +120,10 @@ std::vector<std::string> ChildEnvironment() {
     return entries;
 }
 
+int LastRunError() { return RunError; }
+
 bool RunProgram(const std::string& path, const std::string& tail) {
+    RunError = ENOENT;
     if (path.empty()) return false;
     // Everything the child needs is built before the fork.
     std::vector<std::string> words = SplitTail(tail);
@@ -133,7 +137,10 @@ bool RunProgram(const std::string& path, const std::string& tail) {
     envp.push_back(nullptr);
 
     int error_pipe[2];
-    if (pipe2(error_pipe, O_CLOEXEC) != 0) return false;
+    if (pipe2(error_pipe, O_CLOEXEC) != 0) {
+        RunError = errno;
+        return false;
+    }
     const bool was_foreground = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
     SavedSignals saved = IgnoreKeyboardSignals();
     if (CurrentHost) {
@@ -142,6 +149,7 @@ bool RunProgram(const std::string& path, const std::string& tail) {
     }
     pid_t child = fork();
     if (child == 0) ExecChild(argv.data(), envp.data(), error_pipe[1]);
+    RunError = child > 0 ? 0 : errno;
     close(error_pipe[1]);
     bool started = child > 0;
     if (started) {
@@ -152,7 +160,10 @@ bool RunProgram(const std::string& path, const std::string& tail) {
         do {
             n = read(error_pipe[0], &error, sizeof error);
         } while (n < 0 && errno == EINTR);
-        if (n == static_cast<ssize_t>(sizeof error)) started = false;
+        if (n == static_cast<ssize_t>(sizeof error)) {
+            started = false;
+            RunError = error;
+        }
         int status;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }

@@ -20,4 +20,8 @@ void ReplaceEnvironmentBlock(std::string_view block);
 // NAME=value strings in the order a child program receives them.
 std::vector<std::string> ChildEnvironment();
 
+// Why the last RunProgram could not start its program (an errno value); 0
+// when it started.
+int LastRunError();
+
 }  // namespace ruzoruda

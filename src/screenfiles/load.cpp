@@ -4,6 +4,7 @@
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/music.h"
 #include "picker/dir_list.h"
 #include "picker/picker.h"
 #include "platform/console.h"
@@ -34,20 +35,15 @@ void ShowMessage(const ShortText& text, int ms) {
 }
 
 void ReportMissing(const ShortText& name) {
-    ShortText text("\x1b[24;1H\x1b[0K");
-    Append(text, ColorCodeText(PromptColor));
-    Append(text, "File ");
-    Append(text, ColorCodeText(NameColor));
-    Append(text, name);
-    Append(text, ColorCodeText(PromptColor));
-    Append(text, " does not exist!");
-    WriteCodes(text);
+    ShowQuotingMessage(PromptColor, "File ", NameColor, name, " does not exist!");
     Pause(600);
     RepaintPromptRow();
 }
 
-// The picker over a cleared screen; the screen comes back as it was when
-// nothing is chosen. Empty when nothing was.
+// The picker over a cleared screen. The screen is kept in the picker's page
+// slot, which the caller gives back with PutBackScreen or DropSavedScreen
+// once it knows whether the file opens. Empty when nothing was chosen; the
+// screen is then as it was.
 ShortText PickWithScreenSaved() {
     SaveScreenPage(PickerSlot);
     if (!PageSlot[PickerSlot]) {
@@ -66,29 +62,42 @@ ShortText PickWithScreenSaved() {
         RestoreScreenPage(PickerSlot);
         DisposeScreenPage(PickerSlot);
         RepaintPromptRow();
-        return {};
     }
-    DisposeScreenPage(PickerSlot);
     return name;
 }
 
+// The screen as it was before the picker: the page and the status line.
+void PutBackScreen() {
+    RestoreScreenPage(PickerSlot);
+    DisposeScreenPage(PickerSlot);
+}
+
+void DropSavedScreen() { DisposeScreenPage(PickerSlot); }
+
 // Opens and plays path (the file system's own name) into the page; shown
 // stands for it in the message when it cannot be opened. False when it could
-// not be.
-bool LoadFile(const std::string& path, const ShortText& shown) {
+// not be. After the picker (picked) the screen from before it is still kept
+// in the picker's slot.
+bool LoadFile(const std::string& path, const ShortText& shown, bool picked = false) {
     ConsoleAttr = FileColor;
     TextFile file;
     AssignFile(file, path);
     ResetFile(file);
     if (LastIoResult() != 0) {
+        // The page is untouched, so the screen must show it again before
+        // anything reads the screen back into the page.
+        if (picked) PutBackScreen();
         ReportMissing(shown);
         return false;
     }
+    if (picked) DropSavedScreen();
     RememberLoadedFile(file);
 
     NotePageCommand();
     ClearCanvas();
+    LetKeyEndSound(true);
     bool complete = PlayScreenFile(file);
+    LetKeyEndSound(false);
     KeepSauceOf(file);
     CloseFile(file);
     HostTitleFile(path);
@@ -145,14 +154,16 @@ void LoadCommand() {
     std::string path = FileSystemName(name.View());
     ShortText shown = name;
 
+    bool picked = false;
     if (name.Empty()) {
         name = PickWithScreenSaved();
         if (name.Empty()) return;
         path = name.Str();
         shown = ShownPath(name);
+        picked = true;
     }
 
-    LoadFile(path, shown);
+    LoadFile(path, shown, picked);
 }
 
 std::string StartupFileName;

@@ -73,6 +73,9 @@ bool PlayScreenFile(TextFile& file) {
         InterpretByte(static_cast<uint8_t>(b));
     }
     LineFeedReturns = false;
+    // A file that ends inside a sequence must not take the editor's next
+    // codes for the rest of it.
+    ReturnToGround();
     return !file.ReadError;
 }
 

@@ -22,12 +22,13 @@ const char ShellPromptText[] = "Type \"EXIT\" to return to RUZORUDA$_$P$G";
 namespace {
 
 // The same reminder for POSIX shells, which read PS1: the path on the line
-// below, as $P$G shows it.
-constexpr char PosixPromptText[] = "Type \"EXIT\" to return to RUZORUDA\n$PWD> ";
+// below, as $P$G shows it. Their command to leave is the lower-case exit;
+// PROMPT stays with EXIT, for the DOS-like shells that read it.
+constexpr char PosixPromptText[] = "Type \"exit\" to return to RUZORUDA\n$PWD> ";
 
 // bash sets PS1 again from the user's start-up file after it has read the
 // environment; the command it runs before every prompt puts ours back.
-constexpr char BashPromptCommand[] = "PS1='Type \"EXIT\" to return to RUZORUDA\n$PWD> '";
+constexpr char BashPromptCommand[] = "PS1='Type \"exit\" to return to RUZORUDA\n$PWD> '";
 
 // The environment block takes this much of the pool for the whole run,
 // whatever the size of the inherited environment, which is never copied
@@ -70,11 +71,23 @@ void ShellCommand() {
     ClearScreen();
     ConsoleAttr = 7;
     // Whether it ran or not, the editor comes back the same way.
-    RunProgram(CommandInterpreter(), " ");
+    const std::string shell = CommandInterpreter();
+    const bool started = RunProgram(shell, " ");
+    const int error = LastRunError();
     // A directory removed meanwhile stays left; the editor carries on.
     if (!directory.empty()) SetCurrentDirectory(directory);
     RestoreScreenPage(1);
     DisposeScreenPage(1);
+    if (!started) {
+        // Said over the page, and why: a COMSPEC or SHELL that names
+        // nothing runnable is the user's to mend.
+        std::string why = " could not be started: ";
+        why += std::strerror(error);
+        ShowQuotingMessage(14, "Shell ", 11, ShortText(shell), why);
+        Beep();
+        Pause(1500);
+        RepaintPromptRow();
+    }
 }
 
 void ClearCommand() {

@@ -72,8 +72,13 @@ TEST_F(TerminalProgram, TypingAndTheCursorKeysInEveryForm) {
         Session.Send(s.Bytes);
         EXPECT_TRUE(CursorAt(s.Row, s.Column)) << s.Name << ": cursor at " << Session.Term.CursorRow() << ","
                                                << Session.Term.CursorColumn();
+        // Up on the top row beeps; without a sound device that is the
+        // terminal's bell. A beep is left out while more keys wait, so the
+        // next keys go only once it has rung.
+        if (std::string(s.Name) == "up at the top stays") {
+            EXPECT_TRUE(Session.WaitFor([&] { return Session.Term.Bells > 0; }, 3000));
+        }
     }
-    // Up on the top row beeped; without a sound device that is the terminal's bell, once.
     EXPECT_EQ(Session.Term.Bells, 1);
 }
 

@@ -121,14 +121,12 @@ TEST(EditingChars, DeletePastTheLastCellBlanksColumn79OnPageAndScreen) {
     EXPECT_TRUE(PageMatchesScreen());
 }
 
-TEST(EditingChars, CtrlVIsStoredAndLaterOutputStillLandsRight) {
-    // 0x16 starts an AVATAR command in the interpreter, so its cell keeps the
-    // old look on screen; the next cursor placement ends the command.
+TEST(EditingChars, CtrlVIsStoredAndShownAsItsGlyph) {
     EditorSession s;
     s.Script().Keys("a").Extended(ScanLeft).Key(22).Keys("b");
     s.Run();
     EXPECT_EQ(Canvas.Chars[0][0], 22);
-    EXPECT_EQ(ScreenCells[0][0].Char, 'a');
+    EXPECT_EQ(ScreenCells[0][0].Char, 22);
     EXPECT_EQ(Canvas.Chars[0][1], 'b');
     EXPECT_EQ(ScreenCells[0][1].Char, 'b');
     EXPECT_EQ(ScreenText(1, 3, 79), Repeat(77, ' '));

@@ -214,7 +214,8 @@ TEST(EditorKeys, OvertypingColumn79WrapsToTheNextRow) {
 }
 
 // The quit question: which answers end the program, with and without
-// unsaved changes. Esc and Alt-X ask the same question.
+// unsaved changes. With changes only a plain yes ends it. Esc and Alt-X ask
+// the same question.
 TEST(EditorKeys, QuitQuestionAnswers) {
     struct Case {
         bool changed;
@@ -224,8 +225,8 @@ TEST(EditorKeys, QuitQuestionAnswers) {
     };
     const Case cases[] = {
         {true, false, 13, false}, {true, false, 'n', false}, {true, false, 'N', false},
-        {true, false, 'y', true},  {true, false, 'Y', true},  {true, false, 27, true},
-        {true, false, ' ', true},  {true, false, 0, true},    {true, true, 'n', false},  {true, true, 'y', true},
+        {true, false, 'y', true},  {true, false, 'Y', true},  {true, false, 27, false},
+        {true, false, ' ', false}, {true, false, 'x', false}, {true, true, 'n', false},  {true, true, 'y', true},
         {false, false, 13, true},  {false, false, 'n', false}, {false, false, 'N', false},
         {false, false, 'y', true}, {false, false, 27, true},  {false, true, 13, true},
         {false, true, 'n', false},

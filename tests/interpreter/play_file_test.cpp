@@ -53,10 +53,8 @@ TEST_F(PlayFileTest, WhereLoadingStops) {
     }
 }
 
-TEST_F(PlayFileTest, AFileEndingInsideASequenceLeavesItOpen) {
+TEST_F(PlayFileTest, AFileEndingInsideASequenceEndsAtGround) {
     PlayBytes("X\x1b[1;");
-    EXPECT_TRUE(InSequence());
-    WriteCodes("\x1b[1;1H");
     EXPECT_FALSE(InSequence());
 }
 

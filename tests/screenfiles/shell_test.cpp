@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/canvas.h"
 #include "editor/dialogs_support.h"
@@ -84,7 +87,7 @@ TEST_F(Shell, TheChildGetsThePromptFirstAndTheWholeEnvironment) {
     s.Script().Extended(ScanAltJ).Keys("z");
     s.Run();
     EXPECT_EQ(Dir.Read("prompt.txt"), ShellPromptText);
-    EXPECT_EQ(Dir.Read("ps1.txt"), "Type \"EXIT\" to return to RUZORUDA\n$PWD> ");
+    EXPECT_EQ(Dir.Read("ps1.txt"), "Type \"exit\" to return to RUZORUDA\n$PWD> ");
     EXPECT_EQ(Dir.Read("argc.txt"), "0");  // the tail is a single blank
     EXPECT_EQ(Dir.Read("big.txt"), big);
     std::vector<std::string> environment = ChildEnvironment();
@@ -104,7 +107,7 @@ TEST_F(Shell, BashShowsTheReminderOverItsOwnStartUpFile) {
     s.Script().Extended(ScanAltJ);
     s.Run();
     std::string shown = Dir.Read("prompt.txt");
-    EXPECT_NE(shown.find("Type \"EXIT\" to return to RUZORUDA\n" + Dir.Path + "> "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Type \"exit\" to return to RUZORUDA\n" + Dir.Path + "> "), std::string::npos) << shown;
     EXPECT_EQ(shown.find("plain> "), std::string::npos) << shown;
 }
 
@@ -117,19 +120,42 @@ TEST_F(Shell, ShellVariableWhenComspecIsNotSet) {
     EXPECT_TRUE(Dir.Exists("ran.txt"));
 }
 
-TEST_F(Shell, AProgramThatCannotRunComesBackAtOnce) {
-    for (const char* comspec : {"/no/such/interpreter", "."}) {
-        SCOPED_TRACE(comspec);
-        setenv("COMSPEC", comspec, 1);
-        EditorSession s;
-        s.Script().Keys("abc");
-        s.Run();
-        ScreenSnapshot before = ScreenSnapshot::Take();
-        s.Script().Extended(ScanAltJ);
-        s.Continue();
-        EXPECT_TRUE(ScreenIsAsIn(before));
+// Keeps what row 24 showed at every pause: a message stands there only for
+// a pause before the row is the page's again.
+struct Row24Recorder : ScriptedHost {
+    std::vector<std::string> Rows;
+    void Sleep(int ms) override {
+        Rows.push_back(ScreenText(24));
+        ScriptedHost::Sleep(ms);
+    }
+    bool Showed(const std::string& text) const {
+        for (const std::string& row : Rows)
+            if (row.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// A COMSPEC that names nothing runnable: the editor comes back with the
+// page, saying on row 24 which shell could not be started and why.
+TEST_F(Shell, AProgramThatCannotRunIsReportedOverThePage) {
+    struct Case {
+        const char* comspec;
+        int error;
+    };
+    for (const Case& c : {Case{"/no/such/interpreter", ENOENT}, Case{".", EACCES}}) {
+        SCOPED_TRACE(c.comspec);
+        setenv("COMSPEC", c.comspec, 1);
+        Row24Recorder host;
+        host.Key(12).Key(12).Keys("abc").Extended(ScanAltJ);
+        ASSERT_TRUE(RunProgram(host).ScriptRanOut);
+        std::string said = std::string("Shell ") + c.comspec + " could not be started: " + std::strerror(c.error);
+        EXPECT_TRUE(host.Showed(said)) << said;
         EXPECT_EQ(PageText(1).substr(0, 4), "abc ");
-        EXPECT_FALSE(ruzoruda::RunProgram(comspec, " "));
+        EXPECT_TRUE(PageMatchesScreen());
+        EXPECT_EQ(ScreenText(24, 1, 79), Repeat(79, ' '));
+        EXPECT_EQ(PageSlot[1], nullptr);
+        EXPECT_FALSE(ruzoruda::RunProgram(c.comspec, " "));
+        EXPECT_EQ(LastRunError(), c.error);
     }
 }
 
