@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
@@ -24,8 +25,23 @@ enum TestScan : uint8_t {
     ScanEnd = 79, ScanDown = 80, ScanPgDn = 81, ScanIns = 82, ScanDel = 83, ScanAltF1 = 104,
 };
 
+// The scripted host, keeping what row 24 showed at every pause: a message
+// stands there only for a pause before the row is the page's again.
+struct EditorHost : ScriptedHost {
+    std::vector<std::string> Row24AtPause;
+    void Sleep(int ms) override {
+        Row24AtPause.push_back(ScreenText(24));
+        ScriptedHost::Sleep(ms);
+    }
+    bool ShowedOnRow24(const std::string& text) const {
+        for (const std::string& row : Row24AtPause)
+            if (row.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
 struct EditorSession {
-    ScriptedHost Host;
+    EditorHost Host;
     ProgramRun Result;
 
     // One key ends the title screen and one more ends the welcome message,
@@ -36,7 +52,7 @@ struct EditorSession {
         for (int i = 0; i < leading_keys; ++i) Host.Key(12);
     }
 
-    ScriptedHost& Script() { return Host; }
+    EditorHost& Script() { return Host; }
 
     // Moves the editor cursor to (column, row) with cursor keys only.
     EditorSession& Go(int column, int row) {

@@ -391,16 +391,30 @@ struct BellHost : ScriptedHost {
     void RingBell() override { ++Bells; }
 };
 
-TEST(InterpreterBell, SilentSpeakerAlsoRingsTheTerminalBellOncePerChime) {
-    for (bool silent : {true, false}) {
-        BellHost host;
-        host.Silent = silent;
-        testing::ResetMachine(host);
-        InterpreterStartup();
-        WriteCodes("\x07");
-        EXPECT_EQ(host.Bells, silent ? 1 : 0);
-        EXPECT_EQ(host.ToneLog.size(), 8u);
-    }
+// Both beeps, the interpreter's chime and the console's own (WriteChar of
+// BEL, used where a message window beeps), ring the terminal's bell once
+// when there is no speaker to hear.
+TEST(InterpreterBell, SilentSpeakerAlsoRingsTheTerminalBellOncePerBeep) {
+    struct Case {
+        const char* what;
+        void (*beep)();
+        size_t tone_events;
+    };
+    const Case cases[] = {
+        {"chime", [] { WriteCodes("\x07"); }, 8u},
+        {"console beep", [] { WriteChar(7); }, 3u},
+    };
+    for (const Case& c : cases)
+        for (bool silent : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (silent ? ", silent" : ", speaker"));
+            BellHost host;
+            host.Silent = silent;
+            testing::ResetMachine(host);
+            InterpreterStartup();
+            c.beep();
+            EXPECT_EQ(host.Bells, silent ? 1 : 0);
+            EXPECT_EQ(host.ToneLog.size(), c.tone_events);
+        }
 }
 
 TEST_F(InterpreterTest, MusicStringsPlayAndAnEscDropsThem) {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "editor/canvas.h"
 #include "editor/dialogs_support.h"
@@ -120,21 +119,6 @@ TEST_F(Shell, ShellVariableWhenComspecIsNotSet) {
     EXPECT_TRUE(Dir.Exists("ran.txt"));
 }
 
-// Keeps what row 24 showed at every pause: a message stands there only for
-// a pause before the row is the page's again.
-struct Row24Recorder : ScriptedHost {
-    std::vector<std::string> Rows;
-    void Sleep(int ms) override {
-        Rows.push_back(ScreenText(24));
-        ScriptedHost::Sleep(ms);
-    }
-    bool Showed(const std::string& text) const {
-        for (const std::string& row : Rows)
-            if (row.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
-
 // A COMSPEC that names nothing runnable: the editor comes back with the
 // page, saying on row 24 which shell could not be started and why.
 TEST_F(Shell, AProgramThatCannotRunIsReportedOverThePage) {
@@ -145,11 +129,11 @@ TEST_F(Shell, AProgramThatCannotRunIsReportedOverThePage) {
     for (const Case& c : {Case{"/no/such/interpreter", ENOENT}, Case{".", EACCES}}) {
         SCOPED_TRACE(c.comspec);
         setenv("COMSPEC", c.comspec, 1);
-        Row24Recorder host;
-        host.Key(12).Key(12).Keys("abc").Extended(ScanAltJ);
-        ASSERT_TRUE(RunProgram(host).ScriptRanOut);
+        EditorSession s;
+        s.Script().Keys("abc").Extended(ScanAltJ);
+        ASSERT_TRUE(s.Run().ScriptRanOut);
         std::string said = std::string("Shell ") + c.comspec + " could not be started: " + std::strerror(c.error);
-        EXPECT_TRUE(host.Showed(said)) << said;
+        EXPECT_TRUE(s.Host.ShowedOnRow24(said)) << said;
         EXPECT_EQ(PageText(1).substr(0, 4), "abc ");
         EXPECT_TRUE(PageMatchesScreen());
         EXPECT_EQ(ScreenText(24, 1, 79), Repeat(79, ' '));

@@ -1,0 +1,274 @@
+// The page and the screen show the same picture after every key: control
+// bytes in the page, files that end inside a code, loads that fail, and
+// the quit question that must not lose unsaved work.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/canvas.h"
+#include "editor/control_codes.h"
+#include "editor/editor_session.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/music.h"
+
+namespace ruzoruda::testing {
+namespace {
+
+constexpr uint8_t ScanAltS = 31, ScanAltL = 38, ScanAltB = 48;
+
+// The page's cells, to compare a page before and after.
+struct PagePicture {
+    CanvasPlanes Planes;
+    static PagePicture Take() {
+        PagePicture p;
+        std::memcpy(&p.Planes, &Canvas, sizeof Canvas);
+        return p;
+    }
+    bool operator==(const PagePicture& other) const {
+        return std::memcmp(&Planes, &other.Planes, sizeof Planes) == 0;
+    }
+};
+
+void LoadByName(EditorSession& s, const std::string& name) {
+    // The loaded picture stays until a key: Ctrl-L, which the editor ignores.
+    s.Script().Extended(ScanAltL).Keys(name).Key(13).Key(12);
+}
+
+void SaveAnsi(EditorSession& s, const std::string& name, bool exists = false) {
+    s.Script().Extended(ScanAltS).Key('A').Keys(name).Key(13);
+    if (exists) s.Script().Key('O');
+}
+
+// Runs the keys given so far on the running editor and checks the screen
+// still shows the page.
+::testing::AssertionResult StepKeepsPageAndScreen(EditorSession& s) {
+    s.Continue();
+    return PageMatchesScreen();
+}
+
+struct HeldBackEnding {
+    const char* what;
+    std::string bytes;
+};
+
+// A file that ends inside a code leaves nothing open for the editor's own
+// output: typing, row operations and a save after the load all keep the
+// page, the screen and the file in agreement.
+TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
+    const HeldBackEnding endings[] = {
+        {"AVATAR lead-in", "\x16"},
+        {"attribute code without its byte", "\x16\x01"},
+        {"goto without row", "\x16\x08"},
+        {"goto without column", "\x16\x08\x05"},
+        {"repeat without its character", "\x19"},
+        {"repeat without its count", "\x19x"},
+        {"pattern without its length", "\x16\x19"},
+        {"pattern short of its bytes", "\x16\x19\x03"},
+        {"pattern without its count", "\x16\x19\x02" "ab"},
+        {"area command short of arguments", "\x16\x0d\x1f" "A"},
+        {"ESC", "\x1b"},
+        {"ESC [", "\x1b["},
+        {"parameters", "\x1b[1;3"},
+        {"quoted parameter", "\x1b[\"ab"},
+        {"music string", "\x1b[MT120CDE"},
+    };
+    for (const HeldBackEnding& e : endings) {
+        SCOPED_TRACE(e.what);
+        ScratchDirectory dir;
+        dir.Write("HELD.ANS", "\x1b[1;33mHELD\r\nrow two" + e.bytes);
+        EditorSession s;
+        LoadByName(s, "held.ans");
+        s.Run();
+        EXPECT_FALSE(InSequence());
+        EXPECT_TRUE(PageMatchesScreen());
+        s.Script().Keys("xy");
+        EXPECT_TRUE(StepKeepsPageAndScreen(s));
+        EXPECT_EQ(PageText(1).substr(0, 5), "xyLD ");
+        s.Script().Extended(ScanAltY);
+        EXPECT_TRUE(StepKeepsPageAndScreen(s));
+        s.Script().Extended(ScanAltU).Extended(ScanDown).Extended(ScanAltI);
+        EXPECT_TRUE(StepKeepsPageAndScreen(s));
+        EXPECT_EQ(PageText(1).substr(0, 5), "xyLD ");
+        EXPECT_EQ(PageText(3).substr(0, 8), "row two ");
+        PagePicture saved = PagePicture::Take();
+        SaveAnsi(s, "out");
+        EXPECT_TRUE(StepKeepsPageAndScreen(s));
+        LoadByName(s, "out.ans");
+        EXPECT_TRUE(StepKeepsPageAndScreen(s));
+        EXPECT_TRUE(PagePicture::Take() == saved);
+    }
+}
+
+// Control bytes typed or placed from a control code are characters of the
+// page: shown as their glyphs, kept by every row operation, and drawn again
+// as glyphs when row 24 is repainted after a prompt.
+TEST(PageAndScreen, ControlBytesInThePageAreShownAsGlyphs) {
+    ScratchDirectory dir;
+    std::string saved_data = ControlCodeDataDirectory;
+    ControlCodeDataDirectory = dir.Path + "/none";
+    dir.Write("RUZORUDA.CTL", "\x1b[2J\x16\x01\x1f\tZ\x19x\x05 a token full of codes\r\n");
+    const std::string token = "\x1b[2J\x16\x01\x1f\tZ\x19x\x05";
+
+    EditorSession s;
+    // Ctrl-V typed between two colours, in overtype and in insert mode.
+    s.Script().Keys("a").Key(22).Keys("b").Extended(ScanIns).Extended(ScanLeft).Key(22).Extended(ScanIns);
+    s.Run();
+    EXPECT_EQ(PageText(1).substr(0, 5), std::string("a\x16\x16" "b "));
+    EXPECT_TRUE(PageMatchesScreen());
+
+    s.Go(1, 2).Script().Extended(ScanAltB).Key(13);
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_EQ(PageText(2).substr(0, token.size()), token);
+
+    PagePicture before = PagePicture::Take();
+    s.Go(1, 1).Script().Extended(ScanAltY).Extended(ScanAltU);
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    s.Go(1, 2).Script().Extended(ScanAltY).Extended(ScanAltU);
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_TRUE(PagePicture::Take() == before);
+
+    // Deleting a character repaints the rest of the row.
+    s.Go(1, 2).Script().Extended(ScanDel);
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_EQ(PageText(2).substr(0, token.size() - 1), token.substr(1));
+
+    // The row moved to row 24, then a prompt over it and the repaint.
+    // Esc at the name asks the picker, and Esc there ends the command.
+    s.Go(1, 2).Script().Extended(ScanAltY);
+    s.Go(1, 24).Script().Extended(ScanAltU).Extended(ScanAltL).Key(27).Key(27);
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_EQ(PageText(24).substr(0, token.size() - 1), token.substr(1));
+    ControlCodeDataDirectory = saved_data;
+}
+
+// With unsaved changes an extended key is no yes either; its scan code is
+// taken with it and does nothing.
+TEST(PageAndScreen, QuitWithUnsavedChangesTakesAnExtendedKeyAsNo) {
+    EditorSession s;
+    s.Script().Keys("abc").Key(27).Extended(ScanAltY);
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_EQ(PageText(1).substr(0, 4), "abc ");
+    EXPECT_TRUE(PageMatchesScreen());
+}
+
+// The file chosen in the picker is gone by the time it is opened. The
+// screen shows the page again under the message, so the row operations that
+// read the screen back keep the drawing. The name holds codes that would
+// clear the screen and play a tune: the message shows them as glyphs.
+TEST(PageAndScreen, AFileThatCannotBeOpenedAfterThePickerLeavesTheDrawing) {
+    struct RemovingHost : EditorHost {
+        std::string Doomed;
+        void WaitForInput(int timeout_ms) override {
+            // Once the picker shows the file, it is removed under it.
+            if (!Doomed.empty() && ScreenText(25).find("Select the file to load") != std::string::npos) {
+                unlink(Doomed.c_str());
+                Doomed.clear();
+            }
+            EditorHost::WaitForInput(timeout_ms);
+        }
+    };
+    ScratchDirectory dir;
+    const std::string name = "X\x1b[2J\x1b[MCDE\x0e.ANS";
+    dir.Write(name, "never shown");
+    RemovingHost host;
+    host.Doomed = dir.Path + "/" + name;
+    host.Key(12).Key(12).Keys("drawing").Key(13).Keys("kept");
+    // The picker's keys come after a pause, once it shows.
+    host.Extended(ScanAltL).Key(13).Wait(10).Extended(ScanRight).Key(13).Wait(10);
+    host.Extended(ScanAltI).Extended(ScanAltS).Keys("Aafter").Key(13);
+    ASSERT_TRUE(RunProgram(host).ScriptRanOut);
+
+    EXPECT_TRUE(host.Doomed.empty());
+    EXPECT_EQ(PageText(1).substr(0, 8), "drawing ");
+    EXPECT_EQ(PageText(3).substr(0, 5), "kept ");
+    EXPECT_TRUE(PageMatchesScreen());
+    EXPECT_TRUE(host.ShowedOnRow24("\x1b[2J\x1b[MCDE\x0e.ANS does not exist!"));
+    for (const std::string& event : host.ToneLog) EXPECT_EQ(event.rfind("tone", 0), std::string::npos) << event;
+    std::string file = dir.Read("AFTER.ANS");
+    EXPECT_NE(file.find("drawing"), std::string::npos) << file;
+    EXPECT_NE(file.find("kept"), std::string::npos) << file;
+}
+
+// Every message stays on row 24, however long the name it quotes: the name
+// gives way at its start.
+TEST(PageAndScreen, AMessageQuotingALongNameStaysOnRow24) {
+    ScratchDirectory dir;
+    EditorSession s;
+    s.Run();
+    const std::string status = ScreenText(25);
+    const std::string typed(65, 'q');
+    LoadByName(s, typed);
+    s.Continue();
+    const std::string cut = "File \x11" + std::string(57, 'Q') + " does not exist!";
+    EXPECT_TRUE(s.Host.ShowedOnRow24(cut));
+    EXPECT_EQ(ScreenText(25), status);
+    EXPECT_TRUE(PageMatchesScreen());
+    EXPECT_EQ(ScreenText(24, 1, 79), Repeat(79, ' '));
+}
+
+// A file's bells and tunes end when a key is pressed while it loads; the
+// picture still loads whole and the key is not typed.
+TEST(PageAndScreen, AKeyEndsTheSoundOfAFileBeingLoaded) {
+    ScratchDirectory dir;
+    // 255 chimes (about 30 s), then eight whole notes at the slowest tempo.
+    dir.Write("NOISY.ANS", std::string("A\x19\x07\xff") + "\x1b[MT32L1CDEFGABC\x0e" + "B\x1b[MT200L8C\x0e" + "C");
+    struct Case {
+        const char* what;
+        bool press;
+        bool extended;
+    };
+    for (const Case& c : {Case{"no key", false, false}, Case{"Esc", true, false}, Case{"Alt-X", true, true}}) {
+        SCOPED_TRACE(c.what);
+        EditorSession s;
+        s.Run();
+        s.ForgetTones();
+        const uint64_t start = s.Host.Now;
+        s.Script().Extended(ScanAltL).Keys("noisy.ans").Key(13);
+        if (!c.press) s.Script().Wait(200000);
+        if (c.press) {
+            s.Script().Wait(1000);
+            if (c.extended)
+                s.Script().Extended(ScanAltX);
+            else
+                s.Script().Key(27);
+        }
+        s.Script().Key(12).Keys("z");
+        s.Continue();
+        const uint64_t took = s.Host.Now - start;
+        EXPECT_EQ(PageText(1).substr(0, 4), "zBC ");
+        EXPECT_TRUE(PageMatchesScreen());
+        if (c.press) {
+            EXPECT_LT(took, 1500u);
+            EXPECT_LE(s.Beeps(), 10);
+            // The tune after the key keeps its settings for later tunes.
+            EXPECT_EQ(MusicSettings.Tempo, 200);
+        } else {
+            EXPECT_GT(took, 90000u);
+            EXPECT_EQ(s.Beeps(), 255);
+        }
+    }
+}
+
+// A flood of refused keys (a paste past the page's end) is worked off
+// without a chime for each; the keys a person types after it still beep.
+TEST(PageAndScreen, BeepsAreLeftOutWhileMoreKeysWait) {
+    EditorSession s;
+    s.Run();
+    s.ForgetTones();
+    const uint64_t start = s.Host.Now;
+    s.Script().Keys(std::string(2000, 'p'));
+    s.Continue();
+    EXPECT_EQ(s.Beeps(), 1);  // the last refused key finds no key after it
+    EXPECT_LT(s.Host.Now - start, 1000u);
+    EXPECT_EQ(PageText(24), Repeat(79, 'p'));
+    for (int i = 0; i < 3; ++i) s.Script().Wait(300).Key('p');
+    s.Continue();
+    EXPECT_EQ(s.Beeps(), 4);
+}
+
+}  // namespace
+}  // namespace ruzoruda::testing
