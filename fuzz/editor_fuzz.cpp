@@ -257,6 +257,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) std::abort();
     StartDirectory = cwd;
+    // Made before the exit handler is registered, so that it is still
+    // there when the handler runs.
+    Scratch();
     std::atexit(RemoveScratchAtExit);
     // Belt and braces: even a shell command would find nothing to run.
     setenv("COMSPEC", "/nonexistent/ruzoruda-fuzz-shell", 1);
