@@ -95,7 +95,9 @@ TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
         EXPECT_EQ(PageText(1).substr(0, 5), "xyLD ");
         EXPECT_EQ(PageText(3).substr(0, 8), "row two ");
         PagePicture saved = PagePicture::Take();
+        // What the save wrote stays on row 24 until the next key.
         SaveAnsi(s, "out");
+        s.Script().Key(12);
         EXPECT_TRUE(StepKeepsPageAndScreen(s));
         LoadByName(s, "out.ans");
         EXPECT_TRUE(StepKeepsPageAndScreen(s));
@@ -179,14 +181,18 @@ TEST(PageAndScreen, AFileThatCannotBeOpenedAfterThePickerLeavesTheDrawing) {
     host.Key(12).Key(12).Keys("drawing").Key(13).Keys("kept");
     // The picker's keys come after a pause, once it shows.
     host.Extended(ScanAltL).Key(13).Wait(10).Extended(ScanRight).Key(13).Wait(10);
-    host.Extended(ScanAltI).Extended(ScanAltS).Keys("Aafter").Key(13);
+    host.Extended(ScanAltI).Extended(ScanAltS).Keys("Aafter").Key(13).Key(12);
     ASSERT_TRUE(RunProgram(host).ScriptRanOut);
 
     EXPECT_TRUE(host.Doomed.empty());
     EXPECT_EQ(PageText(1).substr(0, 8), "drawing ");
     EXPECT_EQ(PageText(3).substr(0, 5), "kept ");
     EXPECT_TRUE(PageMatchesScreen());
-    EXPECT_TRUE(host.ShowedOnRow24("\x1b[2J\x1b[MCDE\x0e.ANS does not exist!"));
+    // The codes' bytes are shown (as glyphs or the picker's stand-in for
+    // a control byte), not acted on.
+    EXPECT_TRUE(host.ShowedOnRow24("[2J"));
+    EXPECT_TRUE(host.ShowedOnRow24("[MCDE"));
+    EXPECT_TRUE(host.ShowedOnRow24(".ANS does not exist!"));
     for (const std::string& event : host.ToneLog) EXPECT_EQ(event.rfind("tone", 0), std::string::npos) << event;
     std::string file = dir.Read("AFTER.ANS");
     EXPECT_NE(file.find("drawing"), std::string::npos) << file;
