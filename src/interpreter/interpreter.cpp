@@ -19,6 +19,7 @@ using State = InterpreterState;
 constexpr uint8_t Esc = 27;
 constexpr uint8_t AvatarLeadIn = 0x16;
 constexpr uint8_t RepeatLeadIn = 0x19;
+constexpr uint8_t Sub = 26;
 
 // ANSI colour 0..7 (black, red, green, yellow, blue, magenta, cyan, white)
 // as a PC colour number.
@@ -528,26 +529,277 @@ size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
     return taken;
 }
 
-// Inside a sequence every byte goes to InterpretByte, and so does a control
-// byte that starts one or acts alone: only the ground state has runs of text
-// (and of line ends) to take in one step.
-void InterpretBytes(const uint8_t* bytes, size_t count) {
-    size_t i = 0;
-    while (i < count) {
-        uint8_t b = bytes[i];
-        if (Interpreter.State != State::Ground || (b < 32 && b != '\r' && b != '\n')) {
-            InterpretByte(b);
-            ++i;
-            continue;
-        }
-        size_t run = InterpretGroundRun(bytes + i, count - i);
-        if (run == 0) {
-            InterpretByte(b);
-            ++i;
-        }
-        i += run;
-    }
+namespace {
+
+// The block player: InterpretByte's work on a block of bytes, with the parse
+// state, the cursor, the window and the attribute in locals for as long as
+// the bytes are text, CR, LF, a complete CSI sequence of digits and
+// semicolons, an AVATAR colour or goto, or a repeat of a glyph. Everything
+// else goes to InterpretByte itself, with the locals written back before and
+// read again after, so that both paths draw exactly the same.
+
+// While text runs off the bottom of the full screen, the rows are written in
+// this taller image instead, and a scroll only moves where the screen starts
+// in it; the screen is copied back when the run ends. That replaces a block
+// move of 24 rows per line feed with a blank row.
+constexpr int TallSlack = 200;
+Cell TallCells[ScreenHeight + TallSlack][ScreenWidth];
+// Scrolls done in ScreenCells itself before the taller image pays for its
+// two copies.
+constexpr int DirectScrollsBeforeTall = 8;
+
+// The bytes HandleControlChar shows as glyphs.
+constexpr bool ShownAsGlyph(uint8_t b) {
+    return b >= 32 || !(b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13);
 }
+
+struct BlockPlayer {
+    Cell (*Rows)[ScreenWidth] = ScreenCells;  // ScreenCells, or the screen's place in TallCells
+    int TallBase = -1;                        // -1: writing ScreenCells
+    int DirectScrolls = 0;
+    State InState = State::Ground;
+    bool Reverse = false;
+    bool Inside = false;  // the cursor is in the window: writes are plain cell stores
+    uint8_t Attr = 7;
+    int X = 1, Y = 1;
+    int Left = 1, Top = 1, Right = ScreenWidth, Bottom = ScreenHeight;
+
+    void Load() {
+        InState = Interpreter.State;
+        Reverse = Interpreter.ReverseVideo;
+        Attr = ConsoleAttr;
+        X = HardwareCursorX;
+        Y = HardwareCursorY;
+        Left = WindowLeft;
+        Top = WindowTop;
+        Right = WindowRight;
+        Bottom = WindowBottom;
+        Inside = CursorInsideWindow();
+    }
+
+    void LeaveTall() {
+        if (TallBase < 0) return;
+        std::memcpy(ScreenCells, TallCells[TallBase], sizeof ScreenCells);
+        TallBase = -1;
+        Rows = ScreenCells;
+        DirectScrolls = 0;
+    }
+
+    void Store() {
+        LeaveTall();
+        Interpreter.State = InState;
+        Interpreter.ReverseVideo = Reverse;
+        ConsoleAttr = Attr;
+        HardwareCursorX = X;
+        HardwareCursorY = Y;
+    }
+
+    bool FullScreen() const { return Left == 1 && Top == 1 && Right == ScreenWidth && Bottom == ScreenHeight; }
+
+    void Scroll() {
+        if (TallBase < 0) {
+            if (!FullScreen() || ++DirectScrolls <= DirectScrollsBeforeTall) {
+                ConsoleAttr = Attr;
+                ScrollWindowUp(1);
+                return;
+            }
+            std::memcpy(TallCells, ScreenCells, sizeof ScreenCells);
+            TallBase = 0;
+        }
+        if (++TallBase > TallSlack) {
+            std::memmove(TallCells, TallCells[TallBase], sizeof ScreenCells);
+            TallBase = 0;
+        }
+        Rows = &TallCells[TallBase];
+        Cell* row = Rows[ScreenHeight - 1];
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = Cell{' ', Attr};
+    }
+
+    void LineFeed() {
+        if (Y < Bottom)
+            ++Y;
+        else
+            Scroll();
+    }
+
+    void Glyphs(uint8_t ch, int count) {
+        while (count > 0) {
+            int room = Right - X + 1;
+            int n = count < room ? count : room;
+            Cell* cell = &Rows[Y - 1][X - 1];
+            for (int i = 0; i < n; ++i) cell[i] = Cell{ch, Attr};
+            X += n;
+            count -= n;
+            if (X > Right) {
+                X = Left;
+                LineFeed();
+            }
+        }
+    }
+
+    void Glyph(uint8_t ch) {
+        Rows[Y - 1][X - 1] = Cell{ch, Attr};
+        if (++X > Right) {
+            X = Left;
+            LineFeed();
+        }
+    }
+
+    // SelectGraphicRendition on the locals.
+    void Rendition(const uint16_t* p, int count) {
+        for (int i = 0; i < count; ++i) {
+            uint8_t a = Reverse ? SwapHalves(Attr) : Attr;
+            uint16_t n = p[i];
+            switch (n) {
+                case 0:
+                    Reverse = false;
+                    a = 0x07;
+                    break;
+                case 1: a |= 0x08; break;
+                case 2:
+                case 22: a &= 0xF7; break;
+                case 4: a = static_cast<uint8_t>((a & 0xF8) | 0x01); break;
+                case 5: a |= 0x80; break;
+                case 7: Reverse = true; break;
+                case 24: a = static_cast<uint8_t>((a & 0xF8) | 0x04); break;
+                case 25: a &= 0x7F; break;
+                case 27: Reverse = false; break;
+                default:
+                    if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & 0xF8) | AnsiToPcColour[n - 30]);
+                    if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & 0x8F) | (AnsiToPcColour[n - 40] << 4));
+                    break;
+            }
+            Attr = Reverse ? SwapHalves(a) : a;
+        }
+    }
+
+    // ESC [ parameters final, whole in [at, end) and made of digits and
+    // semicolons only: carried out, and the bytes it took returned; else 0.
+    size_t Csi(const uint8_t* at, const uint8_t* end) {
+        const uint8_t* q = at + 2;
+        if (q >= end || at[1] != '[') return 0;
+        uint16_t p[10] = {};
+        int count = 1;
+        bool in_number = false;
+        for (; q < end; ++q) {
+            uint8_t c = *q;
+            if (c >= '0' && c <= '9') {
+                uint16_t& slot = p[count - 1];
+                slot = static_cast<uint16_t>(in_number ? slot * 10 + (c - '0') : c - '0');
+                in_number = true;
+            } else if (c == ';') {
+                if (count < 10) ++count;
+                in_number = false;
+            } else {
+                break;
+            }
+        }
+        if (q >= end) return 0;
+        uint8_t final = *q;
+        // Music, private marks, quotes and lead-ins take the slow path.
+        if (q == at + 2 && (final == 'M' || final == '=' || final == '?')) return 0;
+        if (final == '"' || final == '\'' || final == Esc || final == AvatarLeadIn || final == RepeatLeadIn) return 0;
+        Interpreter.TextBuffer.Length = 0;
+        std::memcpy(Interpreter.P, p, sizeof p);
+        Interpreter.ParamCount = static_cast<uint16_t>(count);
+        if (final == 'm') {
+            Rendition(p, count);
+        } else {
+            Store();
+            FinalByte(final);
+            Load();
+        }
+        return static_cast<size_t>(q - at) + 1;
+    }
+
+    // 0x16 with its sub-code 0x01 (colour) or 0x08 (goto) and arguments,
+    // whole in [at, end): carried out, and the bytes it took returned; else 0.
+    size_t Avatar(const uint8_t* at, const uint8_t* end) {
+        if (end - at >= 3 && at[1] == 0x01) {
+            Attr = at[2];
+            return 3;
+        }
+        if (end - at >= 4 && at[1] == 0x08) {
+            int row = at[2], column = at[3];
+            Interpreter.P[0] = at[2];
+            Interpreter.ParamCount = 0;
+            if (column >= 1 && row >= 1 && column <= Right - Left + 1 && row <= Bottom - Top + 1) {
+                X = Left + column - 1;
+                Y = Top + row - 1;
+            }
+            return 4;
+        }
+        return 0;
+    }
+
+    // 0x19, a character shown as a glyph and a count, whole in [at, end).
+    size_t Repeat(const uint8_t* at, const uint8_t* end) {
+        if (end - at < 3 || !ShownAsGlyph(at[1])) return 0;
+        Interpreter.TextBuffer.Bytes[0] = at[1];
+        Interpreter.TextBuffer.Length = 1;
+        Glyphs(at[1], at[2]);
+        return 3;
+    }
+};
+
+// Plays bytes until their end or, when stop_at_sub, a SUB met outside a
+// sequence; returns how many it took.
+size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
+    BlockPlayer player;
+    player.Load();
+    const uint8_t* at = bytes;
+    const uint8_t* end = bytes + count;
+    while (at < end) {
+        uint8_t b = *at;
+        if (player.InState == State::Ground && player.Inside) {
+            if (b >= 32) {
+                player.Glyph(b);
+                ++at;
+                continue;
+            }
+            if (b == '\r') {
+                player.X = player.Left;
+                ++at;
+                continue;
+            }
+            if (b == '\n') {
+                player.LineFeed();
+                ++at;
+                continue;
+            }
+            if (b == Sub && stop_at_sub) break;
+            size_t taken = 0;
+            if (b == Esc)
+                taken = player.Csi(at, end);
+            else if (b == AvatarLeadIn)
+                taken = player.Avatar(at, end);
+            else if (b == RepeatLeadIn)
+                taken = player.Repeat(at, end);
+            else if (ShownAsGlyph(b)) {
+                player.Glyph(b);
+                taken = 1;
+            }
+            if (taken > 0) {
+                at += taken;
+                continue;
+            }
+        } else if (b == Sub && stop_at_sub && player.InState == State::Ground) {
+            break;
+        }
+        player.Store();
+        InterpretByte(b);
+        player.Load();
+        ++at;
+    }
+    player.Store();
+    return static_cast<size_t>(at - bytes);
+}
+
+}  // namespace
+
+void InterpretBytes(const uint8_t* bytes, size_t count) { PlayBlock(bytes, count, false); }
+
+size_t InterpretUntilSub(const uint8_t* bytes, size_t count) { return PlayBlock(bytes, count, true); }
 
 void WriteCodes(const ShortText& text) { InterpretBytes(text.Bytes, text.Length); }
 

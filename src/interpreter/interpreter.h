@@ -62,9 +62,12 @@ extern bool LineFeedReturns;
 void InterpreterStartup();
 
 void InterpretByte(uint8_t b);
-// InterpretByte on each byte in turn, with runs of printable text in the
-// ground state written straight into the screen cells.
+// InterpretByte on each byte in turn, with text, line ends and the common
+// sequences carried out straight on the screen cells.
 void InterpretBytes(const uint8_t* bytes, size_t count);
+// InterpretBytes up to, not including, the first SUB (26) met outside a
+// sequence, the loader's end of a file; returns how many bytes it took.
+size_t InterpretUntilSub(const uint8_t* bytes, size_t count);
 // When the interpreter is in its ground state, writes the leading run of
 // printable bytes (32..255), carriage returns and line feeds, and returns
 // how many it took; otherwise 0.

@@ -57,11 +57,12 @@ bool PlayScreenFile(TextFile& file) {
     const uint64_t content = ContentLength(file);
     LineFeedReturns = HasUnixLineEndsBefore(file, content);
     for (uint64_t played = 0; played < content;) {
-        // Plain text already in the file's buffer goes to the screen as a
-        // run; a SUB is never part of one, so the stop test below sees it.
+        // The bytes already in the file's buffer go to the interpreter as a
+        // block; it stops short of a SUB outside a sequence, which ends the
+        // file for the loader, and the test below sees it.
         if (file.Mode == TextFile::Mode::Reading && file.BufferPos < file.BufferLen) {
             size_t run = static_cast<size_t>(std::min<uint64_t>(file.BufferLen - file.BufferPos, content - played));
-            size_t shown = InterpretGroundRun(file.Buffer + file.BufferPos, run);
+            size_t shown = InterpretUntilSub(file.Buffer + file.BufferPos, run);
             file.BufferPos += shown;
             played += shown;
             if (played >= content) break;
