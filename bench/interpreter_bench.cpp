@@ -1,11 +1,14 @@
-// Interpreter throughput on four kinds of input, and libvterm's on the same
-// bytes in the same run. Each libvterm benchmark runs first, so the one after
-// it can show how many times libvterm's throughput ours is (x_libvterm).
+// Interpreter throughput on four kinds of input, with libvterm's and the
+// one-pass floor player's on the same bytes in the same run. For each input
+// libvterm and the floor run first, so that ours can show how many times
+// libvterm's throughput it reaches (x_libvterm) and how many times slower
+// than the floor it is (floor_x).
 
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
 #include "bench_support.h"
+#include "floor_player.h"
 #include "interpreter/interpreter.h"
 
 namespace ruzoruda::bench {
@@ -93,6 +96,7 @@ const std::string& Input(int kind) {
 const char* const KindNames[] = {"plain_text", "corpus", "colour_heavy", "avatar_repeats"};
 
 double LibvtermMBps[4] = {0, 0, 0, 0};
+double FloorMBps[4] = {0, 0, 0, 0};
 
 double MBps(size_t bytes, double seconds) { return seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0; }
 
@@ -116,10 +120,25 @@ void BM_Libvterm(benchmark::State& state, int kind) {
     vterm_free(vt);
 }
 
-// The loader and the converter play files one InterpretByte at a time;
-// the editor's own output goes through WriteCodes, which takes runs of
-// printable text in one step. bulk selects the second.
-void BM_Interpreter(benchmark::State& state, int kind, bool bulk) {
+void BM_Floor(benchmark::State& state, int kind) {
+    const std::string& bytes = Input(kind);
+    static Cell cells[ScreenHeight][ScreenWidth];
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        FloorPlay(data, bytes.size(), cells);
+        benchmark::DoNotOptimize(cells);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    FloorMBps[kind] = MBps(bytes.size() * static_cast<size_t>(state.iterations()), seconds);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+// interpreter/X hands the whole input to InterpretBytes, the block path that
+// the loader and ruzoruda-convert play a file's buffer through, and the
+// editor's WriteCodes its text. interpreter_bytewise/X calls InterpretByte
+// once per byte, the path the block player falls back to.
+void BM_Interpreter(benchmark::State& state, int kind, bool bytewise) {
     const std::string& bytes = Input(kind);
     QuietHost host;
     ResetMachine(host);
@@ -127,35 +146,38 @@ void BM_Interpreter(benchmark::State& state, int kind, bool bulk) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (bulk)
-            WriteCodes(std::string_view(bytes));
-        else
+        if (bytewise)
             for (size_t i = 0; i < bytes.size(); ++i) InterpretByte(data[i]);
+        else
+            InterpretBytes(data, bytes.size());
         benchmark::DoNotOptimize(ScreenCells);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double ours = MBps(bytes.size() * static_cast<size_t>(state.iterations()), seconds);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
     state.counters["input_KB"] = static_cast<double>(bytes.size()) / 1024.0;
+    std::string path = bytewise ? "InterpretByte" : "InterpretBytes";
     if (LibvtermMBps[kind] > 0) {
         double ratio = ours / LibvtermMBps[kind];
         state.counters["x_libvterm"] = ratio;
-        // The budget is for ordinary text and real screens; the other two
-        // inputs are shown for where time goes.
-        // The budget is for the byte-at-a-time path on ordinary text and on
-        // real screens; the rest is shown for where time goes.
-        ReportFigure(std::string(bulk ? "WriteCodes" : "InterpretByte") + " vs libvterm, " + KindNames[kind], ratio,
-                     !bulk && kind <= 1 ? 2.0 : 0, true, "x");
+        // libvterm does not know AVATAR: that ratio is shown for scale only.
+        ReportFigure(path + " vs libvterm, " + KindNames[kind], ratio, !bytewise && kind <= 2 ? 3.0 : 0, true, "x");
+    }
+    if (FloorMBps[kind] > 0 && ours > 0) {
+        double slower = FloorMBps[kind] / ours;
+        state.counters["floor_x"] = slower;
+        if (!bytewise) ReportFigure(path + " time / one-pass floor, " + KindNames[kind], slower, 2.0, false, "x");
     }
 }
 
-// Interleaved so that each of ours follows libvterm's on the same input.
+// Interleaved so that ours follows libvterm's and the floor's on the same input.
 [[maybe_unused]] const int Registered = [] {
     for (int kind = 0; kind < 4; ++kind) {
         benchmark::RegisterBenchmark((std::string("libvterm/") + KindNames[kind]).c_str(), BM_Libvterm, kind);
+        benchmark::RegisterBenchmark((std::string("floor/") + KindNames[kind]).c_str(), BM_Floor, kind);
         benchmark::RegisterBenchmark((std::string("interpreter/") + KindNames[kind]).c_str(), BM_Interpreter, kind,
                                      false);
-        benchmark::RegisterBenchmark((std::string("interpreter_writecodes/") + KindNames[kind]).c_str(),
+        benchmark::RegisterBenchmark((std::string("interpreter_bytewise/") + KindNames[kind]).c_str(),
                                      BM_Interpreter, kind, true);
     }
     return 0;

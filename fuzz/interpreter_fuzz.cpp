@@ -1,6 +1,7 @@
 // Arbitrary bytes through the interpreter: the cursor and the window must
 // stay on the screen after every byte, and feeding the bytes one at a time
-// must draw what feeding them as one text draws.
+// must draw what feeding them as one block draws, and as two blocks cut
+// where the first byte says.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@ struct Snapshot {
     int X, Y;
     uint8_t Attr;
     InterpreterState State;
+    bool Reverse;
 };
 
 Snapshot Take() {
@@ -25,12 +27,13 @@ Snapshot Take() {
     s.Y = HardwareCursorY;
     s.Attr = ConsoleAttr;
     s.State = Interpreter.State;
+    s.Reverse = Interpreter.ReverseVideo;
     return s;
 }
 
 bool Same(const Snapshot& a, const Snapshot& b) {
     return std::memcmp(a.Cells, b.Cells, sizeof a.Cells) == 0 && a.X == b.X && a.Y == b.Y && a.Attr == b.Attr &&
-           a.State == b.State;
+           a.State == b.State && a.Reverse == b.Reverse;
 }
 
 }  // namespace
@@ -50,5 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Snapshot at_once;
     at_once = Take();
     if (!Same(one_by_one, at_once)) std::abort();
+
+    if (size > 0) {
+        size_t cut = data[0] % size;
+        StartFuzzMachine();
+        InterpretBytes(data, cut);
+        InterpretBytes(data + cut, size - cut);
+        static Snapshot in_two;
+        in_two = Take();
+        if (!Same(one_by_one, in_two)) std::abort();
+    }
     return 0;
 }

@@ -563,6 +563,9 @@ struct BlockPlayer {
     uint8_t Attr = 7;
     int X = 1, Y = 1;
     int Left = 1, Top = 1, Right = ScreenWidth, Bottom = ScreenHeight;
+    // A blank row in BlankAttr, copied in at each scroll in TallCells.
+    int BlankAttr = -1;
+    Cell BlankCells[ScreenWidth];
 
     void Load() {
         InState = Interpreter.State;
@@ -606,13 +609,19 @@ struct BlockPlayer {
             std::memcpy(TallCells, ScreenCells, sizeof ScreenCells);
             TallBase = 0;
         }
-        if (++TallBase > TallSlack) {
-            std::memmove(TallCells, TallCells[TallBase], sizeof ScreenCells);
+        if (TallBase < TallSlack) {
+            ++TallBase;
+        } else {
+            // Out of room below: the rows that stay go back to the top.
+            std::memmove(TallCells, TallCells[TallBase + 1], sizeof(Cell) * ScreenWidth * (ScreenHeight - 1));
             TallBase = 0;
         }
         Rows = &TallCells[TallBase];
-        Cell* row = Rows[ScreenHeight - 1];
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = Cell{' ', Attr};
+        if (BlankAttr != Attr) {
+            for (Cell& cell : BlankCells) cell = Cell{' ', Attr};
+            BlankAttr = Attr;
+        }
+        std::memcpy(Rows[ScreenHeight - 1], BlankCells, sizeof BlankCells);
     }
 
     void LineFeed() {
@@ -699,17 +708,26 @@ struct BlockPlayer {
         // Music, private marks, quotes and lead-ins take the slow path.
         if (q == at + 2 && (final == 'M' || final == '=' || final == '?')) return 0;
         if (final == '"' || final == '\'' || final == Esc || final == AvatarLeadIn || final == RepeatLeadIn) return 0;
+        size_t taken = static_cast<size_t>(q - at) + 1;
+        // The parameter list and the text buffer are dead once a sequence
+        // has ended: the two commonest commands leave them as they are.
+        if (final == 'm') {
+            Rendition(p, count);
+            return taken;
+        }
+        if (final == 'C') {
+            int x = X - Left + 1 + (p[0] ? p[0] : 1);
+            if (x > Right - 1) x = Right - 1;
+            if (x >= 1 && x <= Right - Left + 1) X = Left + x - 1;
+            return taken;
+        }
         Interpreter.TextBuffer.Length = 0;
         std::memcpy(Interpreter.P, p, sizeof p);
         Interpreter.ParamCount = static_cast<uint16_t>(count);
-        if (final == 'm') {
-            Rendition(p, count);
-        } else {
-            Store();
-            FinalByte(final);
-            Load();
-        }
-        return static_cast<size_t>(q - at) + 1;
+        Store();
+        FinalByte(final);
+        Load();
+        return taken;
     }
 
     // 0x16 with its sub-code 0x01 (colour) or 0x08 (goto) and arguments,
@@ -753,8 +771,18 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
         uint8_t b = *at;
         if (player.InState == State::Ground && player.Inside) {
             if (b >= 32) {
-                player.Glyph(b);
-                ++at;
+                // A run of text along the cursor's row.
+                Cell* row = player.Rows[player.Y - 1];
+                int x = player.X;
+                const uint8_t* stop = at + std::min<ptrdiff_t>(end - at, player.Right - x + 1);
+                uint8_t attr = player.Attr;
+                do row[x++ - 1] = Cell{*at++, attr};
+                while (at < stop && *at >= 32);
+                player.X = x;
+                if (x > player.Right) {
+                    player.X = player.Left;
+                    player.LineFeed();
+                }
                 continue;
             }
             if (b == '\r') {

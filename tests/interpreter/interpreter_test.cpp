@@ -376,6 +376,89 @@ TEST_F(InterpreterTest, TextAndLineEndsDrawAsWriteCharDoes) {
     }
 }
 
+// The block path keeps the parse state, the cursor and the colour in locals
+// and carries the common codes out itself; on every input it must leave what
+// byte-by-byte feeding leaves, in the full screen and in a smaller window.
+TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
+    std::string long_scroll;
+    for (int i = 0; i < 520; ++i) {
+        long_scroll += std::string(static_cast<size_t>(i % 90), static_cast<char>('a' + i % 26));
+        long_scroll += i % 7 == 0 ? E + "[3" + std::to_string(i % 8) + "m" : "";
+        long_scroll += i % 300 == 0 ? E + "[1;1H" + E + "[25;1H" : "";
+        long_scroll += "\r\n";
+    }
+    // Runs off the bottom long enough to use up the room of the scrolling
+    // image and ends soon after, so that its turn-around shows.
+    std::string numbered_lines = E + "[25;1H";
+    for (int i = 0; i < 230; ++i) numbered_lines += "line " + std::to_string(i) + "\r\n";
+    const std::string inputs[] = {
+        numbered_lines,
+        E + "[1;33;44mA" + E + "[7mB" + E + "[1;31mC" + E + "[27mD" + E + "[0;5;2;22;25;24;4;47mE" + E + "[mF",
+        E + "[7;7;0;7;1;2;3;4;5;6;7;8;9;37;46mX" + E + "[;;;;;;;;;;;;;41mY" + E + "[99999;70000mZ",
+        E + "[5C" + "a" + E + "[C" + E + "[0C" + E + "[200C" + "b" + E + "[65535Cc",
+        E + "[25;80H" + "xy" + E + "[H" + E + "[2J" + E + "[?7h" + E + "[=3h" + E + "[5\r" + "q",
+        E + "[\"a;b\"m" + E + "[1" + E + "[2m" + E + "[3\x16\x01\x1fZ" + E + "[4\x19Q\x05" + E + "x",
+        "\x16\x01\x4e" "ab\x16\x08\x05\x07" "c\x16\x08\x00\x05" "d\x16\x08\x19\x50" "e\x16\x08\x1a\x01" "f",
+        "\x19\x01\x05\x19\x1a\x03\x19\x1b\x02\x19\x07\x02\x19\x0a\x03\x19\x0d\x01\x19\x09\x02\x19\x08\x01",
+        E + "[24;70H" + "\x19\xdb\xff" + "\x19\xb1\x00" + "\x16\x02" "\x16\x07" "\x16\x19\x02" "ab\x03",
+        long_scroll,
+        E + "[25;1H" + std::string(2000, 'w') + E + "[2;2H" + std::string(40, '\n') + "\x16\x01\x17" + "\n\n\n",
+    };
+    struct Window {
+        int Left, Top, Right, Bottom;
+    };
+    const Window windows[] = {{1, 1, 80, 25}, {5, 3, 40, 12}};
+    for (auto w : windows) {
+        for (const auto& input : inputs) {
+            SetUp();
+            FillScreen('.');
+            SetWindow(w.Left, w.Top, w.Right, w.Bottom);
+            Feed(input);
+            std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+            int x = HardwareCursorX, y = HardwareCursorY;
+            uint8_t attr = ConsoleAttr;
+            InterpreterState state = Interpreter.State;
+            bool reverse = Interpreter.ReverseVideo;
+
+            SetUp();
+            FillScreen('.');
+            SetWindow(w.Left, w.Top, w.Right, w.Bottom);
+            WriteCodes(input);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0], [](Cell a, Cell b) {
+                return a.Char == b.Char && a.Attr == b.Attr;
+            })) << ::testing::PrintToString(input.substr(0, 60));
+            EXPECT_EQ(HardwareCursorX, x);
+            EXPECT_EQ(HardwareCursorY, y);
+            EXPECT_EQ(ConsoleAttr, attr);
+            EXPECT_EQ(Interpreter.State, state);
+            EXPECT_EQ(Interpreter.ReverseVideo, reverse);
+            SetWindow(1, 1, 80, 25);
+        }
+    }
+}
+
+// The loader's block call ends before a SUB in the ground state, and takes
+// a SUB inside a sequence as the sequence's byte.
+TEST_F(InterpreterTest, BlockPathStopsAtSubOutsideASequence) {
+    const struct {
+        std::string Input;
+        size_t Taken;
+    } cases[] = {
+        {"ab\x1a" "cd", 2},
+        {"\x1a", 0},
+        {E + "[1\x1a" "x\x1a", 5},
+        {"\x16\x01\x1a" "z\x1a", 4},
+        {"\x19\x1a\x02" "\x1a", 3},
+        {"no end", 6},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.Input.data());
+        EXPECT_EQ(InterpretUntilSub(bytes, c.Input.size()), c.Taken) << ::testing::PrintToString(c.Input);
+        EXPECT_FALSE(InSequence());
+    }
+}
+
 TEST_F(InterpreterTest, BellChimesRising) {
     Feed("\x07");
     EXPECT_EQ(Log(), "stop, tone 600, pause 40, tone 800, pause 40, tone 1000, pause 40, stop");
