@@ -16,7 +16,10 @@ namespace {
 void ReportMemory(benchmark::State& state, const std::string& name, long peak, long wait4_peak) {
     state.counters["peak_rss_KB"] = static_cast<double>(peak);
     state.counters["wait4_maxrss_KB"] = static_cast<double>(wait4_peak);
-    ReportFigure("peak resident memory, " + name, static_cast<double>(peak) / 1024.0, 8, false, "MB");
+    // The editor has 8 MiB; the converter, which keeps no more than one
+    // read buffer of its input, 4 MiB.
+    double budget = name == "ruzoruda-convert" ? 4 : 8;
+    ReportFigure("peak resident memory, " + name, static_cast<double>(peak) / 1024.0, budget, false, "MB");
 }
 
 void BM_EditorPeakMemory(benchmark::State& state) {
