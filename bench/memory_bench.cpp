@@ -18,7 +18,7 @@ void ReportMemory(benchmark::State& state, const std::string& name, long peak, l
     state.counters["wait4_maxrss_KB"] = static_cast<double>(wait4_peak);
     // The editor has 8 MiB; the converter, which keeps no more than one
     // read buffer of its input, 4 MiB.
-    double budget = name == "ruzoruda-convert" ? 4 : 8;
+    double budget = name.rfind("ruzoruda-convert", 0) == 0 ? 4 : 8;
     ReportFigure("peak resident memory, " + name, static_cast<double>(peak) / 1024.0, budget, false, "MB");
 }
 

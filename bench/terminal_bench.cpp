@@ -192,7 +192,8 @@ void BM_TerminalTypedChar(benchmark::State& state) { MeasureSessionFrame(state, 
 void BM_TerminalCursorMove(benchmark::State& state) { MeasureSessionFrame(state, "cursor_move", 3); }
 
 void BM_TerminalRepaintEditor(benchmark::State& state) {
-    Measure(state, "repaint_editor", &Screens::Editor, 0);
+    // A nearly empty page: cleared in its commonest colour, then the rest.
+    Measure(state, "repaint_editor", &Screens::Editor, state.range(0) == 0 ? 500 : 0);
 }
 
 void BM_TerminalRepaintCorpus(benchmark::State& state) {

@@ -66,6 +66,7 @@ TerminalFacts ReadTerminalFacts() {
     facts.Colors = TerminfoNumber("colors");
     facts.HasBold = !TerminfoString("bold").empty();
     facts.HasCursorStyle = !TerminfoString("Ss").empty();
+    facts.HasBackColorErase = TerminfoFlag("bce");
     facts.HasMouse = !TerminfoString("kmous").empty();
     facts.EnterCa = TerminfoString("smcup");
     facts.LeaveCa = TerminfoString("rmcup");

@@ -276,6 +276,27 @@ bool PenFits(const TerminalCaps& caps, const TerminalPen& pen, const Segment& se
     return seg.AllBlank && BlankAlike(caps, pen.Attr, seg.Attr);
 }
 
+// The attribute whose blanks cover the most cells: those look alike to it
+// and come out of a clear in it as they are.
+uint8_t CommonestBlank(const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth]) {
+    int count[256] = {};
+    for (const auto& row : cells)
+        for (const Cell& cell : row)
+            if (BlankGlyph(cell.Char)) ++count[cell.Attr];
+    int best = 0x07, best_cells = -1;
+    for (int a = 0; a < 256; ++a) {
+        if (!count[a]) continue;
+        int alike = 0;
+        for (int b = 0; b < 256; ++b)
+            if (count[b] && BlankAlike(caps, static_cast<uint8_t>(a), static_cast<uint8_t>(b))) alike += count[b];
+        if (alike > best_cells || (alike == best_cells && count[a] > count[best])) {
+            best = a;
+            best_cells = alike;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
 size_t PenCost(const TerminalCaps& caps, const TerminalPen& pen, const Segment& seg) {
     if (PenFits(caps, pen, seg)) return 0;
     return TransitionParams(caps, pen, seg.Attr).size() + 3;
@@ -316,8 +337,25 @@ std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr) {
 void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
                  const CursorView& cursor, std::string& out) {
     bool everything = !frame.Valid;
-    if (everything) {
-        // Clears the terminal beyond our 80 x 25 too, in its own colours.
+    if (everything && caps.BackColorErase) {
+        // Clears in the commonest blank's colour and leaves only the other
+        // cells to draw: a nearly empty page costs a tenth of writing every
+        // cell. The clear reaches beyond our 80 x 25 too.
+        uint8_t fill = CommonestBlank(caps, cells);
+        frame.Pen = TerminalPen{};
+        SetPen(caps, frame.Pen, fill, out);
+        out += "\x1b[H\x1b[2J";
+        frame.CursorX = frame.CursorY = 1;
+        for (int row = 0; row < ScreenHeight; ++row)
+            for (int x = 0; x < ScreenWidth; ++x) {
+                const Cell& now = cells[row][x];
+                bool cleared = BlankGlyph(now.Char) && BlankAlike(caps, now.Attr, fill);
+                frame.Shown[row][x] = cleared ? now : Cell{' ', fill};
+            }
+        everything = false;
+    } else if (everything) {
+        // Without that kind of clear every cell is written; the clear in the
+        // terminal's own colours reaches beyond our 80 x 25.
         out += "\x1b[0m\x1b[H\x1b[2J";
         frame.Pen = TerminalPen{};
         frame.CursorX = frame.CursorY = 1;

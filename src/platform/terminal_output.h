@@ -17,6 +17,7 @@ struct TerminalCaps {
     bool BrightByBold = false;   // 8-colour terminals: bright foreground as bold
     bool CursorStyles = true;    // DECSCUSR is understood
     bool Cp437Output = false;    // the terminal shows CP437 bytes, not UTF-8
+    bool BackColorErase = true;  // clearing fills with the pen's background
 };
 
 // The pen: what the terminal's current SGR state draws with.

@@ -119,6 +119,8 @@ TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
     p.Caps.Colors = ChooseColours(facts, colors);
     p.Caps.BrightByBold = colors >= 8 && colors < 16 && facts.HasBold;
     p.Caps.CursorStyles = facts.HasCursorStyle || xterm_like;
+    // Without terminfo an xterm-like terminal is taken to clear in the pen's colour.
+    p.Caps.BackColorErase = facts.HaveTerminfo ? facts.HasBackColorErase : xterm_like;
 
     bool cp437 = Cp437Term(term);
     if (facts.Charset == "cp437") cp437 = true;

@@ -21,6 +21,7 @@ struct TerminalFacts {
     int Colors = -1;          // terminfo colors, -1 when absent
     bool HasBold = false;     // terminfo bold
     bool HasCursorStyle = false;  // terminfo Ss
+    bool HasBackColorErase = false;  // terminfo bce
     bool HasMouse = false;        // terminfo kmous
     std::string EnterCa, LeaveCa;  // terminfo smcup, rmcup
     std::string PasteOn, PasteOff; // terminfo BE, BD (bracketed paste)

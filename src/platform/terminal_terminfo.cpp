@@ -30,4 +30,6 @@ int TerminfoNumber(const char* name) {
     return value < 0 ? -1 : value;
 }
 
+bool TerminfoFlag(const char* name) { return Loaded && tigetflag(const_cast<char*>(name)) > 0; }
+
 }  // namespace ruzoruda

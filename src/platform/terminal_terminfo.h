@@ -16,4 +16,7 @@ std::string TerminfoString(const char* name);
 // A numeric capability, -1 when the terminal lacks it.
 int TerminfoNumber(const char* name);
 
+// A boolean capability, false when the terminal lacks it.
+bool TerminfoFlag(const char* name);
+
 }  // namespace ruzoruda

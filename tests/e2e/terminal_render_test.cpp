@@ -158,6 +158,62 @@ TEST(TerminalRender, UnchangedFrameSendsNothingAndARepaintRestoresAll) {
     EXPECT_TRUE(ShowsScreen(t, caps, cells));
 }
 
+// A repaint clears in the commonest blank's colour (on terminals whose clear
+// takes the pen's background) and draws the rest; the emulator must show the
+// page exactly, with the clear or without it, and the next frame's changes
+// must land on what the repaint left.
+TEST(TerminalRender, RepaintsClearInTheCommonestColourAndDrawTheRest) {
+    using Page = void (*)(Cell (&)[ScreenHeight][ScreenWidth]);
+    const std::pair<const char*, Page> pages[] = {
+        {"blank in grey", [](Cell (&)[ScreenHeight][ScreenWidth]) {}},
+        {"blue page with text and a grey status row",
+         [](Cell (&c)[ScreenHeight][ScreenWidth]) {
+             for (auto& row : c)
+                 for (auto& cell : row) cell = Cell{' ', 0x1F};
+             for (int x = 0; x < ScreenWidth; ++x) c[24][x] = Cell{static_cast<uint8_t>('A' + x % 26), 0x70};
+             c[3][10] = Cell{0xDB, 0x1E};
+             c[3][11] = Cell{' ', 0x9E};  // a blinking blank on the same background
+             c[4][79] = Cell{0, 0x4F};    // a blank of another colour in the last column
+         }},
+        {"blanks in many foregrounds on black, a few cells of colour",
+         [](Cell (&c)[ScreenHeight][ScreenWidth]) {
+             for (int y = 0; y < ScreenHeight; ++y)
+                 for (int x = 0; x < ScreenWidth; ++x) c[y][x] = Cell{static_cast<uint8_t>(x % 3 ? ' ' : 255), static_cast<uint8_t>((x + y) % 16)};
+             c[12][40] = Cell{'*', 0x2C};
+             c[0][0] = Cell{' ', 0x60};
+         }},
+    };
+    for (const ModeCase& mode : Modes) {
+        for (bool erase : {true, false}) {
+            TerminalCaps caps = mode.Caps;
+            caps.BackColorErase = erase;
+            for (const auto& [name, fill] : pages) {
+                SCOPED_TRACE(std::string(mode.Name) + ", " + name + (erase ? ", clear in colour" : ", every cell"));
+                Cell cells[ScreenHeight][ScreenWidth];
+                for (auto& row : cells)
+                    for (auto& c : row) c = Cell{' ', 7};
+                fill(cells);
+                VirtualTerminal t(25, 80);
+                t.Feed("\x1b[44mstale\x1b[2J\x1b[31mold text");
+                TerminalFrame frame;
+                CursorView cursor;
+                std::string out;
+                RenderFrame(frame, caps, cells, cursor, out);
+                t.Feed(out);
+                ASSERT_TRUE(ShowsScreen(t, caps, cells));
+
+                cells[3][10] = Cell{' ', 0x07};
+                cells[20][5] = Cell{'x', 0x1F};
+                cells[24][79] = Cell{'z', 0x0C};
+                out.clear();
+                RenderFrame(frame, caps, cells, cursor, out);
+                t.Feed(out);
+                ASSERT_TRUE(ShowsScreen(t, caps, cells));
+            }
+        }
+    }
+}
+
 TEST(TerminalRender, MovesAfterWritingTheLastColumn) {
     // Writing column 80 leaves the terminal waiting to wrap: the next move
     // must not count from a column 81.
