@@ -284,15 +284,27 @@ void ApplySauceOptions(const Request& request) {
 // --------------------------------------------------------------------------
 // The formats.
 
+// Each row is built in a small buffer and appended once: the JSON is most of
+// a one-screen run's own work.
 void PrintPlane(std::string& out, const uint8_t (&plane)[PageRows][PageColumns]) {
     out += "[\n";
     for (int row = 0; row < PageRows; ++row) {
-        out += "  [";
+        char line[4 + PageColumns * 4 + 4];
+        size_t n = 0;
+        line[n++] = ' ';
+        line[n++] = ' ';
+        line[n++] = '[';
         for (int column = 0; column < PageColumns; ++column) {
-            if (column) out += ',';
-            out += std::to_string(plane[row][column]);
+            if (column) line[n++] = ',';
+            unsigned v = plane[row][column];
+            if (v >= 100) line[n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) line[n++] = static_cast<char>('0' + v / 10 % 10);
+            line[n++] = static_cast<char>('0' + v % 10);
         }
-        out += row + 1 < PageRows ? "],\n" : "]\n";
+        line[n++] = ']';
+        if (row + 1 < PageRows) line[n++] = ',';
+        line[n++] = '\n';
+        out.append(line, n);
     }
     out += "]";
 }

@@ -560,6 +560,7 @@ struct BlockPlayer {
     State InState = State::Ground;
     bool Reverse = false;
     bool Inside = false;  // the cursor is in the window: writes are plain cell stores
+    bool LineFeedReturns = false;
     uint8_t Attr = 7;
     int X = 1, Y = 1;
     int Left = 1, Top = 1, Right = ScreenWidth, Bottom = ScreenHeight;
@@ -578,6 +579,7 @@ struct BlockPlayer {
         Right = WindowRight;
         Bottom = WindowBottom;
         Inside = CursorInsideWindow();
+        LineFeedReturns = ruzoruda::LineFeedReturns;
     }
 
     void LeaveTall() {
@@ -791,6 +793,7 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
                 continue;
             }
             if (b == '\n') {
+                if (player.LineFeedReturns) player.X = player.Left;
                 player.LineFeed();
                 ++at;
                 continue;

@@ -1,6 +1,6 @@
 #include "interpreter/music.h"
 
-#include <cmath>
+#include <cstdint>
 
 #include "platform/console.h"
 #include "platform/host.h"
@@ -68,14 +68,22 @@ void ReadDots(MusicCursor& cursor, uint64_t& base) {
     }
 }
 
+// std::round for the non-negative times here, written out so that the
+// converter needs no maths library to start (it would be its only use).
+double RoundHalfUp(double x) {
+    if (!(x < 4503599627370496.0)) return x;  // 2^52 and above are whole already; inf and NaN stay
+    double whole = static_cast<double>(static_cast<int64_t>(x));
+    return x - whole >= 0.5 ? whole + 1 : whole;
+}
+
 int CutToLongest(double ms) { return ms > LongestPauseMs ? LongestPauseMs : static_cast<int>(ms); }
 
 void PlayNote(int entry, uint16_t length, uint64_t base) {
     // Once a key has ended the sound, notes take no time; the settings of
     // the string still count for the strings after it.
     if (SoundEndedByKey()) return;
-    int full = CutToLongest(std::round(static_cast<double>(base) / MusicSettings.Tempo / length * 240.0));
-    int sounding = static_cast<int>(std::round(MusicSettings.Articulation * static_cast<double>(full) / 8.0));
+    int full = CutToLongest(RoundHalfUp(static_cast<double>(base) / MusicSettings.Tempo / length * 240.0));
+    int sounding = static_cast<int>(RoundHalfUp(MusicSettings.Articulation * static_cast<double>(full) / 8.0));
     int silent = full - sounding;
     if (entry < 1 || entry > 84) {
         // A sharp B in octave 6 or a flat C in octave 0 has no pitch: the

@@ -408,33 +408,38 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         int Left, Top, Right, Bottom;
     };
     const Window windows[] = {{1, 1, 80, 25}, {5, 3, 40, 12}};
-    for (auto w : windows) {
-        for (const auto& input : inputs) {
-            SetUp();
-            FillScreen('.');
-            SetWindow(w.Left, w.Top, w.Right, w.Bottom);
-            Feed(input);
-            std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
-            int x = HardwareCursorX, y = HardwareCursorY;
-            uint8_t attr = ConsoleAttr;
-            InterpreterState state = Interpreter.State;
-            bool reverse = Interpreter.ReverseVideo;
+    for (bool returns : {false, true}) {
+        for (auto w : windows) {
+            for (const auto& input : inputs) {
+                SCOPED_TRACE(returns ? "LF returns" : "LF only feeds");
+                LineFeedReturns = returns;
+                SetUp();
+                FillScreen('.');
+                SetWindow(w.Left, w.Top, w.Right, w.Bottom);
+                Feed(input);
+                std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+                int x = HardwareCursorX, y = HardwareCursorY;
+                uint8_t attr = ConsoleAttr;
+                InterpreterState state = Interpreter.State;
+                bool reverse = Interpreter.ReverseVideo;
 
-            SetUp();
-            FillScreen('.');
-            SetWindow(w.Left, w.Top, w.Right, w.Bottom);
-            WriteCodes(input);
-            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0], [](Cell a, Cell b) {
-                return a.Char == b.Char && a.Attr == b.Attr;
-            })) << ::testing::PrintToString(input.substr(0, 60));
-            EXPECT_EQ(HardwareCursorX, x);
-            EXPECT_EQ(HardwareCursorY, y);
-            EXPECT_EQ(ConsoleAttr, attr);
-            EXPECT_EQ(Interpreter.State, state);
-            EXPECT_EQ(Interpreter.ReverseVideo, reverse);
-            SetWindow(1, 1, 80, 25);
+                SetUp();
+                FillScreen('.');
+                SetWindow(w.Left, w.Top, w.Right, w.Bottom);
+                WriteCodes(input);
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0], [](Cell a, Cell b) {
+                    return a.Char == b.Char && a.Attr == b.Attr;
+                })) << ::testing::PrintToString(input.substr(0, 60));
+                EXPECT_EQ(HardwareCursorX, x);
+                EXPECT_EQ(HardwareCursorY, y);
+                EXPECT_EQ(ConsoleAttr, attr);
+                EXPECT_EQ(Interpreter.State, state);
+                EXPECT_EQ(Interpreter.ReverseVideo, reverse);
+                SetWindow(1, 1, 80, 25);
+            }
         }
     }
+    LineFeedReturns = false;
 }
 
 // The loader's block call ends before a SUB in the ground state, and takes
