@@ -711,21 +711,22 @@ struct BlockPlayer {
         if (q == at + 2 && (final == 'M' || final == '=' || final == '?')) return 0;
         if (final == '"' || final == '\'' || final == Esc || final == AvatarLeadIn || final == RepeatLeadIn) return 0;
         size_t taken = static_cast<size_t>(q - at) + 1;
-        // The parameter list and the text buffer are dead once a sequence
-        // has ended: the two commonest commands leave them as they are.
+        // The record keeps the parameter list: an AVATAR code can run a
+        // command letter on it later.
+        if (final == 'C' && p[0] == 0) p[0] = 1;
+        Interpreter.TextBuffer.Length = 0;
+        std::memcpy(Interpreter.P, p, sizeof p);
+        Interpreter.ParamCount = static_cast<uint16_t>(count);
         if (final == 'm') {
             Rendition(p, count);
             return taken;
         }
         if (final == 'C') {
-            int x = X - Left + 1 + (p[0] ? p[0] : 1);
+            int x = X - Left + 1 + p[0];
             if (x > Right - 1) x = Right - 1;
             if (x >= 1 && x <= Right - Left + 1) X = Left + x - 1;
             return taken;
         }
-        Interpreter.TextBuffer.Length = 0;
-        std::memcpy(Interpreter.P, p, sizeof p);
-        Interpreter.ParamCount = static_cast<uint16_t>(count);
         Store();
         FinalByte(final);
         Load();

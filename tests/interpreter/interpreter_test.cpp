@@ -396,6 +396,8 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         E + "[1;33;44mA" + E + "[7mB" + E + "[1;31mC" + E + "[27mD" + E + "[0;5;2;22;25;24;4;47mE" + E + "[mF",
         E + "[7;7;0;7;1;2;3;4;5;6;7;8;9;37;46mX" + E + "[;;;;;;;;;;;;;41mY" + E + "[99999;70000mZ",
         E + "[5C" + "a" + E + "[C" + E + "[0C" + E + "[200C" + "b" + E + "[65535Cc",
+        // An AVATAR code with a command letter acts on the last sequence's parameters.
+        E + "[3;2H" + E + "[4C" + "\x16" "M" + E + "[0C" + "\x16" "C" + E + "[1;44m" + "\x16" "mZ" + E + "[2Kab\x16" "K",
         E + "[25;80H" + "xy" + E + "[H" + E + "[2J" + E + "[?7h" + E + "[=3h" + E + "[5\r" + "q",
         E + "[\"a;b\"m" + E + "[1" + E + "[2m" + E + "[3\x16\x01\x1fZ" + E + "[4\x19Q\x05" + E + "x",
         "\x16\x01\x4e" "ab\x16\x08\x05\x07" "c\x16\x08\x00\x05" "d\x16\x08\x19\x50" "e\x16\x08\x1a\x01" "f",
