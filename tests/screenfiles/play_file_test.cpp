@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter_fixture.h"
+#include "interpreter/interpreter_fixture.h"
 #include "screenfiles/play_file.h"
 #include "screenfiles/sauce.h"
 
