@@ -20,14 +20,15 @@ DESTDIR ?=
 # libansilove: the converter's PNG export (loaded when a picture is asked
 # for); libpng: its tests read the pictures back.
 RUN_PACKAGES = cmake g++ make pkg-config libncurses-dev libsdl2-dev libansilove-dev
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev
+# clang-format and clang-tidy: `make style`, the check CI runs on changed files.
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZORUDA_WERROR=ON \
             -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 PROGRAMS = ruzoruda ruzoruda-convert
 
-.PHONY: run programs install uninstall test build deps deps-run deps-test deps-fuzz bench fuzz clean
+.PHONY: run programs install uninstall test build deps deps-run deps-test deps-fuzz bench fuzz style clean
 
 # Installs the Debian packages of $(1) that are missing, as root or through sudo.
 define install_missing
@@ -83,6 +84,12 @@ test: build
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The C++ files changed against main (or in the last commit) held to
+# .clang-format on their changed lines and to .clang-tidy; see .ci/style.
+style: deps-test
+	$(CONFIGURE) -DRUZORUDA_TESTS=ON -DRUZORUDA_BENCH=ON >/dev/null
+	JOBS=$(JOBS) ./.ci/style $(BUILD)
 
 # Every figure in one run; the budget summary follows the table on stderr.
 # BENCH_FLAGS passes options on, e.g. BENCH_FLAGS=--benchmark_filter=interpreter

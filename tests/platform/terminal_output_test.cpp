@@ -14,10 +14,10 @@ TEST(TerminalOutput, PcColoursAreTheVgaPalette) {
         const char* Name;
         uint32_t Rgb;
     } palette[16] = {
-        {"black", 0x000000},      {"blue", 0x0000AA},        {"green", 0x00AA00},       {"cyan", 0x00AAAA},
-        {"red", 0xAA0000},        {"magenta", 0xAA00AA},     {"brown", 0xAA5500},       {"light grey", 0xAAAAAA},
-        {"dark grey", 0x555555},  {"light blue", 0x5555FF},  {"light green", 0x55FF55}, {"light cyan", 0x55FFFF},
-        {"light red", 0xFF5555},  {"light magenta", 0xFF55FF}, {"yellow", 0xFFFF55},    {"white", 0xFFFFFF},
+        {"black", 0x000000},     {"blue", 0x0000AA},          {"green", 0x00AA00},       {"cyan", 0x00AAAA},
+        {"red", 0xAA0000},       {"magenta", 0xAA00AA},       {"brown", 0xAA5500},       {"light grey", 0xAAAAAA},
+        {"dark grey", 0x555555}, {"light blue", 0x5555FF},    {"light green", 0x55FF55}, {"light cyan", 0x55FFFF},
+        {"light red", 0xFF5555}, {"light magenta", 0xFF55FF}, {"yellow", 0xFFFF55},      {"white", 0xFFFFFF},
     };
     for (int colour = 0; colour < 16; ++colour)
         EXPECT_EQ(VgaColor(colour), palette[colour].Rgb) << colour << " (" << palette[colour].Name << ")";
