@@ -1,7 +1,8 @@
 // The program's dynamic memory: one pool of 20,000 bytes. Window records and
-// cells, block copies, screen pages, directory entries, the picker's saved
-// screen and the environment block all come from here, and every caller
-// compares the largest free block with what it needs before it allocates.
+// cells, block copies, screen pages, directory entries and the picker's saved
+// screen come from here, and every caller compares the largest free block
+// with what it needs before it allocates. The environment block only takes
+// its share of the pool (the block itself is kept by dos_run).
 #pragma once
 
 #include <cstddef>

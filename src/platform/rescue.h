@@ -1,6 +1,7 @@
 // What the program does with an unsaved page when the terminal goes away or
-// it is told to end: the host calls this (outside any signal handler) before
-// it restores the terminal and exits.
+// it is told to end: the host calls this (outside any signal handler) once
+// it has restored the terminal, so the message lands in the user's own
+// screen, and exits after it.
 #pragma once
 
 namespace ruzoruda {

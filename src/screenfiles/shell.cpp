@@ -55,8 +55,9 @@ void InstallShellPrompt() {
     block += "PROMPT_COMMAND=";
     block += BashPromptCommand;
     block += '\0';
-    // The block lives in the pool like the program's other dynamic data; a
-    // pool too small for it (tests) still gets the prompt.
+    // The block takes its share of the pool for the run, as the program's
+    // other dynamic data does; the children read it from dos_run, not from
+    // the pool, so a pool too small for it (tests) still gets the prompt.
     if (void* piece = PoolAllocate(EnvironmentPieceSize)) std::memcpy(piece, block.data(), block.size());
     ReplaceEnvironmentBlock(block);
 }
