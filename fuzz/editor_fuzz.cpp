@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/blocks.h"
 #include "editor/canvas.h"
 #include "editor/control_codes.h"
 #include "editor/edit_loop.h"
@@ -190,6 +191,12 @@ void CheckRowsShowThePage() {
             uint8_t ch = Canvas.Chars[row - 1][column - 1];
             uint8_t attr = Canvas.Colors[row - 1][column - 1];
             bool blank_on_black = ch == ' ' && cell.Char == ' ' && attr < 16 && cell.Attr < 16;
+            // A block being marked shows the page's cells in their marked look.
+            if (BlockMarking && row >= MarkedBlock.Top && row <= MarkedBlock.Bottom && column >= MarkedBlock.Left &&
+                column <= MarkedBlock.Right) {
+                attr = MarkedColor(attr);
+                blank_on_black = false;
+            }
             if (cell.Char != ch || (cell.Attr != attr && !blank_on_black)) {
                 std::fprintf(stderr, "screen and page differ at column %d row %d: page %d/%d, screen %d/%d\n", column,
                              row, ch, attr, cell.Char, cell.Attr);

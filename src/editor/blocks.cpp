@@ -158,6 +158,9 @@ void RecolorBlock(const PageRect& rect) {
     PageChanged();
 }
 
+bool BlockMarking = false;
+PageRect MarkedBlock{};
+
 void MarkBlockCommand() {
     // Past the last cell the corner is the last cell.
     if (CursorColumn > PageColumns) CursorColumn = PageColumns;
@@ -165,6 +168,8 @@ void MarkBlockCommand() {
     PageRect rect = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
     ShowHint();
     ShowMarked(rect, rect);
+    BlockMarking = true;
+    MarkedBlock = rect;
     BlockAction action = BlockAction::None;
     uint8_t fill = ' ';
     for (bool marking = true; marking;) {
@@ -177,6 +182,7 @@ void MarkBlockCommand() {
                 PageRect moved = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
                 ShowMarked(rect, moved);
                 rect = moved;
+                MarkedBlock = rect;
             } else if (scan == AltM) {
                 marking = false;
             } else if (scan == Del) {
@@ -197,6 +203,7 @@ void MarkBlockCommand() {
             default: break;  // nothing is typed while a block is marked
         }
     }
+    BlockMarking = false;
     DiscardPastedKeys();
     switch (action) {
         case BlockAction::None: break;

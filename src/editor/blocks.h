@@ -37,6 +37,11 @@ void EraseBlock(const PageRect& rect);
 void FillBlock(const PageRect& rect, uint8_t ch);
 void RecolorBlock(const PageRect& rect);
 
+// While Alt-M's key loop runs: the rectangle marked, which the screen shows
+// in MarkedColor over the page.
+extern bool BlockMarking;
+extern PageRect MarkedBlock;
+
 // Alt-M: marking with its own key loop, ended by an operation, Esc or Alt-M.
 void MarkBlockCommand();
 // Alt-P: the block buffer at the cursor, cut at the page's edges.
