@@ -122,9 +122,13 @@ uint8_t MarkedColor(uint8_t color) {
     return (swapped >> 4) == (swapped & 0x0F) ? uint8_t{0x70} : swapped;
 }
 
+bool BlockMarking = false;
+PageRect MarkedBlock{};
+
 void ResetBlocks() {
     BlockBuffer.Width = 0;
     BlockBuffer.Height = 0;
+    BlockMarking = false;
 }
 
 void CopyBlock(const PageRect& rect) {
@@ -157,9 +161,6 @@ void RecolorBlock(const PageRect& rect) {
     SetCells(rect, nullptr, &CurrentColor);
     PageChanged();
 }
-
-bool BlockMarking = false;
-PageRect MarkedBlock{};
 
 void MarkBlockCommand() {
     // Past the last cell the corner is the last cell.
