@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/memory_pool.h"
+#include "platform/pc_keys.h"
 #include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
 #include "platform/host.h"
@@ -25,12 +26,6 @@ constexpr int WindowLeft = 1, WindowTop = 1, WindowRight = 72, WindowBottom = 24
 constexpr int FirstListRow = 2, LastListRow = 23;
 constexpr int TitleWidth = 69;
 
-// ReadKeyOrMouse codes the picker acts on.
-constexpr uint8_t CodeEnter = 13, CodeEsc = 27;
-constexpr uint8_t MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131;
-constexpr uint8_t MouseRightButton = 132, MouseLeftButton = 133;
-constexpr uint8_t CodeHome = 199, CodeUp = 200, CodePgUp = 201, CodeLeft = 203, CodeRight = 205;
-constexpr uint8_t CodeEnd = 207, CodeDown = 208, CodePgDn = 209, CodeCtrlEnd = 245, CodeCtrlHome = 247;
 
 int PageFirst = 1, PageLast = 0, CurrentEntry = 1;
 int16_t PickResultCode = 0;
@@ -213,8 +208,8 @@ void PageDown() {
 void ActOn(uint8_t code) {
     int column = (CurrentEntry - 1) % PickerColumns;  // 0 first .. 4 last
     switch (code) {
-        case CodeDown:
-        case MouseDown:
+        case KeyOrMouse::Extended(Scan::Down):
+        case KeyOrMouse::MovedDown:
             if (CurrentEntry + PickerColumns > Count()) break;
             if (CurrentEntry + PickerColumns > PageLast) {
                 CurrentEntry += PickerColumns;
@@ -223,8 +218,8 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry + PickerColumns);
             }
             break;
-        case CodeUp:
-        case MouseUp:
+        case KeyOrMouse::Extended(Scan::Up):
+        case KeyOrMouse::MovedUp:
             if (CurrentEntry <= PickerColumns) break;
             if (CurrentEntry - PickerColumns < PageFirst) {
                 CurrentEntry -= PickerColumns;
@@ -233,7 +228,7 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry - PickerColumns);
             }
             break;
-        case CodeRight:
+        case KeyOrMouse::Extended(Scan::Right):
             if (CurrentEntry >= Count()) break;
             if (CurrentEntry + 1 > PageLast) {
                 ++CurrentEntry;
@@ -242,7 +237,7 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry + 1);
             }
             break;
-        case CodeLeft:
+        case KeyOrMouse::Extended(Scan::Left):
             if (CurrentEntry <= 1) break;
             if (CurrentEntry - 1 < PageFirst) {
                 --CurrentEntry;
@@ -251,27 +246,27 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry - 1);
             }
             break;
-        case MouseRight:
+        case KeyOrMouse::MovedRight:
             if (column != PickerColumns - 1 && CurrentEntry < PageLast) MoveHighlight(CurrentEntry + 1);
             break;
-        case MouseLeft:
+        case KeyOrMouse::MovedLeft:
             if (column != 0) MoveHighlight(CurrentEntry - 1);
             break;
-        case CodeHome:
+        case KeyOrMouse::Extended(Scan::Home):
             if (column != 0) MoveHighlight(CurrentEntry - column);
             break;
-        case CodeEnd:
+        case KeyOrMouse::Extended(Scan::End):
             if (column != PickerColumns - 1)
                 MoveHighlight(std::min(CurrentEntry + PickerColumns - 1 - column, PageLast));
             break;
-        case CodeCtrlHome:
+        case KeyOrMouse::Extended(Scan::CtrlHome):
             if (CurrentEntry <= 1) break;
             if (PageFirst == 1)
                 MoveHighlight(1);
             else
                 ShowFirstPage();
             break;
-        case CodeCtrlEnd:
+        case KeyOrMouse::Extended(Scan::CtrlEnd):
             if (CurrentEntry >= Count()) break;
             if (PageLast == Count()) {
                 MoveHighlight(Count());
@@ -282,22 +277,22 @@ void ActOn(uint8_t code) {
                 RedrawPage();
             }
             break;
-        case CodePgUp:
+        case KeyOrMouse::Extended(Scan::PgUp):
             if (CurrentEntry <= 1) break;
             if (PageFirst > 1) PageFirst = std::max(1, PageFirst - EntriesPerPage);
             SetPageLast();
             CurrentEntry = std::max(1, CurrentEntry - EntriesPerPage);
             RedrawPage();
             break;
-        case CodePgDn:
+        case KeyOrMouse::Extended(Scan::PgDn):
             if (CurrentEntry < Count()) PageDown();
             break;
-        case CodeEnter:
-        case MouseLeftButton:
+        case KeyChar::Enter:
+        case KeyOrMouse::LeftButton:
             ChooseCurrentEntry();
             break;
-        case CodeEsc:
-        case MouseRightButton:
+        case KeyChar::Esc:
+        case KeyOrMouse::RightButton:
             Chosen = ShortText();
             PickResultCode = 1;
             Finished = true;

@@ -16,7 +16,6 @@ namespace ruzoruda {
 
 namespace {
 
-constexpr uint8_t Enter = 13, Esc = 27, Backspace = 8;
 constexpr uint8_t TextColor = 14, KeyColor = 11;
 constexpr int NameLength = 8;
 // A directory part may come before the name, as long as the line fits on
@@ -79,10 +78,10 @@ ShortText ReadLineWithin(int max_length, int name_length) {
         after_zero = key == 0;
         // The prompt takes of a paste what it needs; the rest is not typed
         // into the page.
-        if (key == Enter || key == Esc) DiscardPastedKeys();
-        if (key == Enter) return text;
-        if (key == Esc) return {};
-        if (key == Backspace && !text.Empty()) {
+        if (key == KeyChar::Enter || key == KeyChar::Esc) DiscardPastedKeys();
+        if (key == KeyChar::Enter) return text;
+        if (key == KeyChar::Esc) return {};
+        if (key == KeyChar::Backspace && !text.Empty()) {
             WriteCodes("\b \b");
             --text.Length;
             continue;
@@ -159,7 +158,7 @@ void ShowFormatQuestion() {
 uint8_t WaitForOneOf(const char* keys) {
     for (;;) {
         uint8_t key = GetTypedKey();
-        if (key == Esc) return key;
+        if (key == KeyChar::Esc) return key;
         for (const char* k = keys; *k; ++k)
             if (key == static_cast<uint8_t>(*k)) return key;
     }
@@ -304,7 +303,7 @@ void SaveCommand() {
     ShowFormatQuestion();
     uint8_t key = WaitForOneOf("AaIiVvTt");
     ShortText echo = ColorCodeText(KeyColor);
-    if (key == Esc) {
+    if (key == KeyChar::Esc) {
         Append(echo, " Escape");
         WriteCodes(echo);
         Pause(200);
