@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
 namespace ruzoruda {
@@ -173,40 +174,6 @@ bool ExistsAndAborted() {
     return AskOverwrite();
 }
 
-// The three formats: the answer at the format question, its echo and pause,
-// the file's extension and the colour switches the writer is run with.
-struct FormatChoice {
-    uint8_t Key;  // upper case
-    const char* Echo;
-    int PauseMs;
-    SaveFormat Format;
-    const char* Extension;
-    bool Ansi, Avatar;
-};
-constexpr FormatChoice FormatChoices[] = {
-    {'A', " Ansi", 200, SaveFormat::Ansi, "ANS", true, false},
-    {'V', " Avatar", 100, SaveFormat::Avatar, "AVT", false, true},
-    {'I', " Ascii", 200, SaveFormat::Ascii, "ASC", false, false},
-};
-
-const FormatChoice& ChoiceOf(SaveFormat format) {
-    for (const FormatChoice& choice : FormatChoices)
-        if (choice.Format == format) return choice;
-    return FormatChoices[0];
-}
-
-const FormatChoice* ChoiceForKey(uint8_t key) {
-    if (key >= 'a' && key <= 'z') key -= 32;
-    for (const FormatChoice& choice : FormatChoices)
-        if (choice.Key == key) return &choice;
-    return nullptr;
-}
-
-void SetSwitchesFor(const FormatChoice& choice) {
-    UseAnsiColors = choice.Ansi;
-    UseAvatarColors = choice.Avatar;
-}
-
 // Counts a file written or failed, and keeps its name for the closing
 // message. A save over the file the page came from makes that the file as
 // it now stands, so that the next save does not take it for changed.
@@ -291,7 +258,7 @@ void SaveAllFormat(SaveFormat format) {
     Append(text, FileName());
     WriteCodes(text);
 
-    SetSwitchesFor(choice);
+    SetColorSwitches(choice);
     CountResult(WriteScreenFile() && FinishScreenFile());
 }
 
@@ -319,7 +286,7 @@ void SaveCommand() {
         Append(echo, choice->Echo);
         WriteCodes(echo);
         Pause(choice->PauseMs);
-        SetSwitchesFor(*choice);
+        SetColorSwitches(*choice);
         Run.Extension = choice->Extension;
     }
 
