@@ -4,6 +4,7 @@
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr char ControlFileName[] = "RUZORUDA.CTL";
 constexpr int ListLeft = 11;
 constexpr int ListWidth = 59;
-
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool TryOpen(TextFile& file, const std::string& name) {
     AssignFile(file, name);

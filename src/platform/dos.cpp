@@ -54,13 +54,6 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
     return candidates.front();
 }
 
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool FillBuffer(TextFile& file) {
     if (file.AtEnd || file.Fd < 0) return false;
     for (;;) {

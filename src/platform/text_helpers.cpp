@@ -18,8 +18,7 @@ ShortText LastChars(const ShortText& text, int n) {
 
 ShortText UpperText(const ShortText& text) {
     ShortText result = text;
-    for (int i = 0; i < result.Length; ++i)
-        if (result.Bytes[i] >= 'a' && result.Bytes[i] <= 'z') result.Bytes[i] -= 32;
+    for (int i = 0; i < result.Length; ++i) result.Bytes[i] = UpperAscii(result.Bytes[i]);
     return result;
 }
 

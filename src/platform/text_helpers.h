@@ -8,6 +8,11 @@
 
 namespace ruzoruda {
 
+// a to z in capitals; every other byte as it is.
+constexpr uint8_t UpperAscii(uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
+}
+
 ShortText FirstChars(const ShortText& text, int n);
 ShortText LastChars(const ShortText& text, int n);
 ShortText UpperText(const ShortText& text);

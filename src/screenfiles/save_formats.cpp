@@ -1,5 +1,6 @@
 #include "screenfiles/save_formats.h"
 
+#include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 
 namespace ruzoruda {
@@ -21,7 +22,7 @@ const FormatChoice& ChoiceOf(SaveFormat format) {
 }
 
 const FormatChoice* ChoiceForKey(uint8_t key) {
-    if (key >= 'a' && key <= 'z') key -= 32;
+    key = UpperAscii(key);
     for (const FormatChoice& choice : FormatChoices)
         if (choice.Key == key) return &choice;
     return nullptr;
