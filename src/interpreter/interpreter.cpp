@@ -5,6 +5,7 @@
 
 #include "interpreter/music.h"
 #include "platform/console.h"
+#include "platform/pc_colors.h"
 #include "platform/host.h"
 
 namespace ruzoruda {
@@ -20,10 +21,6 @@ constexpr uint8_t Esc = 27;
 constexpr uint8_t AvatarLeadIn = 0x16;
 constexpr uint8_t RepeatLeadIn = 0x19;
 constexpr uint8_t Sub = 26;
-
-// ANSI colour 0..7 (black, red, green, yellow, blue, magenta, cyan, white)
-// as a PC colour number.
-constexpr uint8_t AnsiToPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // States in which ESC, 0x16 and 0x19 are data rather than lead-ins: they are
 // waiting for an attribute, a position, a repeat or pattern byte, any value
@@ -155,8 +152,8 @@ void SelectGraphicRendition() {
             case 25: a &= 0x7F; break;
             case 27: Interpreter.ReverseVideo = false; break;
             default:
-                if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | AnsiToPcColour[p - 30]);
-                if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (AnsiToPcColour[p - 40] << 4));
+                if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(p - 30));
+                if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(p - 40) << 4));
                 break;
         }
         if (Interpreter.ReverseVideo) a = SwapHalves(a);
@@ -676,8 +673,8 @@ struct BlockPlayer {
                 case 25: a &= 0x7F; break;
                 case 27: Reverse = false; break;
                 default:
-                    if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & 0xF8) | AnsiToPcColour[n - 30]);
-                    if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & 0x8F) | (AnsiToPcColour[n - 40] << 4));
+                    if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(n - 30));
+                    if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(n - 40) << 4));
                     break;
             }
             Attr = Reverse ? SwapHalves(a) : a;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/short_text.h"
 
@@ -20,5 +21,7 @@ int WordStart(const ShortText& text, int from, int n);
 ShortText SelectWords(const ShortText& text, int first, int count);
 ShortText StripChar(char mode, uint8_t ch, const ShortText& text);
 ShortText DecimalText(int32_t n);
+// Appends n in decimal digits, a "-" before a negative one.
+void AppendDecimal(std::string& out, int n);
 
 }  // namespace ruzoruda
