@@ -213,8 +213,7 @@ TEST(SauceInTheEditor, PagesWithoutARecordGetNone) {
 // Real screens with a record: loaded, changed and saved, the record comes
 // back with its texts and the new file's size.
 TEST(SauceInTheEditor, CorpusRecordsSurviveASave) {
-    std::vector<std::string> corpus = CorpusFiles();
-    if (corpus.empty()) GTEST_SKIP() << "no corpus of real screens beside the project";
+    RUZORUDA_CORPUS_OR_SKIP(corpus);
     int with_record = 0;
     for (const std::string& path : corpus) {
         std::string bytes = ReadWholeFile(path);
