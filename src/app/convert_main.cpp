@@ -254,7 +254,7 @@ bool PlayIntoPage(const std::string& name) {
     int result = LastIoResult();
     if (name == "-") unlink(path.c_str());
     if (result != 0) {
-        FileError(Shown(name), result == 2 ? "no such file (or not a regular file)" : "cannot be read");
+        FileError(Shown(name), result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
     bool read_ok = PlayFileIntoPage(file);

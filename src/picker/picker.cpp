@@ -28,7 +28,7 @@ constexpr int TitleWidth = 69;
 
 
 int PageFirst = 1, PageLast = 0, CurrentEntry = 1;
-int16_t PickResultCode = 0;
+int16_t PickResultCode = PickCode::Chosen;
 bool Finished = false;
 ShortText Chosen;
 
@@ -180,7 +180,7 @@ void ChooseCurrentEntry() {
     }
     if (!PathFits(ListDirectory, name, 0)) return;
     Chosen = ListDirectory + name;
-    PickResultCode = 0;
+    PickResultCode = PickCode::Chosen;
     Finished = true;
 }
 
@@ -294,7 +294,7 @@ void ActOn(uint8_t code) {
         case KeyChar::Esc:
         case KeyOrMouse::RightButton:
             Chosen = ShortText();
-            PickResultCode = 1;
+            PickResultCode = PickCode::Abandoned;
             Finished = true;
             break;
         default:
@@ -305,7 +305,7 @@ void ActOn(uint8_t code) {
 void InputLoop() {
     if (Count() == 0) {
         PutText(2, FirstListRow, MonochromeDisplay ? 7 : 14, 0, " No files found.... press any key");
-        PickResultCode = 3;
+        PickResultCode = PickCode::NoFiles;
         ReadKeyOrMouse();
         return;
     }
@@ -314,7 +314,7 @@ void InputLoop() {
         if (!Finished && Count() == 0) {
             // An empty directory was entered.
             Chosen = ShortText();
-            PickResultCode = 3;
+            PickResultCode = PickCode::NoFiles;
             Finished = true;
         }
     }
@@ -343,7 +343,7 @@ void PickerStartup() {
     PageFirst = 1;
     PageLast = 0;
     CurrentEntry = 1;
-    PickResultCode = 0;
+    PickResultCode = PickCode::Chosen;
     Finished = false;
     Chosen = ShortText();
 }
@@ -362,7 +362,7 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
     size_t bytes = static_cast<size_t>(rows) * ScreenWidth * sizeof(Cell);
     if (PoolLargestFree() < bytes) {
         OutOfMemory = true;
-        pick_code = 2;
+        pick_code = PickCode::OutOfMemory;
         return {};
     }
     SavedScreen = static_cast<Cell*>(PoolAllocate(bytes));
@@ -372,13 +372,13 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
     CursorOff();
 
     ListDirectory = StartDirectory();
-    PickResultCode = 0;
+    PickResultCode = PickCode::Chosen;
     ShowDirectory();
     // Without a single entry for want of memory there is nothing to show;
     // a list cut short is shown as far as it goes.
     if (OutOfMemory && Count() == 0) {
         RestoreScreen();
-        pick_code = 2;
+        pick_code = PickCode::OutOfMemory;
         return {};
     }
     HostMouseReporting(true);  // the terminal's own selection is off only while the list is read
@@ -386,7 +386,7 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
     HostMouseReporting(false);
     RestoreScreen();
     pick_code = PickResultCode;
-    return PickResultCode == 0 ? Chosen : ShortText();
+    return PickResultCode == PickCode::Chosen ? Chosen : ShortText();
 }
 
 }  // namespace ruzoruda

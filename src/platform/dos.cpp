@@ -22,7 +22,7 @@ WriteFaultPlan WriteFaults;
 
 namespace {
 
-int IoResult = 0;
+int IoResult = DosError::None;
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     // dir is "" for the working directory, "/" for the root, else a path.
@@ -296,20 +296,20 @@ void ResetFile(TextFile& file) {
     file.OpenPath = path;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        IoResult = errno == ENOENT ? 2 : 5;
+        IoResult = errno == ENOENT ? DosError::FileNotFound : DosError::AccessDenied;
         return;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         // Directories, devices and FIFOs are not files one can play.
         close(fd);
-        IoResult = 2;
+        IoResult = DosError::FileNotFound;
         return;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.Fd = fd;
     file.Mode = TextFile::Mode::Reading;
-    IoResult = 0;
+    IoResult = DosError::None;
 }
 
 void RewriteFile(TextFile& file) {
@@ -335,17 +335,17 @@ void RewriteFile(TextFile& file) {
     }
     bool exists = !file.NoReplace && !target.empty() && stat(target.c_str(), &st) == 0;
     if (target.empty() || (exists && !S_ISREG(st.st_mode))) {
-        IoResult = 5;
+        IoResult = DosError::AccessDenied;
         return;
     }
     // A file that exists but may not be written stays as it is.
     if (exists && access(target.c_str(), W_OK) != 0) {
-        IoResult = 5;
+        IoResult = DosError::AccessDenied;
         return;
     }
     int fd = OpenTemporary(DirectoryOf(target), file.TempPath);
     if (fd < 0) {
-        IoResult = errno == ENOENT ? 3 : 5;
+        IoResult = errno == ENOENT ? DosError::PathNotFound : DosError::AccessDenied;
         return;
     }
     mode_t mode = 0666;
@@ -366,7 +366,7 @@ void RewriteFile(TextFile& file) {
     file.Fd = fd;
     file.TargetPath = target;
     file.Mode = TextFile::Mode::Writing;
-    IoResult = 0;
+    IoResult = DosError::None;
 }
 
 int ReadFileByte(TextFile& file) {
@@ -438,7 +438,7 @@ bool CloseFile(TextFile& file) {
 
 int LastIoResult() {
     int result = IoResult;
-    IoResult = 0;
+    IoResult = DosError::None;
     return result;
 }
 

@@ -91,6 +91,10 @@ bool CloseFile(TextFile& file);
 
 // Code of the last open or create, 0 = success; reading it clears it.
 int LastIoResult();
+// The codes of LastIoResult and of the directory search, as DOS numbers them.
+namespace DosError {
+inline constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, AccessDenied = 5, NoMoreFiles = 18;
+}  // namespace DosError
 
 // Which file an open handle reads, and as it stood: enough to tell later
 // whether the file under a name is still the one that was read.

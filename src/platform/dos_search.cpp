@@ -81,7 +81,7 @@ int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecor
     std::string dir, mask;
     SplitPattern(pattern, dir, mask);
     DIR* d = opendir(dir.c_str());
-    if (!d) return 3;
+    if (!d) return DosError::PathNotFound;
     record.Directory = d;
     record.DirectoryPath = dir;
     record.Mask = mask;
@@ -91,7 +91,7 @@ int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecor
 
 int FindNextEntry(SearchRecord& record) {
     auto* d = static_cast<DIR*>(record.Directory);
-    if (!d) return 18;
+    if (!d) return DosError::NoMoreFiles;
     const std::string& dir = record.DirectoryPath;
     bool at_root = dir == "/";
     while (dirent* e = readdir(d)) {
@@ -121,7 +121,7 @@ int FindNextEntry(SearchRecord& record) {
         return 0;
     }
     EndSearch(record);
-    return 18;
+    return DosError::NoMoreFiles;
 }
 
 }  // namespace ruzoruda

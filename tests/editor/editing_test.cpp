@@ -244,21 +244,21 @@ TEST(EditingRows, WithoutMemoryForTheBlockMoveNothingMovesButAllIsConsistent) {
 
     s.Go(1, 10).Script().Extended(Scan::AltY);
     s.Continue();
-    EXPECT_EQ(ToolkitResult, 9);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), all);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars), 3), "R10");
     EXPECT_TRUE(PageMatchesScreen());
 
     s.Go(1, 7).Script().Extended(Scan::AltI);
     s.Continue();
-    EXPECT_EQ(ToolkitResult, 9);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), all);
     EXPECT_TRUE(PageMatchesScreen());
 
     // Undelete writes the buffer over the row instead of inserting it.
     s.Go(1, 3).Script().Extended(Scan::AltU);
     s.Continue();
-    EXPECT_EQ(ToolkitResult, 9);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), LabelsOf({1, 2, 10, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                   23, 24}));
     EXPECT_TRUE(PageMatchesScreen());
