@@ -492,40 +492,6 @@ void InterpretByte(uint8_t b) {
     }
 }
 
-// The space is included: in the ground state it is shown like any glyph.
-// CR and LF are taken too, and a run of line feeds scrolls in one move.
-size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
-    if (Interpreter.State != State::Ground || !CursorInsideWindow()) return 0;
-    size_t taken = 0;
-    while (taken < count) {
-        uint8_t b = bytes[taken];
-        if (b >= 32) {
-            Cell* row = ScreenCells[HardwareCursorY - 1];
-            uint8_t attr = ConsoleAttr;
-            int x = HardwareCursorX;
-            while (taken < count && x <= WindowRight && bytes[taken] >= 32) row[x++ - 1] = Cell{bytes[taken++], attr};
-            HardwareCursorX = x;
-            if (HardwareCursorX > WindowRight) {
-                HardwareCursorX = WindowLeft;
-                LineFeed();
-            }
-        } else if (b == '\r' || b == '\n') {
-            // CR moves only the column and LF only the row, so a run of
-            // both can be applied as its feeds and a final return.
-            size_t feeds = 0;
-            for (; taken < count && (bytes[taken] == '\r' || bytes[taken] == '\n'); ++taken) {
-                if (bytes[taken] == '\n')
-                    ++feeds;
-                if (bytes[taken] == '\r' || LineFeedReturns) HardwareCursorX = WindowLeft;
-            }
-            LineFeeds(feeds);
-        } else {
-            break;
-        }
-    }
-    return taken;
-}
-
 namespace {
 
 // The block player: InterpretByte's work on a block of bytes, with the parse

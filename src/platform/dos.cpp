@@ -408,8 +408,6 @@ void WriteFileText(TextFile& file, std::string_view bytes) {
     file.BufferLen += bytes.size();
 }
 
-void WriteFileLineEnd(TextFile& file) { WriteFileText(file, "\r\n"); }
-
 bool CloseFile(TextFile& file) {
     bool ok = true;
     if (file.Mode == TextFile::Mode::Reading) {

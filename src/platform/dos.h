@@ -80,7 +80,6 @@ bool ReadFileLine(TextFile& file, ShortText& line);
 bool FileEof(TextFile& file);
 
 void WriteFileText(TextFile& file, std::string_view bytes);
-void WriteFileLineEnd(TextFile& file);
 
 // Flushes and closes. A file being written replaces its target only when
 // every byte was written, flushed and closed; false when anything failed, and

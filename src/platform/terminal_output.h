@@ -48,9 +48,6 @@ struct CursorView {
 void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
                  const CursorView& cursor, std::string& out);
 
-// The bytes of an SGR sequence that selects attr from scratch (reset first).
-std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr);
-
 // The one-line request shown on a terminal too small for the screen; it
 // invalidates frame, so the screen is repainted whole once there is room.
 void RenderEnlargeRequest(TerminalFrame& frame, int columns, int rows, std::string& out);
