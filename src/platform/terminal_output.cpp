@@ -319,6 +319,10 @@ int Nearest256(uint32_t rgb) {
     return best;
 }
 
+std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr) {
+    return "\x1b[" + TransitionParams(caps, TerminalPen{}, attr) + "m";
+}
+
 void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
                  const CursorView& cursor, std::string& out) {
     bool everything = !frame.Valid;

@@ -43,6 +43,9 @@ struct CursorView {
     int CellLines = 8;  // scan lines of a character cell: 8 colour, 14 monochrome
 };
 
+// The bytes of an SGR sequence that selects attr from scratch (reset first).
+std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr);
+
 // Appends to out the bytes that bring the terminal from frame to cells and
 // cursor, and updates frame to match.
 void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
