@@ -13,7 +13,6 @@
 
 using namespace ruzoruda;
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzMachine();
     WriteFuzzFile(data, size);
@@ -21,13 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
-    ConsoleAttr = 15;
-    ClearCanvas();
-    bool ok = PlayScreenFile(file);
+    bool ok = PlayFileIntoPage(file);
     CloseFile(file);
     if (!ok || !ConsoleInvariantsHold()) std::abort();
-    CaptureScreen();
-    NormalizeBlanks();
     for (int row = 0; row < PageRows; ++row)
         for (int column = 0; column < PageColumns; ++column)
             if (Canvas.Chars[row][column] == ' ' && Canvas.Colors[row][column] < 15) std::abort();

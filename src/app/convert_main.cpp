@@ -26,11 +26,11 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/terminal_glyphs.h"
-#include "screenfiles/color_codes.h"
 #include "screenfiles/export_png.h"
 #include "screenfiles/export_utf8.h"
 #include "screenfiles/play_file.h"
 #include "screenfiles/sauce.h"
+#include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
 #ifndef RUZORUDA_VERSION
@@ -254,7 +254,7 @@ bool PlayIntoPage(const std::string& name) {
     int result = LastIoResult();
     if (name == "-") unlink(path.c_str());
     if (result != 0) {
-        FileError(Shown(name), result == 2 ? "no such file (or not a regular file)" : "cannot be read");
+        FileError(Shown(name), result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
     bool read_ok = PlayFileIntoPage(file);
@@ -404,8 +404,9 @@ bool WriteOutput(const std::string& out_name, std::string_view bytes) {
 // The page as a screen file through the program's own writer. Standard
 // output gets the bytes of a temporary file written the same way.
 bool WriteScreen(Format format, const std::string& out_name) {
-    UseAnsiColors = format == Format::Ans;
-    UseAvatarColors = format == Format::Avt;
+    SetColorSwitches(format == Format::Ans   ? SaveFormat::Ansi
+                     : format == Format::Avt ? SaveFormat::Avatar
+                                             : SaveFormat::Ascii);
     std::string target = out_name;
     if (out_name == "-") {
         const char* dir = std::getenv("TMPDIR");

@@ -20,12 +20,7 @@ namespace {
 
 constexpr uint8_t BlankColor = 7;  // what cut and erase leave, as Del does
 constexpr uint8_t HintColor = 14, HintKeyColor = 11;
-constexpr uint8_t Esc = 27;
-
-enum Scan : uint8_t {
-    AltM = 50, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-    Down = 80, PgDn = 81, Del = 83,
-};
+using namespace Scan;
 
 enum class BlockAction { None, Copy, Cut, Erase, Fill, Recolor };
 
@@ -176,9 +171,9 @@ void MarkBlockCommand() {
     for (bool marking = true; marking;) {
         PlaceCursor();
         // Only keys typed by hand act on the block: a paste is not a command.
-        uint8_t key = GetTypedKey();
-        if (key == 0) {
-            uint8_t scan = GetKey();
+        PcKey key = ReadWholeTypedKey();
+        if (key.Extended) {
+            uint8_t scan = key.Code;
             if (MoveCorner(scan)) {
                 PageRect moved = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
                 ShowMarked(rect, moved);
@@ -196,8 +191,8 @@ void MarkBlockCommand() {
             }
             continue;
         }
-        switch (key) {
-            case Esc: marking = false; break;
+        switch (key.Code) {
+            case KeyChar::Esc: marking = false; break;
             case 'c': case 'C': action = BlockAction::Copy; marking = false; break;
             case 'x': case 'X': action = BlockAction::Cut; marking = false; break;
             case 'r': case 'R': action = BlockAction::Recolor; marking = false; break;

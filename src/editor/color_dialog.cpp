@@ -37,24 +37,17 @@ void DrawPlainCell(int foreground, int background) {
     WriteConsoleText(" * ", GridColor(foreground, background));
 }
 
-constexpr uint8_t EnterKey = 13, EscKey = 27, UpScan = 72, LeftScan = 75, RightScan = 77, DownScan = 80;
-
-struct DialogKey {
-    uint8_t Code;
-    bool Extended;
-};
-
 // Waits for one of the keys the grid answers to; every other key is read
 // and dropped. The letters H, K, M and P share their codes with the arrow
 // scan codes, so they end the wait too, but as plain keys.
-DialogKey WaitForDialogKey() {
+PcKey WaitForDialogKey() {
     for (;;) {
         while (!KeyWaiting()) {
         }
-        DialogKey key{GetKey(), false};
-        if (key.Code == 0) key = {GetKey(), true};
+        PcKey key = ReadWholeKey();
         switch (key.Code) {
-            case EnterKey: case EscKey: case UpScan: case LeftScan: case RightScan: case DownScan: return key;
+            case KeyChar::Enter: case KeyChar::Esc: case Scan::Up: case Scan::Left: case Scan::Right: case Scan::Down:
+                return key;
             default: break;
         }
     }
@@ -76,19 +69,19 @@ uint8_t PickColor(uint8_t initial, ColorPreview preview) {
     for (;;) {
         DrawMarker(foreground, background);
         if (preview) preview(GridColor(foreground, background));
-        DialogKey key = WaitForDialogKey();
+        PcKey key = WaitForDialogKey();
         DrawPlainCell(foreground, background);
         if (key.Extended) {
             switch (key.Code) {
-                case DownScan: foreground = (foreground + 1) % 16; break;
-                case UpScan: foreground = (foreground + 15) % 16; break;
-                case RightScan: background = (background + 1) % 8; break;
-                case LeftScan: background = (background + 7) % 8; break;
+                case Scan::Down: foreground = (foreground + 1) % 16; break;
+                case Scan::Up: foreground = (foreground + 15) % 16; break;
+                case Scan::Right: background = (background + 1) % 8; break;
+                case Scan::Left: background = (background + 7) % 8; break;
                 default: break;
             }
-        } else if (key.Code == EnterKey) {
+        } else if (key.Code == KeyChar::Enter) {
             return GridColor(foreground, background);
-        } else if (key.Code == EscKey) {
+        } else if (key.Code == KeyChar::Esc) {
             return start;
         }
     }

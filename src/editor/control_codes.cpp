@@ -4,6 +4,7 @@
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr char ControlFileName[] = "RUZORUDA.CTL";
 constexpr int ListLeft = 11;
 constexpr int ListWidth = 59;
-
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool TryOpen(TextFile& file, const std::string& name) {
     AssignFile(file, name);
@@ -43,7 +38,7 @@ void ShowFileMissing() {
     PutText(23, 12, 11, 1, "File RUZORUDA.CTL containing bbs");
     PutText(23, 13, 11, 1, "control code definitions not found !");
     // The whole key: an extended key's scan code is not left to be typed.
-    if (GetKey() == 0) GetKey();
+    ReadWholeKey();
     DiscardPastedKeys();
 }
 
@@ -76,15 +71,13 @@ enum class ListEnd { Chosen, Abandoned };
 ListEnd RunControlList(TextFile& file, ControlList& list) {
     for (;;) {
         DrawControlList(list);
-        uint8_t code = GetKey();
-        if (code == 0) code = GetKey();
-        switch (code) {
-            case 13: return ListEnd::Chosen;
-            case 27: return ListEnd::Abandoned;
-            case 71: case 73: list.Selection = 1; break;
-            case 79: case 81: list.Selection = ControlListRows; break;
-            case 72: --list.Selection; break;
-            case 80: ++list.Selection; break;
+        switch (ReadWholeKey().Code) {
+            case KeyChar::Enter: return ListEnd::Chosen;
+            case KeyChar::Esc: return ListEnd::Abandoned;
+            case Scan::Home: case Scan::PgUp: list.Selection = 1; break;
+            case Scan::End: case Scan::PgDn: list.Selection = ControlListRows; break;
+            case Scan::Up: --list.Selection; break;
+            case Scan::Down: ++list.Selection; break;
             default: break;
         }
         if (list.Selection == 0) {

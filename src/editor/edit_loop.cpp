@@ -32,16 +32,6 @@ extern const char ExitBanner[] =
 
 namespace {
 
-constexpr uint8_t Esc = 27;
-
-// Scan codes of the extended keys the editor acts on.
-enum Scan : uint8_t {
-    AltY = 21, AltU = 22, AltI = 23, AltA = 30, AltS = 31, AltH = 35, AltJ = 36, AltL = 38,
-    AltX = 45, AltC = 46, AltB = 48, AltM = 50, AltP = 25, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73,
-    Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
-    AltF1 = 104, AltF10 = 113,
-};
-
 
 void ShowPositionField() {
     ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
@@ -116,9 +106,8 @@ void QuitCommand() {
         AskQuestion("Screen has been changed, Quit anyway (y/N) :");
         // Unsaved work ends only on a plain yes: any other key, Esc and a
         // blank among them, keeps editing.
-        uint8_t key = GetTypedKey();
-        if (key == 0) GetKey();  // an extended key's scan code is not typed
-        if (key == 'y' || key == 'Y')
+        PcKey key = ReadWholeTypedKey();  // an extended key's scan code is not typed
+        if (!key.Extended && (key.Code == 'y' || key.Code == 'Y'))
             QuitRequested = true;
         else
             RepaintPromptRow();
@@ -132,9 +121,9 @@ void QuitCommand() {
     }
 }
 
-void HandleExtendedKey() {
-    TypedChar = GetKey();
-    uint8_t scan = TypedChar;
+void HandleExtendedKey(uint8_t scan) {
+    TypedChar = scan;
+    using namespace Scan;
     switch (scan) {
         case AltY: NotePageCommand(); DeleteCurrentLine(CursorRow); break;
         case AltU: NotePageCommand(); UndeleteLine(CursorRow); break;
@@ -204,22 +193,23 @@ void EditLoop() {
     for (;;) {
         if (QuitRequested) return;
         ShowPositionField();
-        TypedChar = GetKey();
+        PcKey key = ReadWholeKey();
+        TypedChar = key.Extended ? 0 : key.Code;
         if (PromptRowHeld) {
             PromptRowHeld = false;
             RepaintPromptRow();
         }
         BeginKeyChanges();
         switch (TypedChar) {
-            case 0: HandleExtendedKey(); break;
+            case 0: HandleExtendedKey(key.Code); break;
             case 7: case 10: case 12: break;
-            case 25: RedoCommand(); break;
-            case 26: UndoCommand(); break;
-            case 8: BackspaceKey(); break;
-            case 9: TabKey(); break;
-            case 13: EnterKey(); break;
-            case Esc: QuitCommand(); break;
-            case 127: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
+            case KeyChar::CtrlY: RedoCommand(); break;
+            case KeyChar::CtrlZ: UndoCommand(); break;
+            case KeyChar::Backspace: BackspaceKey(); break;
+            case KeyChar::Tab: TabKey(); break;
+            case KeyChar::Enter: EnterKey(); break;
+            case KeyChar::Esc: QuitCommand(); break;
+            case KeyChar::Delete: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
             default:
                 NoteTypedChar();
                 if (InsertMode)

@@ -14,7 +14,8 @@ extern const char ExitBanner[];
 // The whole program: start-up, EditLoop, end steps. Returns the exit code.
 int RuzorudaMain();
 void EditLoop();
-void HandleExtendedKey();
+// The second key table: the scan code of an extended key the edit loop read.
+void HandleExtendedKey(uint8_t scan);
 void QuitCommand();
 
 }  // namespace ruzoruda

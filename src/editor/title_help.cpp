@@ -69,8 +69,8 @@ void PutStrokes(int x, int y, int fg, const char* shapes) {
 
 // Waits for a key and consumes all of it: the scan code of an extended key
 // is not left behind for the edit loop to type into the page.
-void ReadWholeKey() {
-    if (GetKey() == 0) GetKey();
+void TakeAnyKey() {
+    ReadWholeKey();
     DiscardPastedKeys();
 }
 
@@ -141,7 +141,7 @@ void ShowTitleScreen() {
         OpenWindow(21, 19, 62, 21, 14, 4, 1);
         PutText(23, 20, 14, 4, Subtitle);
     }
-    ReadWholeKey();
+    TakeAnyKey();
     CursorNormal();
     if (WindowDepth > depth) CloseWindow();
     ClearCanvas();
@@ -153,7 +153,7 @@ void ShowHelp() {
     OpenWindow(10, 4, 70, 21, 11, 1, 1);
     PutTextCentered(4, 11, 1, "\xB4 Ruzoruda Help \xC3");
     for (const HelpLine& line : HelpLines) PutText(14, line.Row, 11, 1, line.Text);
-    ReadWholeKey();
+    TakeAnyKey();
     CloseWindow();
     ShowModeCursor();
 }

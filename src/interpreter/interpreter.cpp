@@ -5,6 +5,7 @@
 
 #include "interpreter/music.h"
 #include "platform/console.h"
+#include "platform/pc_colors.h"
 #include "platform/host.h"
 
 namespace ruzoruda {
@@ -20,10 +21,6 @@ constexpr uint8_t Esc = 27;
 constexpr uint8_t AvatarLeadIn = 0x16;
 constexpr uint8_t RepeatLeadIn = 0x19;
 constexpr uint8_t Sub = 26;
-
-// ANSI colour 0..7 (black, red, green, yellow, blue, magenta, cyan, white)
-// as a PC colour number.
-constexpr uint8_t AnsiToPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // States in which ESC, 0x16 and 0x19 are data rather than lead-ins: they are
 // waiting for an attribute, a position, a repeat or pattern byte, any value
@@ -155,8 +152,8 @@ void SelectGraphicRendition() {
             case 25: a &= 0x7F; break;
             case 27: Interpreter.ReverseVideo = false; break;
             default:
-                if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | AnsiToPcColour[p - 30]);
-                if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (AnsiToPcColour[p - 40] << 4));
+                if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(p - 30));
+                if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(p - 40) << 4));
                 break;
         }
         if (Interpreter.ReverseVideo) a = SwapHalves(a);
@@ -495,40 +492,6 @@ void InterpretByte(uint8_t b) {
     }
 }
 
-// The space is included: in the ground state it is shown like any glyph.
-// CR and LF are taken too, and a run of line feeds scrolls in one move.
-size_t InterpretGroundRun(const uint8_t* bytes, size_t count) {
-    if (Interpreter.State != State::Ground || !CursorInsideWindow()) return 0;
-    size_t taken = 0;
-    while (taken < count) {
-        uint8_t b = bytes[taken];
-        if (b >= 32) {
-            Cell* row = ScreenCells[HardwareCursorY - 1];
-            uint8_t attr = ConsoleAttr;
-            int x = HardwareCursorX;
-            while (taken < count && x <= WindowRight && bytes[taken] >= 32) row[x++ - 1] = Cell{bytes[taken++], attr};
-            HardwareCursorX = x;
-            if (HardwareCursorX > WindowRight) {
-                HardwareCursorX = WindowLeft;
-                LineFeed();
-            }
-        } else if (b == '\r' || b == '\n') {
-            // CR moves only the column and LF only the row, so a run of
-            // both can be applied as its feeds and a final return.
-            size_t feeds = 0;
-            for (; taken < count && (bytes[taken] == '\r' || bytes[taken] == '\n'); ++taken) {
-                if (bytes[taken] == '\n')
-                    ++feeds;
-                if (bytes[taken] == '\r' || LineFeedReturns) HardwareCursorX = WindowLeft;
-            }
-            LineFeeds(feeds);
-        } else {
-            break;
-        }
-    }
-    return taken;
-}
-
 namespace {
 
 // The block player: InterpretByte's work on a block of bytes, with the parse
@@ -676,8 +639,8 @@ struct BlockPlayer {
                 case 25: a &= 0x7F; break;
                 case 27: Reverse = false; break;
                 default:
-                    if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & 0xF8) | AnsiToPcColour[n - 30]);
-                    if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & 0x8F) | (AnsiToPcColour[n - 40] << 4));
+                    if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(n - 30));
+                    if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(n - 40) << 4));
                     break;
             }
             Attr = Reverse ? SwapHalves(a) : a;

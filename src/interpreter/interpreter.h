@@ -68,10 +68,6 @@ void InterpretBytes(const uint8_t* bytes, size_t count);
 // InterpretBytes up to, not including, the first SUB (26) met outside a
 // sequence, the loader's end of a file; returns how many bytes it took.
 size_t InterpretUntilSub(const uint8_t* bytes, size_t count);
-// When the interpreter is in its ground state, writes the leading run of
-// printable bytes (32..255), carriage returns and line feeds, and returns
-// how many it took; otherwise 0.
-size_t InterpretGroundRun(const uint8_t* bytes, size_t count);
 void WriteCodes(const ShortText& text);
 void WriteCodes(std::string_view text);
 inline void WriteCodes(const char* text) { WriteCodes(std::string_view(text)); }

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/text_helpers.h"
 
 namespace ruzoruda {
 
@@ -43,8 +44,6 @@ struct MusicCursor {
     bool AtEnd() const { return Index >= Text.Length; }
     uint8_t Peek() const { return AtEnd() ? 0 : Text[Index]; }
 };
-
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
@@ -115,7 +114,7 @@ int Semitone(uint8_t letter) {
 void MusicStep(MusicCursor& cursor) {
     uint16_t length = MusicSettings.DefaultLength;
     uint64_t base = 1000;
-    uint8_t c = Upper(cursor.Peek());
+    uint8_t c = UpperAscii(cursor.Peek());
     ++cursor.Index;
     switch (c) {
         case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
@@ -177,7 +176,7 @@ void MusicStep(MusicCursor& cursor) {
             return;
         case 'M': {
             if (cursor.AtEnd()) return;
-            uint8_t mode = Upper(cursor.Peek());
+            uint8_t mode = UpperAscii(cursor.Peek());
             ++cursor.Index;
             if (mode == 'S') MusicSettings.Articulation = 6;
             if (mode == 'N') MusicSettings.Articulation = 7;

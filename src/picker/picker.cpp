@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/memory_pool.h"
+#include "platform/pc_keys.h"
 #include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
 #include "platform/host.h"
@@ -25,15 +26,9 @@ constexpr int WindowLeft = 1, WindowTop = 1, WindowRight = 72, WindowBottom = 24
 constexpr int FirstListRow = 2, LastListRow = 23;
 constexpr int TitleWidth = 69;
 
-// ReadKeyOrMouse codes the picker acts on.
-constexpr uint8_t CodeEnter = 13, CodeEsc = 27;
-constexpr uint8_t MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131;
-constexpr uint8_t MouseRightButton = 132, MouseLeftButton = 133;
-constexpr uint8_t CodeHome = 199, CodeUp = 200, CodePgUp = 201, CodeLeft = 203, CodeRight = 205;
-constexpr uint8_t CodeEnd = 207, CodeDown = 208, CodePgDn = 209, CodeCtrlEnd = 245, CodeCtrlHome = 247;
 
 int PageFirst = 1, PageLast = 0, CurrentEntry = 1;
-int16_t PickResultCode = 0;
+int16_t PickResultCode = PickCode::Chosen;
 bool Finished = false;
 ShortText Chosen;
 
@@ -185,7 +180,7 @@ void ChooseCurrentEntry() {
     }
     if (!PathFits(ListDirectory, name, 0)) return;
     Chosen = ListDirectory + name;
-    PickResultCode = 0;
+    PickResultCode = PickCode::Chosen;
     Finished = true;
 }
 
@@ -213,8 +208,8 @@ void PageDown() {
 void ActOn(uint8_t code) {
     int column = (CurrentEntry - 1) % PickerColumns;  // 0 first .. 4 last
     switch (code) {
-        case CodeDown:
-        case MouseDown:
+        case KeyOrMouse::Extended(Scan::Down):
+        case KeyOrMouse::MovedDown:
             if (CurrentEntry + PickerColumns > Count()) break;
             if (CurrentEntry + PickerColumns > PageLast) {
                 CurrentEntry += PickerColumns;
@@ -223,8 +218,8 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry + PickerColumns);
             }
             break;
-        case CodeUp:
-        case MouseUp:
+        case KeyOrMouse::Extended(Scan::Up):
+        case KeyOrMouse::MovedUp:
             if (CurrentEntry <= PickerColumns) break;
             if (CurrentEntry - PickerColumns < PageFirst) {
                 CurrentEntry -= PickerColumns;
@@ -233,7 +228,7 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry - PickerColumns);
             }
             break;
-        case CodeRight:
+        case KeyOrMouse::Extended(Scan::Right):
             if (CurrentEntry >= Count()) break;
             if (CurrentEntry + 1 > PageLast) {
                 ++CurrentEntry;
@@ -242,7 +237,7 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry + 1);
             }
             break;
-        case CodeLeft:
+        case KeyOrMouse::Extended(Scan::Left):
             if (CurrentEntry <= 1) break;
             if (CurrentEntry - 1 < PageFirst) {
                 --CurrentEntry;
@@ -251,27 +246,27 @@ void ActOn(uint8_t code) {
                 MoveHighlight(CurrentEntry - 1);
             }
             break;
-        case MouseRight:
+        case KeyOrMouse::MovedRight:
             if (column != PickerColumns - 1 && CurrentEntry < PageLast) MoveHighlight(CurrentEntry + 1);
             break;
-        case MouseLeft:
+        case KeyOrMouse::MovedLeft:
             if (column != 0) MoveHighlight(CurrentEntry - 1);
             break;
-        case CodeHome:
+        case KeyOrMouse::Extended(Scan::Home):
             if (column != 0) MoveHighlight(CurrentEntry - column);
             break;
-        case CodeEnd:
+        case KeyOrMouse::Extended(Scan::End):
             if (column != PickerColumns - 1)
                 MoveHighlight(std::min(CurrentEntry + PickerColumns - 1 - column, PageLast));
             break;
-        case CodeCtrlHome:
+        case KeyOrMouse::Extended(Scan::CtrlHome):
             if (CurrentEntry <= 1) break;
             if (PageFirst == 1)
                 MoveHighlight(1);
             else
                 ShowFirstPage();
             break;
-        case CodeCtrlEnd:
+        case KeyOrMouse::Extended(Scan::CtrlEnd):
             if (CurrentEntry >= Count()) break;
             if (PageLast == Count()) {
                 MoveHighlight(Count());
@@ -282,24 +277,24 @@ void ActOn(uint8_t code) {
                 RedrawPage();
             }
             break;
-        case CodePgUp:
+        case KeyOrMouse::Extended(Scan::PgUp):
             if (CurrentEntry <= 1) break;
             if (PageFirst > 1) PageFirst = std::max(1, PageFirst - EntriesPerPage);
             SetPageLast();
             CurrentEntry = std::max(1, CurrentEntry - EntriesPerPage);
             RedrawPage();
             break;
-        case CodePgDn:
+        case KeyOrMouse::Extended(Scan::PgDn):
             if (CurrentEntry < Count()) PageDown();
             break;
-        case CodeEnter:
-        case MouseLeftButton:
+        case KeyChar::Enter:
+        case KeyOrMouse::LeftButton:
             ChooseCurrentEntry();
             break;
-        case CodeEsc:
-        case MouseRightButton:
+        case KeyChar::Esc:
+        case KeyOrMouse::RightButton:
             Chosen = ShortText();
-            PickResultCode = 1;
+            PickResultCode = PickCode::Abandoned;
             Finished = true;
             break;
         default:
@@ -310,7 +305,7 @@ void ActOn(uint8_t code) {
 void InputLoop() {
     if (Count() == 0) {
         PutText(2, FirstListRow, MonochromeDisplay ? 7 : 14, 0, " No files found.... press any key");
-        PickResultCode = 3;
+        PickResultCode = PickCode::NoFiles;
         ReadKeyOrMouse();
         return;
     }
@@ -319,7 +314,7 @@ void InputLoop() {
         if (!Finished && Count() == 0) {
             // An empty directory was entered.
             Chosen = ShortText();
-            PickResultCode = 3;
+            PickResultCode = PickCode::NoFiles;
             Finished = true;
         }
     }
@@ -348,7 +343,7 @@ void PickerStartup() {
     PageFirst = 1;
     PageLast = 0;
     CurrentEntry = 1;
-    PickResultCode = 0;
+    PickResultCode = PickCode::Chosen;
     Finished = false;
     Chosen = ShortText();
 }
@@ -367,7 +362,7 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
     size_t bytes = static_cast<size_t>(rows) * ScreenWidth * sizeof(Cell);
     if (PoolLargestFree() < bytes) {
         OutOfMemory = true;
-        pick_code = 2;
+        pick_code = PickCode::OutOfMemory;
         return {};
     }
     SavedScreen = static_cast<Cell*>(PoolAllocate(bytes));
@@ -377,13 +372,13 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
     CursorOff();
 
     ListDirectory = StartDirectory();
-    PickResultCode = 0;
+    PickResultCode = PickCode::Chosen;
     ShowDirectory();
     // Without a single entry for want of memory there is nothing to show;
     // a list cut short is shown as far as it goes.
     if (OutOfMemory && Count() == 0) {
         RestoreScreen();
-        pick_code = 2;
+        pick_code = PickCode::OutOfMemory;
         return {};
     }
     HostMouseReporting(true);  // the terminal's own selection is off only while the list is read
@@ -391,7 +386,7 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
     HostMouseReporting(false);
     RestoreScreen();
     pick_code = PickResultCode;
-    return PickResultCode == 0 ? Chosen : ShortText();
+    return PickResultCode == PickCode::Chosen ? Chosen : ShortText();
 }
 
 }  // namespace ruzoruda

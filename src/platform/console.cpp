@@ -148,22 +148,28 @@ uint8_t GetKey() {
     return PopKey();
 }
 
+namespace {
+// Callers spin on KeyWaiting; the host sleeps a little while nothing
+// arrives so that a waiting program costs no processor time. The longer
+// nothing comes, the longer each sleep (input still ends a sleep at once).
+constexpr int ShortestIdleWaitMs = 10, LongestIdleWaitMs = 80;
+int IdleWaitMs = ShortestIdleWaitMs;
+}  // namespace
+
+void ResetIdleWait() { IdleWaitMs = ShortestIdleWaitMs; }
+
 bool KeyWaiting() {
-    // Callers spin on this; the host sleeps a little while nothing arrives so
-    // that a waiting program costs no processor time. The longer nothing
-    // comes, the longer each sleep (input still ends a sleep at once).
-    static int idle_wait_ms = 10;
     if (!KeyBufferEmpty()) {
-        idle_wait_ms = 10;
+        ResetIdleWait();
         return true;
     }
     CurrentHost->Present();
-    CurrentHost->WaitForInput(idle_wait_ms);
+    CurrentHost->WaitForInput(IdleWaitMs);
     if (!KeyBufferEmpty()) {
-        idle_wait_ms = 10;
+        ResetIdleWait();
         return true;
     }
-    if (idle_wait_ms < 80) idle_wait_ms *= 2;
+    if (IdleWaitMs < LongestIdleWaitMs) IdleWaitMs *= 2;
     return false;
 }
 

@@ -50,6 +50,8 @@ void SetTextMode(uint16_t mode);
 
 uint8_t GetKey();
 bool KeyWaiting();
+// KeyWaiting's next wait for nothing is its shortest again (power-on).
+void ResetIdleWait();
 // Whether a key is waiting, without any wait: what the host has already
 // received is brought in first.
 bool KeyWaitingNow();

@@ -22,7 +22,7 @@ WriteFaultPlan WriteFaults;
 
 namespace {
 
-int IoResult = 0;
+int IoResult = DosError::None;
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     // dir is "" for the working directory, "/" for the root, else a path.
@@ -52,13 +52,6 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
     if (candidates.empty()) return name;
     std::sort(candidates.begin(), candidates.end());
     return candidates.front();
-}
-
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 bool FillBuffer(TextFile& file) {
@@ -303,20 +296,20 @@ void ResetFile(TextFile& file) {
     file.OpenPath = path;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        IoResult = errno == ENOENT ? 2 : 5;
+        IoResult = errno == ENOENT ? DosError::FileNotFound : DosError::AccessDenied;
         return;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         // Directories, devices and FIFOs are not files one can play.
         close(fd);
-        IoResult = 2;
+        IoResult = DosError::FileNotFound;
         return;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.Fd = fd;
     file.Mode = TextFile::Mode::Reading;
-    IoResult = 0;
+    IoResult = DosError::None;
 }
 
 void RewriteFile(TextFile& file) {
@@ -342,17 +335,17 @@ void RewriteFile(TextFile& file) {
     }
     bool exists = !file.NoReplace && !target.empty() && stat(target.c_str(), &st) == 0;
     if (target.empty() || (exists && !S_ISREG(st.st_mode))) {
-        IoResult = 5;
+        IoResult = DosError::AccessDenied;
         return;
     }
     // A file that exists but may not be written stays as it is.
     if (exists && access(target.c_str(), W_OK) != 0) {
-        IoResult = 5;
+        IoResult = DosError::AccessDenied;
         return;
     }
     int fd = OpenTemporary(DirectoryOf(target), file.TempPath);
     if (fd < 0) {
-        IoResult = errno == ENOENT ? 3 : 5;
+        IoResult = errno == ENOENT ? DosError::PathNotFound : DosError::AccessDenied;
         return;
     }
     mode_t mode = 0666;
@@ -373,7 +366,7 @@ void RewriteFile(TextFile& file) {
     file.Fd = fd;
     file.TargetPath = target;
     file.Mode = TextFile::Mode::Writing;
-    IoResult = 0;
+    IoResult = DosError::None;
 }
 
 int ReadFileByte(TextFile& file) {
@@ -415,8 +408,6 @@ void WriteFileText(TextFile& file, std::string_view bytes) {
     file.BufferLen += bytes.size();
 }
 
-void WriteFileLineEnd(TextFile& file) { WriteFileText(file, "\r\n"); }
-
 bool CloseFile(TextFile& file) {
     bool ok = true;
     if (file.Mode == TextFile::Mode::Reading) {
@@ -445,7 +436,7 @@ bool CloseFile(TextFile& file) {
 
 int LastIoResult() {
     int result = IoResult;
-    IoResult = 0;
+    IoResult = DosError::None;
     return result;
 }
 

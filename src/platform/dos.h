@@ -80,7 +80,6 @@ bool ReadFileLine(TextFile& file, ShortText& line);
 bool FileEof(TextFile& file);
 
 void WriteFileText(TextFile& file, std::string_view bytes);
-void WriteFileLineEnd(TextFile& file);
 
 // Flushes and closes. A file being written replaces its target only when
 // every byte was written, flushed and closed; false when anything failed, and
@@ -91,6 +90,10 @@ bool CloseFile(TextFile& file);
 
 // Code of the last open or create, 0 = success; reading it clears it.
 int LastIoResult();
+// The codes of LastIoResult and of the directory search, as DOS numbers them.
+namespace DosError {
+inline constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, AccessDenied = 5, NoMoreFiles = 18;
+}  // namespace DosError
 
 // Which file an open handle reads, and as it stood: enough to tell later
 // whether the file under a name is still the one that was read.

@@ -1,47 +1,10 @@
 #include "platform/dos_names.h"
 
 #include "platform/terminal_glyphs.h"
+#include "platform/text_helpers.h"
+#include "platform/utf8.h"
 
 namespace ruzoruda {
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes the character at name[at]; its length in bytes, or 0 when the
-// bytes there are not a valid UTF-8 character (overlong forms, surrogates
-// and values past U+10FFFF included).
-size_t DecodeUtf8(std::string_view name, size_t at, char32_t& cp) {
-    auto byte = [&](size_t i) { return static_cast<uint8_t>(name[i]); };
-    uint8_t lead = byte(at);
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    }
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > name.size()) return 0;
-    cp = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(at + i) & 0x3F);
-    }
-    static constexpr char32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < Smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
-
-}  // namespace
 
 std::string FileSystemName(std::string_view cp437) {
     std::string out;
@@ -92,7 +55,7 @@ bool ValidUtf8(std::string_view name) {
 }
 
 uint8_t UpperNameChar(uint8_t byte) {
-    if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 32);
+    if (byte >= 'a' && byte <= 'z') return UpperAscii(byte);
     switch (byte) {
         case 0x82: return 0x90;  // é É
         case 0x81: return 0x9A;  // ü Ü
@@ -114,11 +77,20 @@ ShortText UpperFileName(const ShortText& name) {
     return result;
 }
 
+bool SameCharNoCase(uint8_t a, uint8_t b) { return UpperNameChar(a) == UpperNameChar(b); }
+
 bool SameNameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (UpperNameChar(static_cast<uint8_t>(a[i])) != UpperNameChar(static_cast<uint8_t>(b[i]))) return false;
+        if (!SameCharNoCase(static_cast<uint8_t>(a[i]), static_cast<uint8_t>(b[i]))) return false;
     return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 bool TypableNameChar(uint8_t byte) {

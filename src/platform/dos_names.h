@@ -34,8 +34,13 @@ bool ValidUtf8(std::string_view name);
 uint8_t UpperNameChar(uint8_t byte);
 ShortText UpperFileName(const ShortText& name);
 
-// Equal without regard to case, both names in CP437.
+// Equal without regard to case, both in CP437.
+bool SameCharNoCase(uint8_t a, uint8_t b);
 bool SameNameNoCase(std::string_view a, std::string_view b);
+
+// The directory part of a path: what stands before its last "/"; "/" for
+// a name in the root, "." for a name without a directory.
+std::string DirectoryOf(const std::string& path);
 
 // The CP437 bytes from 0x80 up that may be typed into a file name: the
 // accented and Greek letters, ß, and the currency signs beside them.

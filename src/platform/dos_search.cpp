@@ -13,17 +13,6 @@ namespace ruzoruda {
 
 namespace {
 
-bool EqualNoCase(char a, char b) {
-    return UpperNameChar(static_cast<uint8_t>(a)) == UpperNameChar(static_cast<uint8_t>(b));
-}
-
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // Matches a DOS pattern: "*" matches any run, "?" any one character, and
 // "*.*" matches every name, with or without a dot. Case does not matter.
 // Both are CP437, so that "?" stands for one character of the name as shown.
@@ -31,7 +20,7 @@ bool PatternMatches(std::string_view pattern, std::string_view name) {
     if (pattern == "*.*" || pattern == "*") return true;
     size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || EqualNoCase(pattern[p], name[n]))) {
+        if (p < pattern.size() && (pattern[p] == '?' || SameCharNoCase(static_cast<uint8_t>(pattern[p]), static_cast<uint8_t>(name[n])))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -92,7 +81,7 @@ int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecor
     std::string dir, mask;
     SplitPattern(pattern, dir, mask);
     DIR* d = opendir(dir.c_str());
-    if (!d) return 3;
+    if (!d) return DosError::PathNotFound;
     record.Directory = d;
     record.DirectoryPath = dir;
     record.Mask = mask;
@@ -102,7 +91,7 @@ int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecor
 
 int FindNextEntry(SearchRecord& record) {
     auto* d = static_cast<DIR*>(record.Directory);
-    if (!d) return 18;
+    if (!d) return DosError::NoMoreFiles;
     const std::string& dir = record.DirectoryPath;
     bool at_root = dir == "/";
     while (dirent* e = readdir(d)) {
@@ -132,7 +121,7 @@ int FindNextEntry(SearchRecord& record) {
         return 0;
     }
     EndSearch(record);
-    return 18;
+    return DosError::NoMoreFiles;
 }
 
 }  // namespace ruzoruda

@@ -83,4 +83,15 @@ uint8_t GetTypedKey() {
     }
 }
 
+namespace {
+PcKey CompletedKey(uint8_t first) {
+    if (first != 0) return {first, false};
+    return {GetKey(), true};
+}
+}  // namespace
+
+PcKey ReadWholeKey() { return CompletedKey(GetKey()); }
+
+PcKey ReadWholeTypedKey() { return CompletedKey(GetTypedKey()); }
+
 }  // namespace ruzoruda

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_keys.h"
+
 namespace ruzoruda {
 
 void PushKey(uint8_t code, uint32_t paste = 0);
@@ -31,5 +33,11 @@ void DiscardPastedKeys();
 // GetKey, but keys from a paste are dropped (and the rest of their paste
 // with them): the answer to a question is always typed by hand.
 uint8_t GetTypedKey();
+
+// Waits for a key and reads all of it: after the 0 of an extended key its
+// scan code too, so that none is left behind to be typed.
+PcKey ReadWholeKey();
+// ReadWholeKey of a key typed by hand, as GetTypedKey reads one.
+PcKey ReadWholeTypedKey();
 
 }  // namespace ruzoruda

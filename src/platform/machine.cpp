@@ -9,6 +9,7 @@ namespace ruzoruda {
 void PowerOnMachine(Host& host, size_t pool_size) {
     CurrentHost = &host;
     ClearKeyBuffer();
+    ResetIdleWait();
     PoolInit(pool_size);
     MouseDriver = MouseDriverState{};
     for (auto& row : ScreenCells)
@@ -19,7 +20,8 @@ void PowerOnMachine(Host& host, size_t pool_size) {
     WindowLeft = WindowTop = 1;
     WindowRight = ScreenWidth;
     WindowBottom = ScreenHeight;
-    ConsoleAttr = 7;
+    ConsoleAttr = StartupAttr = 7;
+    CurrentTextMode = 3;
 }
 
 }  // namespace ruzoruda

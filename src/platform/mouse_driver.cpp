@@ -1,18 +1,16 @@
 #include "platform/mouse_driver.h"
 
+#include <algorithm>
+
 #include "platform/console.h"
 
 namespace ruzoruda {
 
 MouseDriverState MouseDriver;
 
-namespace {
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-}  // namespace
-
 void MouseDriverMoveBy(int columns, int rows) {
-    MouseDriver.PixelX = Clamp(MouseDriver.PixelX + columns * 8, 0, ScreenWidth * 8 - 1);
-    MouseDriver.PixelY = Clamp(MouseDriver.PixelY + rows * 8, 0, ScreenHeight * 8 - 1);
+    MouseDriver.PixelX = std::clamp(MouseDriver.PixelX + columns * 8, 0, ScreenWidth * 8 - 1);
+    MouseDriver.PixelY = std::clamp(MouseDriver.PixelY + rows * 8, 0, ScreenHeight * 8 - 1);
 }
 
 void MouseDriverButton(int button, bool down) {
@@ -31,8 +29,8 @@ bool MouseDriverReset() {
 }
 
 void MouseDriverSetPosition(int pixel_x, int pixel_y) {
-    MouseDriver.PixelX = Clamp(pixel_x, 0, ScreenWidth * 8 - 1);
-    MouseDriver.PixelY = Clamp(pixel_y, 0, ScreenHeight * 8 - 1);
+    MouseDriver.PixelX = std::clamp(pixel_x, 0, ScreenWidth * 8 - 1);
+    MouseDriver.PixelY = std::clamp(pixel_y, 0, ScreenHeight * 8 - 1);
 }
 
 void MouseDriverRead(int& pixel_x, int& pixel_y, bool& left, bool& right) {

@@ -23,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/rescue.h"
 #include "platform/speaker.h"
@@ -388,21 +389,14 @@ int RunInTerminalWith(int (*program)()) {
     host = TerminalHost{};
     host.Setup();
 
-    // The machine as a PC is found at power-on: a blank light grey screen,
-    // the cursor at the top-left, an empty key buffer.
-    for (auto& row : ScreenCells)
-        for (auto& cell : row) cell = Cell{' ', 7};
-    HardwareCursorX = HardwareCursorY = 1;
-    CursorTopLine = 6;
-    CursorBottomLine = 7;
-    ClearKeyBuffer();
-    MouseDriver = MouseDriverState{};
+    // The machine as a PC is found at power-on, with a mouse when the
+    // terminal reports one.
+    Host* previous = CurrentHost;
+    PowerOnMachine(host);
     MouseDriver.Installed = host.Profile.MouseCapable;
 
     InstallSignalHandlers();
     host.EnterScreen();
-    Host* previous = CurrentHost;
-    CurrentHost = &host;
     int code = 0;
     bool out_of_memory = false;
     try {

@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_terminfo.h"
 
@@ -17,8 +18,9 @@ constexpr char Esc = 0x1B;
 
 // The cursor pad in PC order, with its scan codes plain, with Ctrl and with Alt.
 enum PadKey { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, PadKeys };
-constexpr uint8_t PadPlain[PadKeys] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83};
-constexpr uint8_t PadCtrl[PadKeys] = {141, 145, 115, 116, 119, 117, 132, 118, 146, 147};
+constexpr uint8_t PadPlain[PadKeys] = {Scan::Up, Scan::Down, Scan::Left, Scan::Right, Scan::Home,
+                                       Scan::End, Scan::PgUp, Scan::PgDn, Scan::Ins, Scan::Del};
+constexpr uint8_t PadCtrl[PadKeys] = {141, 145, 115, 116, Scan::CtrlHome, Scan::CtrlEnd, 132, 118, 146, 147};
 constexpr uint8_t PadAlt[PadKeys] = {152, 160, 155, 157, 151, 159, 153, 161, 162, 163};
 
 enum Modifier { ShiftBit = 1, AltBit = 2, CtrlBit = 4, MetaBit = 8 };

@@ -6,7 +6,9 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/pc_colors.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/text_helpers.h"
 
 namespace ruzoruda {
 
@@ -17,29 +19,16 @@ constexpr uint32_t Vga[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-// PC colour order (blue first) into ANSI order (red first).
-constexpr int AnsiIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int Fg(uint8_t attr) { return attr & 0x0F; }
 int Bg(uint8_t attr) { return (attr >> 4) & 0x07; }
 bool Blink(uint8_t attr) { return attr & 0x80; }
 
-void AppendNumber(std::string& out, int n) {
-    char digits[12];
-    int len = 0;
-    do {
-        digits[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (len > 0) out += digits[--len];
-}
-
 void AppendRgb(std::string& out, uint32_t rgb) {
-    AppendNumber(out, static_cast<int>(rgb >> 16));
+    AppendDecimal(out, static_cast<int>(rgb >> 16));
     out += ';';
-    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    AppendDecimal(out, static_cast<int>((rgb >> 8) & 0xFF));
     out += ';';
-    AppendNumber(out, static_cast<int>(rgb & 0xFF));
+    AppendDecimal(out, static_cast<int>(rgb & 0xFF));
 }
 
 void AddSeparator(std::string& params) {
@@ -57,14 +46,14 @@ void AppendColour(const TerminalCaps& caps, int colour, bool foreground, std::st
             break;
         case ColorMode::Palette256:
             params += foreground ? "38;5;" : "48;5;";
-            AppendNumber(params, Nearest256(Vga[colour]));
+            AppendDecimal(params, Nearest256(Vga[colour]));
             break;
         case ColorMode::Ansi16:
         case ColorMode::Monochrome:
             if (foreground && colour >= 8 && !caps.BrightByBold)
-                AppendNumber(params, 90 + AnsiIndex[colour - 8]);
+                AppendDecimal(params, 90 + SwapAnsiPcColor(colour - 8));
             else
-                AppendNumber(params, (foreground ? 30 : 40) + AnsiIndex[colour & 7]);
+                AppendDecimal(params, (foreground ? 30 : 40) + SwapAnsiPcColor(colour));
             break;
     }
 }
@@ -146,17 +135,17 @@ bool BlankAlike(const TerminalCaps& caps, uint8_t a, uint8_t b) {
 
 std::string Csi(int n, char final) {
     std::string s = "\x1b[";
-    if (n != 1) AppendNumber(s, n);
+    if (n != 1) AppendDecimal(s, n);
     s += final;
     return s;
 }
 
 std::string CursorAddress(int x, int y) {
     std::string s = "\x1b[";
-    if (y != 1 || x != 1) AppendNumber(s, y);
+    if (y != 1 || x != 1) AppendDecimal(s, y);
     if (x != 1) {
         s += ';';
-        AppendNumber(s, x);
+        AppendDecimal(s, x);
     }
     s += 'H';
     return s;
@@ -167,7 +156,7 @@ std::string HorizontalMove(int from, int to) {
     if (to == 1) return "\r";
     std::string best = from < to ? Csi(to - from, 'C') : Csi(from - to, 'D');
     std::string absolute = "\x1b[";
-    AppendNumber(absolute, to);
+    AppendDecimal(absolute, to);
     absolute += 'G';
     return absolute.size() < best.size() ? absolute : best;
 }
@@ -415,7 +404,7 @@ void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&ce
     int style = block ? 1 : 3;  // blinking, as a PC cursor blinks
     if (caps.CursorStyles && frame.CursorStyle != style) {
         out += "\x1b[";
-        AppendNumber(out, style);
+        AppendDecimal(out, style);
         out += " q";
         frame.CursorStyle = style;
     }
@@ -430,9 +419,9 @@ void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&ce
 void RenderEnlargeRequest(TerminalFrame& frame, int columns, int rows, std::string& out) {
     // The longest wording that fits the width; the shortest is cut to it.
     std::string size;
-    AppendNumber(size, columns);
+    AppendDecimal(size, columns);
     size += " x ";
-    AppendNumber(size, rows);
+    AppendDecimal(size, rows);
     const std::string wordings[] = {
         "RUZORUDA needs a terminal of 80 x 25: please enlarge this one (it is " + size + ").",
         "RUZORUDA needs 80 x 25: please enlarge (now " + size + ").",

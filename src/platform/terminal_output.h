@@ -43,13 +43,13 @@ struct CursorView {
     int CellLines = 8;  // scan lines of a character cell: 8 colour, 14 monochrome
 };
 
+// The bytes of an SGR sequence that selects attr from scratch (reset first).
+std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr);
+
 // Appends to out the bytes that bring the terminal from frame to cells and
 // cursor, and updates frame to match.
 void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
                  const CursorView& cursor, std::string& out);
-
-// The bytes of an SGR sequence that selects attr from scratch (reset first).
-std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr);
 
 // The one-line request shown on a terminal too small for the screen; it
 // invalidates frame, so the screen is repainted whole once there is room.

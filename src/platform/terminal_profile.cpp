@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/utf8.h"
+
 namespace ruzoruda {
 
 namespace {
@@ -35,45 +37,15 @@ ColorMode ChooseColours(const TerminalFacts& facts, int& colors) {
     return ColorMode::Ansi16;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The name as title text: valid UTF-8 characters other than controls (C0,
 // DEL, C1), a "?" for each byte that is not part of one.
 std::string PrintableTitleText(std::string_view name) {
     std::string out;
     size_t i = 0;
     while (i < name.size()) {
-        uint8_t lead = static_cast<uint8_t>(name[i]);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                    : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        bool valid = length > 0 && i + length <= name.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            uint8_t b = static_cast<uint8_t>(name[i + k]);
-            valid = (b & 0xC0) == 0x80;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        // Overlong forms and surrogates are not characters either.
-        if (valid && ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                      (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
+        char32_t cp = 0;
+        size_t length = DecodeUtf8(name, i, cp);
+        if (length == 0) {
             out += '?';
             ++i;
             continue;

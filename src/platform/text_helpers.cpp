@@ -1,6 +1,6 @@
 #include "platform/text_helpers.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace ruzoruda {
 
@@ -18,8 +18,7 @@ ShortText LastChars(const ShortText& text, int n) {
 
 ShortText UpperText(const ShortText& text) {
     ShortText result = text;
-    for (int i = 0; i < result.Length; ++i)
-        if (result.Bytes[i] >= 'a' && result.Bytes[i] <= 'z') result.Bytes[i] -= 32;
+    for (int i = 0; i < result.Length; ++i) result.Bytes[i] = UpperAscii(result.Bytes[i]);
     return result;
 }
 
@@ -77,8 +76,14 @@ ShortText StripChar(char mode, uint8_t ch, const ShortText& text) {
 
 ShortText DecimalText(int32_t n) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(n));
-    return ShortText(buffer);
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+    return ShortText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+void AppendDecimal(std::string& out, int n) {
+    char buffer[16];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+    out.append(buffer, end);
 }
 
 }  // namespace ruzoruda

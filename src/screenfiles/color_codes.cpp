@@ -1,5 +1,7 @@
 #include "screenfiles/color_codes.h"
 
+#include "platform/pc_colors.h"
+
 namespace ruzoruda {
 
 bool UseAvatarColors = true;
@@ -7,11 +9,11 @@ bool UseAnsiColors = true;
 
 namespace {
 
-// ANSI colour digit of each PC colour 0..7.
-constexpr char AnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+// The ANSI colour digit of a PC colour.
+char AnsiDigit(unsigned colour) { return static_cast<char>('0' + SwapAnsiPcColor(colour)); }
 
-char ForegroundDigit(uint8_t attr) { return AnsiDigit[attr & 0x07]; }
-char BackgroundDigit(uint8_t attr) { return AnsiDigit[(attr >> 4) & 0x07]; }
+char ForegroundDigit(uint8_t attr) { return AnsiDigit(attr); }
+char BackgroundDigit(uint8_t attr) { return AnsiDigit(attr >> 4); }
 char IntensityDigit(uint8_t attr) { return (attr & 0x08) ? '1' : '0'; }
 
 ShortText AvatarCode(uint8_t attr) {

@@ -3,15 +3,14 @@
 #include <cstdint>
 
 #include "editor/canvas.h"
+#include "platform/pc_colors.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/text_helpers.h"
 #include "platform/terminal_output.h"
 
 namespace ruzoruda {
 
 namespace {
-
-// PC colour order (blue first) into ANSI order (red first).
-constexpr int AnsiIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // What a cell looks like: the colours shown and whether it blinks.
 struct Look {
@@ -33,28 +32,26 @@ Look LookOf(uint8_t attr, bool ice) {
     return look;
 }
 
-void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
-
 void AppendColour(std::string& out, Utf8Colors colors, int colour, bool foreground) {
     out += ';';
     switch (colors) {
         case Utf8Colors::TrueColor: {
             uint32_t rgb = VgaColor(colour);
             out += foreground ? "38;2;" : "48;2;";
-            AppendNumber(out, static_cast<int>(rgb >> 16));
+            AppendDecimal(out, static_cast<int>(rgb >> 16));
             out += ';';
-            AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+            AppendDecimal(out, static_cast<int>((rgb >> 8) & 0xFF));
             out += ';';
-            AppendNumber(out, static_cast<int>(rgb & 0xFF));
+            AppendDecimal(out, static_cast<int>(rgb & 0xFF));
             break;
         }
         case Utf8Colors::Palette256:
             out += foreground ? "38;5;" : "48;5;";
-            AppendNumber(out, Nearest256(VgaColor(colour)));
+            AppendDecimal(out, Nearest256(VgaColor(colour)));
             break;
         case Utf8Colors::Ansi16:
             // 90-97 and 100-107 are the bright halves.
-            AppendNumber(out, (foreground ? 30 : 40) + (colour >= 8 ? 60 : 0) + AnsiIndex[colour & 7]);
+            AppendDecimal(out, (foreground ? 30 : 40) + (colour >= 8 ? 60 : 0) + SwapAnsiPcColor(colour));
             break;
     }
 }

@@ -94,21 +94,17 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     RememberLoadedFile(file);
 
     NotePageCommand();
-    ClearCanvas();
     LetKeyEndSound(true);
-    bool complete = PlayScreenFile(file);
+    bool complete = PlayFileIntoPage(file);
     LetKeyEndSound(false);
-    KeepSauceOf(file);
     CloseFile(file);
     HostTitleFile(path);
-    CaptureScreen();
     PaintStatusLine();
     ScreenChanged = false;
     NotePageSaved();
     CursorColumn = 1;
     CursorRow = 1;
     WriteCodes("\x1b[1;1H");
-    NormalizeBlanks();
     // What was read before the failure stays as the page; the user is told
     // the picture may be incomplete.
     if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);

@@ -1,5 +1,5 @@
-// Playing a screen file: the one loop shared by the load command and the
-// converter.
+// Playing a screen file: the one loop shared by the load command, the
+// converter and the fuzzers.
 #pragma once
 
 #include "platform/dos.h"

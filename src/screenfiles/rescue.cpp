@@ -13,6 +13,7 @@
 #include "editor/canvas.h"
 #include "platform/dos.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
 namespace ruzoruda {
@@ -38,8 +39,7 @@ bool WritableDirectory(const std::string& dir) { return !dir.empty() && access(d
 // False with collided set when the name was taken meanwhile.
 bool SaveRescueFile(const std::string& path, bool& collided) {
     bool saved_avatar = UseAvatarColors, saved_ansi = UseAnsiColors;
-    UseAnsiColors = true;
-    UseAvatarColors = false;
+    SetColorSwitches(SaveFormat::Ansi);
     AssignFile(ScreenFile, path);
     ScreenFile.NoReplace = true;
     bool ok = WriteScreenFile();

@@ -10,13 +10,13 @@
 #include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
 namespace ruzoruda {
 
 namespace {
 
-constexpr uint8_t Enter = 13, Esc = 27, Backspace = 8;
 constexpr uint8_t TextColor = 14, KeyColor = 11;
 constexpr int NameLength = 8;
 // A directory part may come before the name, as long as the line fits on
@@ -79,10 +79,10 @@ ShortText ReadLineWithin(int max_length, int name_length) {
         after_zero = key == 0;
         // The prompt takes of a paste what it needs; the rest is not typed
         // into the page.
-        if (key == Enter || key == Esc) DiscardPastedKeys();
-        if (key == Enter) return text;
-        if (key == Esc) return {};
-        if (key == Backspace && !text.Empty()) {
+        if (key == KeyChar::Enter || key == KeyChar::Esc) DiscardPastedKeys();
+        if (key == KeyChar::Enter) return text;
+        if (key == KeyChar::Esc) return {};
+        if (key == KeyChar::Backspace && !text.Empty()) {
             WriteCodes("\b \b");
             --text.Length;
             continue;
@@ -159,7 +159,7 @@ void ShowFormatQuestion() {
 uint8_t WaitForOneOf(const char* keys) {
     for (;;) {
         uint8_t key = GetTypedKey();
-        if (key == Esc) return key;
+        if (key == KeyChar::Esc) return key;
         for (const char* k = keys; *k; ++k)
             if (key == static_cast<uint8_t>(*k)) return key;
     }
@@ -172,40 +172,6 @@ bool ExistsAndAborted() {
     ResetFile(ScreenFile);
     if (LastIoResult() != 0) return false;
     return AskOverwrite();
-}
-
-// The three formats: the answer at the format question, its echo and pause,
-// the file's extension and the colour switches the writer is run with.
-struct FormatChoice {
-    uint8_t Key;  // upper case
-    const char* Echo;
-    int PauseMs;
-    SaveFormat Format;
-    const char* Extension;
-    bool Ansi, Avatar;
-};
-constexpr FormatChoice FormatChoices[] = {
-    {'A', " Ansi", 200, SaveFormat::Ansi, "ANS", true, false},
-    {'V', " Avatar", 100, SaveFormat::Avatar, "AVT", false, true},
-    {'I', " Ascii", 200, SaveFormat::Ascii, "ASC", false, false},
-};
-
-const FormatChoice& ChoiceOf(SaveFormat format) {
-    for (const FormatChoice& choice : FormatChoices)
-        if (choice.Format == format) return choice;
-    return FormatChoices[0];
-}
-
-const FormatChoice* ChoiceForKey(uint8_t key) {
-    if (key >= 'a' && key <= 'z') key -= 32;
-    for (const FormatChoice& choice : FormatChoices)
-        if (choice.Key == key) return &choice;
-    return nullptr;
-}
-
-void SetSwitchesFor(const FormatChoice& choice) {
-    UseAnsiColors = choice.Ansi;
-    UseAvatarColors = choice.Avatar;
 }
 
 // Counts a file written or failed, and keeps its name for the closing
@@ -292,7 +258,7 @@ void SaveAllFormat(SaveFormat format) {
     Append(text, FileName());
     WriteCodes(text);
 
-    SetSwitchesFor(choice);
+    SetColorSwitches(choice);
     CountResult(WriteScreenFile() && FinishScreenFile());
 }
 
@@ -304,7 +270,7 @@ void SaveCommand() {
     ShowFormatQuestion();
     uint8_t key = WaitForOneOf("AaIiVvTt");
     ShortText echo = ColorCodeText(KeyColor);
-    if (key == Esc) {
+    if (key == KeyChar::Esc) {
         Append(echo, " Escape");
         WriteCodes(echo);
         Pause(200);
@@ -320,7 +286,7 @@ void SaveCommand() {
         Append(echo, choice->Echo);
         WriteCodes(echo);
         Pause(choice->PauseMs);
-        SetSwitchesFor(*choice);
+        SetColorSwitches(*choice);
         Run.Extension = choice->Extension;
     }
 

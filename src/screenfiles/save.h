@@ -3,6 +3,7 @@
 
 #include "platform/dos.h"
 #include "platform/short_text.h"
+#include "screenfiles/save_formats.h"
 
 namespace ruzoruda {
 
@@ -23,8 +24,6 @@ void RememberLoadedFile(const TextFile& file);
 
 // The whole save command: format question, name, the file or files.
 void SaveCommand();
-
-enum class SaveFormat { Ascii, Ansi, Avatar };
 
 // Inside SaveCommand, for the name and format it is saving: asks whether an
 // existing file is to be overwritten; true for Abort (then the colour

@@ -94,11 +94,10 @@ void ShellCommand() {
 void ClearCommand() {
     if (ScreenChanged) {
         WriteCodes(PromptRowText(14, "ClearScreen: Are you sure ? (y/N) :"));
-        uint8_t key = GetTypedKey();
         // An extended key answers as a whole: its scan code must not be
         // left behind to be typed into the cleared page.
-        if (key == 0) GetKey();
-        if (key == 13 || key == 'n' || key == 'N') {
+        PcKey key = ReadWholeTypedKey();
+        if (!key.Extended && (key.Code == KeyChar::Enter || key.Code == 'n' || key.Code == 'N')) {
             RepaintPromptRow();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 
 namespace ruzoruda {
@@ -16,15 +17,14 @@ namespace {
 constexpr int CentreX = 40, CentreY = 13;
 constexpr int CentreColumn = CentreX - 1, CentreRow = CentreY - 1;
 
-constexpr uint8_t MovedUp = 128, MovedDown = 129, MovedLeft = 130, MovedRight = 131;
-constexpr uint8_t RightButton = 132, LeftButton = 133;
+using namespace KeyOrMouse;
 
 // The code of an extended key, or 0 for a key the callers never see.
 uint8_t ExtendedKeyCode(uint8_t scan) {
     bool plus_128 = scan == 15 || (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
                     (scan >= 44 && scan <= 50) || (scan >= 59 && scan <= 68) || (scan >= 71 && scan <= 73) ||
                     scan == 75 || scan == 77 || (scan >= 79 && scan <= 127);
-    if (plus_128) return static_cast<uint8_t>(scan + 128);
+    if (plus_128) return Extended(scan);
     if (scan >= 128 && scan <= 140) return static_cast<uint8_t>(scan + 6);
     return 0;
 }
@@ -95,9 +95,9 @@ uint8_t ReadKeyOrMouse() {
     }
     if (result != 0) return result;
     for (;;) {
-        uint8_t key = GetKey();
-        if (key != 0) return key;
-        if (uint8_t code = ExtendedKeyCode(GetKey())) return code;
+        PcKey key = ReadWholeKey();
+        if (!key.Extended) return key.Code;
+        if (uint8_t code = ExtendedKeyCode(key.Code)) return code;
     }
 }
 

@@ -41,14 +41,14 @@ bool ProvidePage(int n, uint8_t rows) {
     if (PageSlot[n] && PageSlot[n]->Rows != rows) FreeSlot(n);
     if (PageSlot[n]) return true;
     if (PoolLargestFree() < sizeof(ScreenPage)) {
-        ToolkitResult = 3;
+        ToolkitResult = ToolkitCode::OutOfMemory;
         return false;
     }
     auto* page = static_cast<ScreenPage*>(PoolAllocate(sizeof(ScreenPage)));
     size_t bytes = static_cast<size_t>(rows) * ScreenWidth * sizeof(Cell);
     if (PoolLargestFree() < bytes) {
         PoolFree(page);
-        ToolkitResult = 3;
+        ToolkitResult = ToolkitCode::OutOfMemory;
         return false;
     }
     *page = ScreenPage{};
@@ -92,7 +92,7 @@ void InitScreenPages() {
 
 void SaveScreenPage(int n) {
     if (!ValidSlot(n)) {
-        ToolkitResult = 1;
+        ToolkitResult = ToolkitCode::NoSuchSlot;
         return;
     }
     if (!ProvidePage(n, ScreenRows)) return;
@@ -104,33 +104,33 @@ void SaveScreenPage(int n) {
     page.CursorBottom = cursor.Bottom;
     page.Rows = ScreenRows;
     CopyFromScreen(&ScreenCells[0][0], page.Cells, std::min<int>(ScreenRows, ScreenHeight) * ScreenWidth);
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
 }
 
 void RestoreScreenPage(int n) {
     ScreenPage* page = PageAt(n);
     if (!page) {
-        ToolkitResult = 7;
+        ToolkitResult = ToolkitCode::NoPageToShow;
         return;
     }
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     CopyToScreen(page->Cells, &ScreenCells[0][0], std::min<int>(page->Rows, ScreenHeight) * ScreenWidth);
     PutPageCursor(*page);
 }
 
 void DisposeScreenPage(int n) {
     if (!PageAt(n)) {
-        ToolkitResult = 6;
+        ToolkitResult = ToolkitCode::NoPageToDispose;
         return;
     }
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     FreeSlot(n);
 }
 
 void CreateScreenPage(int n, int rows) {
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     if (!ValidSlot(n)) {
-        ToolkitResult = 1;
+        ToolkitResult = ToolkitCode::NoSuchSlot;
         return;
     }
     uint8_t page_rows = static_cast<uint8_t>(rows);
@@ -155,27 +155,27 @@ void SelectScreenPage(int n) {
         ActivePage = 0;
         WriteTarget = &ScreenCells[0][0];
         WriteTargetRows = ScreenHeight;
-        ToolkitResult = 0;
+        ToolkitResult = ToolkitCode::Done;
         return;
     }
     ScreenPage* page = PageAt(n);
     if (!page) {
-        ToolkitResult = 4;
+        ToolkitResult = ToolkitCode::NoPageToSelect;
         return;
     }
     ActivePage = static_cast<uint8_t>(n);
     WriteTarget = page->Cells;
     WriteTargetRows = page->Rows;
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
 }
 
 void ShowScreenPage(int n, int effect) {
     ScreenPage* page = PageAt(n);
     if (!page) {
-        ToolkitResult = 7;
+        ToolkitResult = ToolkitCode::NoPageToShow;
         return;
     }
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     const int rows = ScreenRows;
     switch (effect) {
         case 0:  // rises from the bottom edge
@@ -204,10 +204,10 @@ void ShowScreenPage(int n, int effect) {
 void ShowPageArea(int n, int x1, int y1, int x2, int y2, int x, int y) {
     ScreenPage* page = PageAt(n);
     if (!page) {
-        ToolkitResult = 7;
+        ToolkitResult = ToolkitCode::NoPageToShow;
         return;
     }
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     CopyPageArea(*page, x1, y1, x2, y2, x, y);
 }
 

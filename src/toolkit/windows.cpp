@@ -14,7 +14,7 @@ uint8_t WindowDepth = 0;
 uint8_t ActivePage = 0;
 uint8_t ScreenRows = 25;
 uint8_t ShadowColor = 8;
-int16_t ToolkitResult = 0;
+int16_t ToolkitResult = ToolkitCode::Done;
 uint16_t StartMode = 3;
 
 namespace {
@@ -69,11 +69,11 @@ void DrawShadow(int x1, int y1, int x2, int y2) {
 // it was pushed.
 void PushArea(Area saved) {
     if (WindowDepth >= MaxWindows) {
-        ToolkitResult = 2;
+        ToolkitResult = ToolkitCode::WindowStackFull;
         return;
     }
     if (PoolLargestFree() < sizeof(WindowRecord)) {
-        ToolkitResult = 3;
+        ToolkitResult = ToolkitCode::OutOfMemory;
         return;
     }
     auto* record = static_cast<WindowRecord*>(PoolAllocate(sizeof(WindowRecord)));
@@ -81,7 +81,7 @@ void PushArea(Area saved) {
     size_t bytes = area.Empty() ? 0 : static_cast<size_t>(area.Width()) * area.Height() * sizeof(Cell);
     if (PoolLargestFree() < bytes) {
         PoolFree(record);
-        ToolkitResult = 3;
+        ToolkitResult = ToolkitCode::OutOfMemory;
         return;
     }
     *record = WindowRecord{};
@@ -126,7 +126,7 @@ void InitWindowToolkit() {
     CursorState cursor = GetCursorState();
     StartCursorTop = cursor.Top;
     StartCursorBottom = cursor.Bottom;
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     ShadowColor = 8;
 }
 
@@ -142,10 +142,10 @@ void ResetTextMode() {
 
 void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
     if (ActivePage != 0) {
-        ToolkitResult = 10;
+        ToolkitResult = ToolkitCode::PageIsTarget;
         return;
     }
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     bool shadow = style >= 5 && style <= 9 && x1 > 1;
     PushArea(shadow ? Area{x1 - 1, y1, x2, y2 + 1} : Area{x1, y1, x2, y2});
     FillBox(x1, y1, x2, y2, fg, bg, style >= 5 && style <= 9 ? style - 5 : style);
@@ -154,10 +154,10 @@ void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
 
 void CloseWindow() {
     if (ActivePage != 0) {
-        ToolkitResult = 10;
+        ToolkitResult = ToolkitCode::PageIsTarget;
         return;
     }
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     if (WindowDepth == 0) return;
     WindowRecord* record = WindowStack[WindowDepth];
     int width = record->X2 - record->X1 + 1;
@@ -171,7 +171,7 @@ void CloseWindow() {
 }
 
 void MoveScreenBlock(int x1, int y1, int x2, int y2, int x, int y) {
-    ToolkitResult = 0;
+    ToolkitResult = ToolkitCode::Done;
     // Only the part of the block that lies on the WriteTarget moves; its
     // destination shifts with whatever was cut off the top or left.
     Area source = OnTarget(Area{x1, y1, x2, y2});
@@ -181,7 +181,7 @@ void MoveScreenBlock(int x1, int y1, int x2, int y2, int x, int y) {
     int width = source.Width();
     size_t bytes = static_cast<size_t>(width) * source.Height() * sizeof(Cell);
     if (PoolLargestFree() < bytes) {
-        ToolkitResult = 9;
+        ToolkitResult = ToolkitCode::NoRoomToMove;
         return;
     }
     auto* copy = static_cast<Cell*>(PoolAllocate(bytes));

@@ -22,6 +22,12 @@ extern uint8_t ActivePage;  // 0 the display, 1..10 a selected page
 extern uint8_t ScreenRows;
 extern uint8_t ShadowColor;
 extern int16_t ToolkitResult;
+// ToolkitResult's codes: 0 done, else why a window or page operation was
+// refused.
+namespace ToolkitCode {
+inline constexpr int16_t Done = 0, NoSuchSlot = 1, WindowStackFull = 2, OutOfMemory = 3, NoPageToSelect = 4,
+                         NoPageToDispose = 6, NoPageToShow = 7, NoRoomToMove = 9, PageIsTarget = 10;
+}  // namespace ToolkitCode
 extern uint16_t StartMode;
 
 struct CursorState {

@@ -135,8 +135,7 @@ TEST_F(Utf8Export, AFixtureInEveryColourMode) {
 }
 
 TEST_F(Utf8Export, CorpusScreens) {
-    auto files = testing::CorpusFiles();
-    if (files.empty()) GTEST_SKIP() << "no corpus of real screens beside the project";
+    RUZORUDA_CORPUS_OR_SKIP(files);
     for (const auto& path : files) ExpectShown(path, "--no-ice", Mode::TrueColor, false);
 }
 

@@ -9,17 +9,17 @@
 #include "editor/dialogs_support.h"
 #include "editor/editor_session.h"
 #include "editor/undo.h"
+#include "platform/pc_keys.h"
 
 namespace ruzoruda::testing {
 namespace {
 
-constexpr uint8_t ScanAltM = 50, ScanAltP = 25, ScanF6 = 64, Enter = 13, CtrlZ = 26;
 constexpr uint8_t SetOneF6 = 0xB3;
 
 // Every cell differs from its neighbours; rows 13 to 24 in 0x1F.
 void DrawPattern(EditorSession& s) {
     for (int row = 1; row <= PageRows; ++row) {
-        if (row == 13) s.Script().Extended(ScanAltA).Extended(ScanRight).Key(Enter);
+        if (row == 13) s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(KeyChar::Enter);
         std::string text = AlphabetRow().substr(row % 26) + AlphabetRow().substr(0, row % 26);
         s.Go(1, row).Script().Keys(text);
     }
@@ -34,12 +34,12 @@ struct Shape {
 
 const Shape Shapes[] = {
     {"1x1", 7, 4, [](EditorSession&) {}, {7, 4, 7, 4}},
-    {"one row", 5, 3, [](EditorSession& s) { s.Script().Extended(ScanEnd); }, {5, 3, 79, 3}},
-    {"one column", 10, 24, [](EditorSession& s) { s.Script().Extended(ScanPgUp); }, {10, 1, 10, 24}},
+    {"one row", 5, 3, [](EditorSession& s) { s.Script().Extended(Scan::End); }, {5, 3, 79, 3}},
+    {"one column", 10, 24, [](EditorSession& s) { s.Script().Extended(Scan::PgUp); }, {10, 1, 10, 24}},
     {"whole page", 79, 24,
-     [](EditorSession& s) { s.Script().Extended(ScanHome).Extended(ScanPgUp); }, {1, 1, 79, 24}},
+     [](EditorSession& s) { s.Script().Extended(Scan::Home).Extended(Scan::PgUp); }, {1, 1, 79, 24}},
     {"backwards", 20, 12,
-     [](EditorSession& s) { s.Script().Extended(ScanLeft).Extended(ScanLeft).Extended(ScanUp); }, {18, 11, 20, 12}},
+     [](EditorSession& s) { s.Script().Extended(Scan::Left).Extended(Scan::Left).Extended(Scan::Up); }, {18, 11, 20, 12}},
 };
 
 struct Expected {
@@ -86,9 +86,9 @@ const BlockOp Ops[] = {
     {"copy", [](EditorSession& s) { s.Script().Keys("c"); }, [](Expected&, const PageRect&) {}},
     {"cut", [](EditorSession& s) { s.Script().Keys("X"); },
      [](Expected& e, const PageRect& r) { e.Set(r, &Blank, &BlankColor); }},
-    {"erase", [](EditorSession& s) { s.Script().Extended(ScanDel); },
+    {"erase", [](EditorSession& s) { s.Script().Extended(Scan::Del); },
      [](Expected& e, const PageRect& r) { e.Set(r, &Blank, &BlankColor); }},
-    {"fill", [](EditorSession& s) { s.Script().Extended(ScanF6); },
+    {"fill", [](EditorSession& s) { s.Script().Extended(Scan::F6); },
      [](Expected& e, const PageRect& r) { e.Set(r, &Fill, &Drawing); }},
     {"recolour", [](EditorSession& s) { s.Script().Keys("r"); },
      [](Expected& e, const PageRect& r) { e.Set(r, nullptr, &Drawing); }},
@@ -105,7 +105,7 @@ TEST(Blocks, EachOperationOnEachShapeChangesThePageAndTheScreenTogether) {
             const CanvasPlanes drawn = Canvas;
             size_t steps = HistoryPosition();
 
-            s.Go(shape.Column, shape.Row).Script().Extended(ScanAltM);
+            s.Go(shape.Column, shape.Row).Script().Extended(Scan::AltM);
             shape.Stretch(s);
             op.Keys(s);
             s.Continue();
@@ -117,7 +117,7 @@ TEST(Blocks, EachOperationOnEachShapeChangesThePageAndTheScreenTogether) {
 
             // What was copied or cut pastes back at the cursor, cut at the edges.
             if (BlockBuffer.Width > 0) {
-                s.Go(40, 12).Script().Extended(ScanAltP);
+                s.Go(40, 12).Script().Extended(Scan::AltP);
                 s.Continue();
                 e.Paste(drawn, shape.Rect, 40, 12);
                 EXPECT_TRUE(e.Matches());
@@ -125,8 +125,8 @@ TEST(Blocks, EachOperationOnEachShapeChangesThePageAndTheScreenTogether) {
                 EXPECT_EQ(CursorRow, 12);
             }
             // One undo step puts the page back as drawn.
-            s.Script().Key(CtrlZ);
-            if (BlockBuffer.Width > 0 && op.What != std::string("copy")) s.Script().Key(CtrlZ);
+            s.Script().Key(KeyChar::CtrlZ);
+            if (BlockBuffer.Width > 0 && op.What != std::string("copy")) s.Script().Key(KeyChar::CtrlZ);
             s.Continue();
             EXPECT_TRUE(Expected{drawn}.Matches());
         }
@@ -140,11 +140,11 @@ TEST(Blocks, PasteAtTheEdgesKeepsWhatFitsAndTheCursorStays) {
         SCOPED_TRACE(std::to_string(c.Column) + "," + std::to_string(c.Row));
         EditorSession s;
         DrawPattern(s);
-        s.Go(2, 2).Script().Extended(ScanAltM).Extended(ScanDown).Extended(ScanDown).Extended(ScanRight).Keys("C");
+        s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::Down).Extended(Scan::Down).Extended(Scan::Right).Keys("C");
         s.Run();
         Expected e{Canvas};
         const CanvasPlanes drawn = Canvas;
-        s.Go(c.Column, c.Row).Script().Extended(ScanAltP);
+        s.Go(c.Column, c.Row).Script().Extended(Scan::AltP);
         s.Continue();
         e.Paste(drawn, {2, 2, 3, 4}, c.Column, c.Row);
         EXPECT_TRUE(e.Matches());
@@ -155,11 +155,11 @@ TEST(Blocks, PasteAtTheEdgesKeepsWhatFitsAndTheCursorStays) {
 
 TEST(Blocks, PasteWithNothingCopiedOrPastTheLastCellBeeps) {
     EditorSession s;
-    s.Script().Extended(ScanAltP);
+    s.Script().Extended(Scan::AltP);
     s.Run();
     EXPECT_EQ(s.Beeps(), 1);
-    s.Script().Extended(ScanAltM).Keys("c");
-    s.Go(79, 24).Script().Keys("z").Extended(ScanAltP);
+    s.Script().Extended(Scan::AltM).Keys("c");
+    s.Go(79, 24).Script().Keys("z").Extended(Scan::AltP);
     s.Continue();
     EXPECT_EQ(CursorColumn, 80);
     EXPECT_EQ(s.Beeps(), 2);
@@ -169,7 +169,7 @@ TEST(Blocks, PasteWithNothingCopiedOrPastTheLastCellBeeps) {
 TEST(Blocks, MarkingShowsTheBlockReversedAndTheKeysOnRow24) {
     EditorSession s;
     DrawPattern(s);
-    s.Go(2, 2).Script().Extended(ScanAltM).Extended(ScanRight).Extended(ScanDown).Keys("q1 ");
+    s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::Right).Extended(Scan::Down).Keys("q1 ");
     s.Run();  // stops while marking
     EXPECT_EQ(ScreenText(24, 1, 6), "Block:");
     for (int row = 1; row <= 4; ++row)
@@ -193,11 +193,11 @@ TEST(Blocks, EscOrAltMEndMarkingWithoutAChange) {
         const CanvasPlanes drawn = Canvas;
         const size_t steps = HistoryPosition();
         // Nothing typed while marking reaches the page.
-        s.Go(2, 2).Script().Extended(ScanAltM).Extended(ScanPgDn).Extended(ScanEnd).Keys("ab1 \r\t");
+        s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::PgDn).Extended(Scan::End).Keys("ab1 \r\t");
         if (esc)
             s.Script().Key(27);
         else
-            s.Script().Extended(ScanAltM);
+            s.Script().Extended(Scan::AltM);
         s.Continue();
         EXPECT_TRUE(Expected{drawn}.Matches());
         EXPECT_EQ(ScreenText(24, 1, 79), PageText(24));
@@ -211,7 +211,7 @@ TEST(Blocks, APasteWhileMarkingIsNoCommandAndIsDropped) {
     DrawPattern(s);
     s.Run();
     const CanvasPlanes drawn = Canvas;
-    s.Go(2, 2).Script().Extended(ScanAltM).Extended(ScanDown).Wait(1).Paste("xcr text");
+    s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::Down).Wait(1).Paste("xcr text");
     s.Script().Wait(1).Key(27);
     s.Continue();
     EXPECT_TRUE(Expected{drawn}.Matches());

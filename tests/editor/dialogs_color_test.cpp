@@ -18,7 +18,7 @@ TEST(ColorDialog, EnterAtOnceKeepsTheColourAndTheScreen) {
     s.Script().Keys("ab");
     s.Run();
     ScreenSnapshot before = ScreenSnapshot::Take();
-    s.Script().Extended(ScanAltA).Key(13);
+    s.Script().Extended(Scan::AltA).Key(13);
     s.Continue();
     EXPECT_EQ(CurrentColor, 15);
     EXPECT_EQ(ColorField(), "Color:15 ");
@@ -35,19 +35,19 @@ TEST(ColorDialog, MovesAndWraps) {
     auto ext = [](uint8_t scan) { return ScriptEvent{ScriptEvent::Kind::ExtendedKey, scan, 0}; };
     auto key = [](uint8_t code) { return ScriptEvent{ScriptEvent::Kind::Key, code, 0}; };
     const Case cases[] = {
-        {"down from 15 wraps to black on black", {ext(ScanDown)}, 0x00},
-        {"left from background 0 wraps to 7", {ext(ScanLeft)}, 0x7F},
-        {"up", {ext(ScanUp)}, 0x0E},
-        {"right", {ext(ScanRight)}, 0x1F},
-        {"right eight times comes round", std::vector<ScriptEvent>(8, ext(ScanRight)), 0x0F},
-        {"down then right twice", {ext(ScanDown), ext(ScanRight), ext(ScanRight)}, 0x20},
+        {"down from 15 wraps to black on black", {ext(Scan::Down)}, 0x00},
+        {"left from background 0 wraps to 7", {ext(Scan::Left)}, 0x7F},
+        {"up", {ext(Scan::Up)}, 0x0E},
+        {"right", {ext(Scan::Right)}, 0x1F},
+        {"right eight times comes round", std::vector<ScriptEvent>(8, ext(Scan::Right)), 0x0F},
+        {"down then right twice", {ext(Scan::Down), ext(Scan::Right), ext(Scan::Right)}, 0x20},
         {"the letters H K M P move nothing", {key('P'), key('H'), key('K'), key('M')}, 0x0F},
-        {"other keys are dropped", {key('x'), key(' '), ext(ScanHome), ext(ScanPgDn)}, 0x0F},
+        {"other keys are dropped", {key('x'), key(' '), ext(Scan::Home), ext(Scan::PgDn)}, 0x0F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorSession s;
-        s.Script().Extended(ScanAltA);
+        s.Script().Extended(Scan::AltA);
         for (const ScriptEvent& e : c.keys) s.Script().Script.push_back(e);
         s.Script().Key(13).Keys("x");
         s.Run();
@@ -61,7 +61,7 @@ TEST(ColorDialog, MovesAndWraps) {
 
 TEST(ColorDialog, MarkerAndPreviewFollowTheKeys) {
     EditorSession s;
-    s.Script().Extended(ScanAltA).Extended(ScanRight).Extended(ScanDown);
+    s.Script().Extended(Scan::AltA).Extended(Scan::Right).Extended(Scan::Down);
     s.Run();  // stops with the dialog open: foreground 0, background 1
     EXPECT_EQ(ScreenText(5, 32, 47), "\xB4 Change Color \xC3");
     EXPECT_EQ(ScreenText(6, 31, 33), "[*]");
@@ -80,8 +80,8 @@ TEST(ColorDialog, MarkerAndPreviewFollowTheKeys) {
 
 TEST(ColorDialog, EscKeepsTheOldColourAndShowsItAgain) {
     EditorSession s;
-    s.Script().Extended(ScanAltA).Extended(ScanRight).Key(13);  // 0x1F
-    s.Script().Extended(ScanAltA).Extended(ScanDown).Extended(ScanLeft).Key(27);
+    s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(13);  // 0x1F
+    s.Script().Extended(Scan::AltA).Extended(Scan::Down).Extended(Scan::Left).Key(27);
     s.Run();
     EXPECT_EQ(CurrentColor, 0x1F);
     EXPECT_EQ(ColorField(), "Color:31 ");

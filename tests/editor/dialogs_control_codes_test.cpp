@@ -81,7 +81,7 @@ struct ListCase {
     int selected;  // selected row afterwards
 };
 
-std::vector<Press> Downs(int n) { return std::vector<Press>(static_cast<size_t>(n), Press{ScanDown}); }
+std::vector<Press> Downs(int n) { return std::vector<Press>(static_cast<size_t>(n), Press{Scan::Down}); }
 
 std::vector<Press> Then(std::vector<Press> keys, std::vector<Press> more) {
     keys.insert(keys.end(), more.begin(), more.end());
@@ -91,19 +91,19 @@ std::vector<Press> Then(std::vector<Press> keys, std::vector<Press> more) {
 TEST_F(ControlCodes, ListMovesScrollsAndWraps) {
     const ListCase cases[] = {
         {"three lines: opens on row 1", 3, {}, 1, 1},
-        {"three lines: up wraps to the last row", 3, {{ScanUp}}, 1, 14},
-        {"three lines: down from the last row wraps to the first", 3, {{ScanUp}, {ScanDown}}, 1, 1},
+        {"three lines: up wraps to the last row", 3, {{Scan::Up}}, 1, 14},
+        {"three lines: down from the last row wraps to the first", 3, {{Scan::Up}, {Scan::Down}}, 1, 1},
         {"three lines: down to an empty row", 3, Downs(5), 1, 6},
-        {"end and home", 3, {{ScanEnd}, {ScanHome}, {ScanDown}}, 1, 2},
-        {"pgdn and pgup", 3, {{ScanPgDn}, {ScanPgUp}}, 1, 1},
+        {"end and home", 3, {{Scan::End}, {Scan::Home}, {Scan::Down}}, 1, 2},
+        {"pgdn and pgup", 3, {{Scan::PgDn}, {Scan::PgUp}}, 1, 1},
         {"letters act as the keys of their codes", 3, {{'P', false}, {'P', false}, {'H', false}}, 1, 2},
         {"letters O and G", 3, {{'O', false}, {'G', false}, {'Q', false}}, 1, 14},
-        {"other keys do nothing", 3, {{'x', false}, {ScanLeft}, {' ', false}}, 1, 1},
+        {"other keys do nothing", 3, {{'x', false}, {Scan::Left}, {' ', false}}, 1, 1},
         {"twenty lines: down from row 14 scrolls", 20, Downs(14), 2, 14},
         {"twenty lines: scrolling stops at the last line", 20, Downs(19), 7, 14},
         {"twenty lines: then down wraps, lines stay", 20, Downs(20), 7, 1},
-        {"twenty lines: up on row 1 scrolls back", 20, Then(Downs(20), {{ScanUp}}), 6, 1},
-        {"twenty lines: pgdn then down scrolls", 20, {{ScanPgDn}, {ScanDown}}, 2, 14},
+        {"twenty lines: up on row 1 scrolls back", 20, Then(Downs(20), {{Scan::Up}}), 6, 1},
+        {"twenty lines: pgdn then down scrolls", 20, {{Scan::PgDn}, {Scan::Down}}, 2, 14},
         {"fourteen lines: down from row 14 wraps", 14, Downs(14), 1, 1},
         {"fifteen lines: one step of scrolling", 15, Downs(15), 2, 1},
     };
@@ -113,7 +113,7 @@ TEST_F(ControlCodes, ListMovesScrollsAndWraps) {
         const int line = c.top + c.selected - 1;
         {
             EditorSession s;
-            s.Script().Extended(ScanAltB);
+            s.Script().Extended(Scan::AltB);
             PressAll(s, c.keys);
             s.Run();  // stops with the list open
             EXPECT_EQ(SelectedRow(), c.selected);
@@ -124,7 +124,7 @@ TEST_F(ControlCodes, ListMovesScrollsAndWraps) {
         }
         {
             EditorSession s;
-            s.Script().Extended(ScanAltB);
+            s.Script().Extended(Scan::AltB);
             PressAll(s, c.keys);
             s.Script().Key(13);
             s.Run();
@@ -140,10 +140,10 @@ TEST_F(ControlCodes, ListMovesScrollsAndWraps) {
 TEST_F(ControlCodes, TokenOvertypesInTheDrawingColourAndWrapsRows) {
     WriteControlFile("ABCD four characters\r\n");
     EditorSession s;
-    s.Script().Extended(ScanAltA).Extended(ScanRight).Key(13);  // colour 0x1F
-    s.Script().Extended(ScanIns);  // insert mode does not apply to tokens
+    s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(13);  // colour 0x1F
+    s.Script().Extended(Scan::Ins);  // insert mode does not apply to tokens
     s.Go(78, 5);
-    s.Script().Extended(ScanAltB).Key(13);
+    s.Script().Extended(Scan::AltB).Key(13);
     s.Run();
     EXPECT_EQ(PageText(5).substr(77), "AB");
     EXPECT_EQ(PageText(6).substr(0, 3), "CD ");
@@ -158,7 +158,7 @@ TEST_F(ControlCodes, TokenOvertypesInTheDrawingColourAndWrapsRows) {
 TEST_F(ControlCodes, TokenPastTheLastCellBeepsForWhatDoesNotFit) {
     WriteControlFile("ABCD\r\n");
     EditorSession s;
-    s.Go(78, 24).Script().Extended(ScanAltB).Key(13);
+    s.Go(78, 24).Script().Extended(Scan::AltB).Key(13);
     s.Run();
     EXPECT_EQ(PageText(24).substr(77), "AB");
     EXPECT_EQ(CursorColumn, 80);
@@ -183,7 +183,7 @@ TEST_F(ControlCodes, TokenIsTheFirstWordOfTheFirst58Characters) {
         SCOPED_TRACE(c.name);
         WriteControlFile(c.line + "\r\n");
         EditorSession s;
-        s.Script().Extended(ScanAltB).Key(13);
+        s.Script().Extended(Scan::AltB).Key(13);
         s.Run();
         std::string page = PageText(1) + PageText(2);
         EXPECT_EQ(page.substr(0, c.token.size()), c.token);
@@ -197,7 +197,7 @@ TEST_F(ControlCodes, EscLeavesPageAndScreenAsTheyWere) {
     s.Script().Keys("hello");
     s.Run();
     ScreenSnapshot before = ScreenSnapshot::Take();
-    s.Script().Extended(ScanAltB);
+    s.Script().Extended(Scan::AltB);
     for (const Press& p : Downs(16)) s.Script().Extended(p.Code);
     s.Script().Key(27);
     s.Continue();
@@ -213,7 +213,7 @@ TEST_F(ControlCodes, MissingFileShowsTheErrorWindow) {
         GTEST_SKIP() << "a control-code file lies beside the test program";
     {
         EditorSession s;
-        s.Script().Extended(ScanAltB);
+        s.Script().Extended(Scan::AltB);
         s.Run();  // stops on the error window's key
         EXPECT_EQ(ScreenText(10, 23, 28), "Error:");
         EXPECT_EQ(ScreenText(12, 23, 54), "File RUZORUDA.CTL containing bbs");
@@ -227,7 +227,7 @@ TEST_F(ControlCodes, MissingFileShowsTheErrorWindow) {
     s.Run();
     ScreenSnapshot before = ScreenSnapshot::Take();
     // An extended key closes it whole: its scan code is not typed.
-    s.Script().Extended(ScanAltB).Extended(ScanDown);
+    s.Script().Extended(Scan::AltB).Extended(Scan::Down);
     s.Continue();
     EXPECT_TRUE(ScreenIsAsIn(before));
     EXPECT_EQ(PageText(1).substr(0, 3), "hi ");
@@ -305,7 +305,7 @@ TEST_F(ControlCodes, HugeLinesAndBinaryBytesAreReadInBounds) {
 
     // The whole program opens such a file and inserts from it.
     EditorSession s;
-    s.Script().Extended(ScanAltB).Extended(ScanDown).Key(13);
+    s.Script().Extended(Scan::AltB).Extended(Scan::Down).Key(13);
     s.Run();
     EXPECT_EQ(PageText(1).substr(0, 5), "NEXT ");
 }

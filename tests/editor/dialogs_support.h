@@ -7,11 +7,10 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 
 namespace ruzoruda::testing {
 
-// Scan codes of the commands the dialog tests press.
-enum DialogScan : uint8_t { ScanAltA = 30, ScanAltH = 35, ScanAltJ = 36, ScanAltC = 46, ScanAltB = 48 };
 
 struct ScreenSnapshot {
     Cell Cells[ScreenHeight][ScreenWidth];

@@ -51,7 +51,7 @@ TEST(EditingChars, InsertShiftsTheRowRightAndLosesColumn79) {
         SCOPED_TRACE(c.column);
         EditorSession s;
         s.Go(1, 3).Script().Keys(AlphabetRow()).Keys(AlphabetRow());  // rows 3 and 4
-        s.Script().Extended(ScanIns);
+        s.Script().Extended(Scan::Ins);
         s.Go(c.column, 3).Script().Keys("#");
         s.Run();
         std::string row = AlphabetRow();
@@ -68,7 +68,7 @@ TEST(EditingChars, InsertShiftsTheRowRightAndLosesColumn79) {
 
 TEST(EditingChars, InsertIntoColumn79DoesNotWrap) {
     EditorSession s;
-    s.Script().Extended(ScanIns);
+    s.Script().Extended(Scan::Ins);
     s.Go(79, 3).Script().Keys("#");
     s.Run();
     EXPECT_EQ(CursorColumn, 80);
@@ -81,7 +81,7 @@ TEST(EditingChars, InsertIntoColumn79DoesNotWrap) {
     EXPECT_EQ(PageText(3), Repeat(78, ' ') + "#");
     EXPECT_EQ(PageText(4), Repeat(79, ' '));
     // ... until a cursor key moves on.
-    s.Script().Extended(ScanRight);
+    s.Script().Extended(Scan::Right);
     s.Continue();
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 4);
@@ -91,7 +91,7 @@ TEST(EditingChars, InsertIntoColumn79DoesNotWrap) {
 TEST(EditingChars, DeleteMovesTheRowLeftAndVacatesColumn79InGrey) {
     EditorSession s;
     s.Go(1, 6).Script().Keys(AlphabetRow());
-    s.Go(1, 6).Script().Extended(ScanDel);
+    s.Go(1, 6).Script().Extended(Scan::Del);
     s.Run();
     EXPECT_EQ(PageText(6), AlphabetRow().substr(1) + " ");
     EXPECT_EQ(Canvas.Colors[5][78], 7);
@@ -111,7 +111,7 @@ TEST(EditingChars, DeleteMovesTheRowLeftAndVacatesColumn79InGrey) {
 TEST(EditingChars, DeletePastTheLastCellBlanksColumn79OnPageAndScreen) {
     EditorSession s;
     s.Go(1, 24).Script().Keys(AlphabetRow());  // leaves the cursor at column 80
-    s.Script().Extended(ScanDel);
+    s.Script().Extended(Scan::Del);
     s.Run();
     EXPECT_EQ(PageText(24), AlphabetRow().substr(0, 78) + " ");
     EXPECT_EQ(Canvas.Colors[23][78], 7);
@@ -123,7 +123,7 @@ TEST(EditingChars, DeletePastTheLastCellBlanksColumn79OnPageAndScreen) {
 
 TEST(EditingChars, CtrlVIsStoredAndShownAsItsGlyph) {
     EditorSession s;
-    s.Script().Keys("a").Extended(ScanLeft).Key(22).Keys("b");
+    s.Script().Keys("a").Extended(Scan::Left).Key(22).Keys("b");
     s.Run();
     EXPECT_EQ(Canvas.Chars[0][0], 22);
     EXPECT_EQ(ScreenCells[0][0].Char, 22);
@@ -135,14 +135,14 @@ TEST(EditingChars, CtrlVIsStoredAndShownAsItsGlyph) {
 TEST(EditingRows, DeleteAndUndeleteOnRow24) {
     EditorSession s;
     LabelEveryRow(s);
-    s.Go(1, 24).Script().Extended(ScanAltY);
+    s.Go(1, 24).Script().Extended(Scan::AltY);
     s.Run();
     EXPECT_EQ(PageText(24), Repeat(79, ' '));
     EXPECT_EQ(PageText(23).substr(0, 3), "R23");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars), 3), "R24");
     EXPECT_TRUE(PageMatchesScreen());
 
-    s.Script().Extended(ScanAltU);
+    s.Script().Extended(Scan::AltU);
     s.Continue();
     EXPECT_EQ(Labels(), LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                   23, 24}));
@@ -152,20 +152,20 @@ TEST(EditingRows, DeleteAndUndeleteOnRow24) {
 TEST(EditingRows, DeletedRowReappearsWhereItIsUndeleted) {
     EditorSession s;
     LabelEveryRow(s);
-    s.Go(1, 10).Script().Extended(ScanAltY);
+    s.Go(1, 10).Script().Extended(Scan::AltY);
     s.Run();
     EXPECT_EQ(Labels(), LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
                                   24, 0}));
     EXPECT_TRUE(PageMatchesScreen());
 
-    s.Go(1, 20).Script().Extended(ScanAltU);
+    s.Go(1, 20).Script().Extended(Scan::AltU);
     s.Continue();
     EXPECT_EQ(Labels(), LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 10, 21, 22,
                                   23, 24}));
     EXPECT_TRUE(PageMatchesScreen());
 
     // The buffer stays: the same row can go in again.
-    s.Go(1, 1).Script().Extended(ScanAltU);
+    s.Go(1, 1).Script().Extended(Scan::AltU);
     s.Continue();
     EXPECT_EQ(Labels()[0], "R10");
     EXPECT_TRUE(ScreenChanged);
@@ -181,13 +181,13 @@ TEST(EditingRows, InsertingBlankRows) {
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {"Alt-U before any Alt-Y", ScanAltU, 5,
+        {"Alt-U before any Alt-Y", Scan::AltU, 5,
          LabelsOf({1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})},
-        {"Alt-I", ScanAltI, 5,
+        {"Alt-I", Scan::AltI, 5,
          LabelsOf({1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})},
-        {"Alt-I on row 24", ScanAltI, 24,
+        {"Alt-I on row 24", Scan::AltI, 24,
          LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 0})},
-        {"Alt-I on row 1", ScanAltI, 1,
+        {"Alt-I on row 1", Scan::AltI, 1,
          LabelsOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})},
     };
     for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST(EditingRows, BlankRowKeepsABackgroundButNormalisesBlackBlanks) {
     s.Continue();
     CurrentColor = 15;
 
-    s.Go(1, 5).Script().Extended(ScanAltI);
+    s.Go(1, 5).Script().Extended(Scan::AltI);
     s.Continue();
     EXPECT_EQ(PageText(5), Repeat(79, ' '));
     for (int column = 1; column <= PageColumns; ++column) ASSERT_EQ(Canvas.Colors[4][column - 1], 0x1E);
@@ -224,7 +224,7 @@ TEST(EditingRows, BlankRowKeepsABackgroundButNormalisesBlackBlanks) {
     EXPECT_EQ(Canvas.Colors[5][0], 0x1E);
     EXPECT_TRUE(PageMatchesScreen());
 
-    s.Go(1, 7).Script().Extended(ScanAltI);  // the red row, now row 7
+    s.Go(1, 7).Script().Extended(Scan::AltI);  // the red row, now row 7
     s.Continue();
     EXPECT_EQ(PageText(7), Repeat(79, ' '));
     for (int column = 1; column <= PageColumns; ++column) ASSERT_EQ(Canvas.Colors[6][column - 1], 15);
@@ -242,23 +242,23 @@ TEST(EditingRows, WithoutMemoryForTheBlockMoveNothingMovesButAllIsConsistent) {
     ASSERT_NE(hog, nullptr);
     const auto all = LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24});
 
-    s.Go(1, 10).Script().Extended(ScanAltY);
+    s.Go(1, 10).Script().Extended(Scan::AltY);
     s.Continue();
-    EXPECT_EQ(ToolkitResult, 9);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), all);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars), 3), "R10");
     EXPECT_TRUE(PageMatchesScreen());
 
-    s.Go(1, 7).Script().Extended(ScanAltI);
+    s.Go(1, 7).Script().Extended(Scan::AltI);
     s.Continue();
-    EXPECT_EQ(ToolkitResult, 9);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), all);
     EXPECT_TRUE(PageMatchesScreen());
 
     // Undelete writes the buffer over the row instead of inserting it.
-    s.Go(1, 3).Script().Extended(ScanAltU);
+    s.Go(1, 3).Script().Extended(Scan::AltU);
     s.Continue();
-    EXPECT_EQ(ToolkitResult, 9);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), LabelsOf({1, 2, 10, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                   23, 24}));
     EXPECT_TRUE(PageMatchesScreen());

@@ -14,16 +14,11 @@
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda::testing {
 
-// Scan codes the tests press.
-enum TestScan : uint8_t {
-    ScanAltY = 21, ScanAltU = 22, ScanAltI = 23, ScanAltX = 45, ScanF1 = 59, ScanF9 = 67,
-    ScanF10 = 68, ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75, ScanRight = 77,
-    ScanEnd = 79, ScanDown = 80, ScanPgDn = 81, ScanIns = 82, ScanDel = 83, ScanAltF1 = 104,
-};
 
 // The scripted host, keeping what row 24 showed at every pause: a message
 // stands there only for a pause before the row is the page's again.
@@ -56,9 +51,9 @@ struct EditorSession {
 
     // Moves the editor cursor to (column, row) with cursor keys only.
     EditorSession& Go(int column, int row) {
-        Host.Extended(ScanPgUp).Extended(ScanHome);
-        for (int r = 1; r < row; ++r) Host.Extended(ScanDown);
-        for (int c = 1; c < column; ++c) Host.Extended(ScanRight);
+        Host.Extended(Scan::PgUp).Extended(Scan::Home);
+        for (int r = 1; r < row; ++r) Host.Extended(Scan::Down);
+        for (int c = 1; c < column; ++c) Host.Extended(Scan::Right);
         return *this;
     }
 

@@ -136,20 +136,20 @@ TEST(EditorKeys, CursorKeysWrapAndBeepAtTheEdges) {
         int beeps;
     };
     const Case cases[] = {
-        {"Right at 79 wraps down", 79, 3, false, ScanRight, 1, 4, 0},
-        {"Left at 1 wraps up", 1, 4, false, ScanLeft, 79, 3, 0},
-        {"Left at row 1 column 1", 1, 1, false, ScanLeft, 1, 1, 1},
-        {"Right at the end of row 24", 79, 24, false, ScanRight, 79, 24, 1},
-        {"Right past the last cell of row 24", 79, 24, true, ScanRight, 80, 24, 1},
-        {"Up on row 1", 30, 1, false, ScanUp, 30, 1, 1},
-        {"Down on row 24", 30, 24, false, ScanDown, 30, 24, 1},
-        {"Up", 30, 12, false, ScanUp, 30, 11, 0},
-        {"Down", 30, 12, false, ScanDown, 30, 13, 0},
-        {"Home", 40, 12, false, ScanHome, 1, 12, 0},
-        {"End", 40, 12, false, ScanEnd, 79, 12, 0},
-        {"PgUp", 40, 12, false, ScanPgUp, 40, 1, 0},
-        {"PgDn", 40, 12, false, ScanPgDn, 40, 24, 0},
-        {"Home on row 1 column 1 is silent", 1, 1, false, ScanHome, 1, 1, 0},
+        {"Right at 79 wraps down", 79, 3, false, Scan::Right, 1, 4, 0},
+        {"Left at 1 wraps up", 1, 4, false, Scan::Left, 79, 3, 0},
+        {"Left at row 1 column 1", 1, 1, false, Scan::Left, 1, 1, 1},
+        {"Right at the end of row 24", 79, 24, false, Scan::Right, 79, 24, 1},
+        {"Right past the last cell of row 24", 79, 24, true, Scan::Right, 80, 24, 1},
+        {"Up on row 1", 30, 1, false, Scan::Up, 30, 1, 1},
+        {"Down on row 24", 30, 24, false, Scan::Down, 30, 24, 1},
+        {"Up", 30, 12, false, Scan::Up, 30, 11, 0},
+        {"Down", 30, 12, false, Scan::Down, 30, 13, 0},
+        {"Home", 40, 12, false, Scan::Home, 1, 12, 0},
+        {"End", 40, 12, false, Scan::End, 79, 12, 0},
+        {"PgUp", 40, 12, false, Scan::PgUp, 40, 1, 0},
+        {"PgDn", 40, 12, false, Scan::PgDn, 40, 24, 0},
+        {"Home on row 1 column 1 is silent", 1, 1, false, Scan::Home, 1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +237,7 @@ TEST(EditorKeys, QuitQuestionAnswers) {
         EditorSession s;
         if (c.changed) s.Go(1, 24).Script().Keys("abc");
         if (c.alt_x)
-            s.Script().Extended(ScanAltX);
+            s.Script().Extended(Scan::AltX);
         else
             s.Script().Key(27);
         s.Script().Key(c.answer);

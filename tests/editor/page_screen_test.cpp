@@ -14,11 +14,11 @@
 #include "editor/editor_session.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "platform/pc_keys.h"
 
 namespace ruzoruda::testing {
 namespace {
 
-constexpr uint8_t ScanAltS = 31, ScanAltL = 38, ScanAltB = 48;
 
 // The page's cells, to compare a page before and after.
 struct PagePicture {
@@ -35,11 +35,11 @@ struct PagePicture {
 
 void LoadByName(EditorSession& s, const std::string& name) {
     // The loaded picture stays until a key: Ctrl-L, which the editor ignores.
-    s.Script().Extended(ScanAltL).Keys(name).Key(13).Key(12);
+    s.Script().Extended(Scan::AltL).Keys(name).Key(13).Key(12);
 }
 
 void SaveAnsi(EditorSession& s, const std::string& name, bool exists = false) {
-    s.Script().Extended(ScanAltS).Key('A').Keys(name).Key(13);
+    s.Script().Extended(Scan::AltS).Key('A').Keys(name).Key(13);
     if (exists) s.Script().Key('O');
 }
 
@@ -88,9 +88,9 @@ TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
         s.Script().Keys("xy");
         EXPECT_TRUE(StepKeepsPageAndScreen(s));
         EXPECT_EQ(PageText(1).substr(0, 5), "xyLD ");
-        s.Script().Extended(ScanAltY);
+        s.Script().Extended(Scan::AltY);
         EXPECT_TRUE(StepKeepsPageAndScreen(s));
-        s.Script().Extended(ScanAltU).Extended(ScanDown).Extended(ScanAltI);
+        s.Script().Extended(Scan::AltU).Extended(Scan::Down).Extended(Scan::AltI);
         EXPECT_TRUE(StepKeepsPageAndScreen(s));
         EXPECT_EQ(PageText(1).substr(0, 5), "xyLD ");
         EXPECT_EQ(PageText(3).substr(0, 8), "row two ");
@@ -117,31 +117,31 @@ TEST(PageAndScreen, ControlBytesInThePageAreShownAsGlyphs) {
 
     EditorSession s;
     // Ctrl-V typed between two colours, in overtype and in insert mode.
-    s.Script().Keys("a").Key(22).Keys("b").Extended(ScanIns).Extended(ScanLeft).Key(22).Extended(ScanIns);
+    s.Script().Keys("a").Key(22).Keys("b").Extended(Scan::Ins).Extended(Scan::Left).Key(22).Extended(Scan::Ins);
     s.Run();
     EXPECT_EQ(PageText(1).substr(0, 5), std::string("a\x16\x16" "b "));
     EXPECT_TRUE(PageMatchesScreen());
 
-    s.Go(1, 2).Script().Extended(ScanAltB).Key(13);
+    s.Go(1, 2).Script().Extended(Scan::AltB).Key(13);
     EXPECT_TRUE(StepKeepsPageAndScreen(s));
     EXPECT_EQ(PageText(2).substr(0, token.size()), token);
 
     PagePicture before = PagePicture::Take();
-    s.Go(1, 1).Script().Extended(ScanAltY).Extended(ScanAltU);
+    s.Go(1, 1).Script().Extended(Scan::AltY).Extended(Scan::AltU);
     EXPECT_TRUE(StepKeepsPageAndScreen(s));
-    s.Go(1, 2).Script().Extended(ScanAltY).Extended(ScanAltU);
+    s.Go(1, 2).Script().Extended(Scan::AltY).Extended(Scan::AltU);
     EXPECT_TRUE(StepKeepsPageAndScreen(s));
     EXPECT_TRUE(PagePicture::Take() == before);
 
     // Deleting a character repaints the rest of the row.
-    s.Go(1, 2).Script().Extended(ScanDel);
+    s.Go(1, 2).Script().Extended(Scan::Del);
     EXPECT_TRUE(StepKeepsPageAndScreen(s));
     EXPECT_EQ(PageText(2).substr(0, token.size() - 1), token.substr(1));
 
     // The row moved to row 24, then a prompt over it and the repaint.
     // Esc at the name asks the picker, and Esc there ends the command.
-    s.Go(1, 2).Script().Extended(ScanAltY);
-    s.Go(1, 24).Script().Extended(ScanAltU).Extended(ScanAltL).Key(27).Key(27);
+    s.Go(1, 2).Script().Extended(Scan::AltY);
+    s.Go(1, 24).Script().Extended(Scan::AltU).Extended(Scan::AltL).Key(27).Key(27);
     EXPECT_TRUE(StepKeepsPageAndScreen(s));
     EXPECT_EQ(PageText(24).substr(0, token.size() - 1), token.substr(1));
     ControlCodeDataDirectory = saved_data;
@@ -151,7 +151,7 @@ TEST(PageAndScreen, ControlBytesInThePageAreShownAsGlyphs) {
 // taken with it and does nothing.
 TEST(PageAndScreen, QuitWithUnsavedChangesTakesAnExtendedKeyAsNo) {
     EditorSession s;
-    s.Script().Keys("abc").Key(27).Extended(ScanAltY);
+    s.Script().Keys("abc").Key(27).Extended(Scan::AltY);
     ASSERT_TRUE(s.Run().ScriptRanOut);
     EXPECT_EQ(PageText(1).substr(0, 4), "abc ");
     EXPECT_TRUE(PageMatchesScreen());
@@ -180,8 +180,8 @@ TEST(PageAndScreen, AFileThatCannotBeOpenedAfterThePickerLeavesTheDrawing) {
     host.Doomed = dir.Path + "/" + name;
     host.Key(12).Key(12).Keys("drawing").Key(13).Keys("kept");
     // The picker's keys come after a pause, once it shows.
-    host.Extended(ScanAltL).Key(13).Wait(10).Extended(ScanRight).Key(13).Wait(10);
-    host.Extended(ScanAltI).Extended(ScanAltS).Keys("Aafter").Key(13).Key(12);
+    host.Extended(Scan::AltL).Key(13).Wait(10).Extended(Scan::Right).Key(13).Wait(10);
+    host.Extended(Scan::AltI).Extended(Scan::AltS).Keys("Aafter").Key(13).Key(12);
     ASSERT_TRUE(RunProgram(host).ScriptRanOut);
 
     EXPECT_TRUE(host.Doomed.empty());
@@ -233,12 +233,12 @@ TEST(PageAndScreen, AKeyEndsTheSoundOfAFileBeingLoaded) {
         s.Run();
         s.ForgetTones();
         const uint64_t start = s.Host.Now;
-        s.Script().Extended(ScanAltL).Keys("noisy.ans").Key(13);
+        s.Script().Extended(Scan::AltL).Keys("noisy.ans").Key(13);
         if (!c.press) s.Script().Wait(200000);
         if (c.press) {
             s.Script().Wait(1000);
             if (c.extended)
-                s.Script().Extended(ScanAltX);
+                s.Script().Extended(Scan::AltX);
             else
                 s.Script().Key(27);
         }

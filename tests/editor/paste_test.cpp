@@ -5,11 +5,11 @@
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "editor/editor_session.h"
+#include "platform/pc_keys.h"
 
 namespace ruzoruda::testing {
 namespace {
 
-constexpr uint8_t AltS = 31, AltH = 35, AltC = 46;
 
 // Each paste below follows a Wait, so that it arrives once the program has
 // read the keys before it and waits again, as a paste made at that moment.
@@ -33,7 +33,7 @@ TEST(Paste, LinesLandRowUnderRow) {
 TEST(Paste, SavePromptTakesTheNameAndDropsTheRest) {
     ScratchDirectory dir;
     EditorSession s;
-    s.Script().Keys("Hi").Extended(AltS).Keys("A").Wait(1).Paste("pic\rmore text");
+    s.Script().Keys("Hi").Extended(Scan::AltS).Keys("A").Wait(1).Paste("pic\rmore text");
     s.Run();
     EXPECT_TRUE(dir.Exists("PIC.ANS"));
     EXPECT_EQ(FirstRow(), "Hi") << "the rest of the paste was typed into the page";
@@ -46,7 +46,7 @@ TEST(Paste, QuestionsAreAnsweredOnlyByTypedKeys) {
     } cases[] = {
         {"quit", [](ScriptedHost& h) { h.Key(27); }},
         {"alt-x", [](ScriptedHost& h) { h.Extended(45); }},
-        {"clear", [](ScriptedHost& h) { h.Extended(AltC); }},
+        {"clear", [](ScriptedHost& h) { h.Extended(Scan::AltC); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -63,7 +63,7 @@ TEST(Paste, QuestionsAreAnsweredOnlyByTypedKeys) {
 TEST(Paste, SaveQuestionsSkipPastedAnswers) {
     ScratchDirectory dir;
     EditorSession s;
-    s.Script().Keys("Hi").Extended(AltS).Wait(1).Paste("Apic\r").Keys("Ilogo\r");
+    s.Script().Keys("Hi").Extended(Scan::AltS).Wait(1).Paste("Apic\r").Keys("Ilogo\r");
     s.Run();
     EXPECT_TRUE(dir.Exists("LOGO.ASC"));
     EXPECT_FALSE(dir.Exists("PIC.ANS"));
@@ -72,7 +72,7 @@ TEST(Paste, SaveQuestionsSkipPastedAnswers) {
 
 TEST(Paste, ClosingTheHelpWindowDropsTheRest) {
     EditorSession s;
-    s.Script().Extended(AltH).Wait(1).Paste("abc").Keys("d");
+    s.Script().Extended(Scan::AltH).Wait(1).Paste("abc").Keys("d");
     s.Run();
     EXPECT_EQ(FirstRow(), "d");
 }

@@ -64,14 +64,14 @@ TEST(StatusLine, RowAfterStartUp) {
 
 TEST(StatusLine, SetNumberShrinksFromTenToOneDigit) {
     EditorSession s;
-    s.Script().Extended(ScanAltF1 + 9);
+    s.Script().Extended(Scan::AltF1 + 9);
     s.Run();
     EXPECT_EQ(ActiveCharSet, 10);
     EXPECT_TRUE(RowShows(33, "Set:10 ", 15));
     EXPECT_TRUE(LegendShows(10));
     EXPECT_EQ(ScreenCells[24][78].Char, 0xFC);
 
-    s.Script().Extended(ScanAltF1 + 1);
+    s.Script().Extended(Scan::AltF1 + 1);
     s.Continue();
     EXPECT_EQ(ActiveCharSet, 2);
     EXPECT_TRUE(RowShows(33, "Set:2  ", 15));
@@ -101,8 +101,8 @@ TEST(StatusLine, EverySetTypesWhatItsLegendShowsExceptSet10F10) {
 
 TEST(StatusLine, FunctionKeysTypeTheActiveSet) {
     EditorSession s;
-    s.Script().Extended(ScanAltF1 + 9).Extended(ScanF10).Extended(ScanF9);
-    s.Script().Extended(ScanAltF1 + 6).Extended(ScanF1);  // set 7: a face, code 1
+    s.Script().Extended(Scan::AltF1 + 9).Extended(Scan::F10).Extended(Scan::F9);
+    s.Script().Extended(Scan::AltF1 + 6).Extended(Scan::F1);  // set 7: a face, code 1
     s.Run();
     EXPECT_EQ(Canvas.Chars[0][0], 0x98);
     EXPECT_EQ(Canvas.Chars[0][1], 0xFB);
@@ -114,7 +114,7 @@ TEST(StatusLine, FunctionKeysTypeTheActiveSet) {
 
 TEST(StatusLine, SetCharactersOvertypeInInsertMode) {
     EditorSession s;
-    s.Script().Keys("ABCDEF").Extended(ScanHome).Extended(ScanRight).Extended(ScanIns).Extended(ScanF1);
+    s.Script().Keys("ABCDEF").Extended(Scan::Home).Extended(Scan::Right).Extended(Scan::Ins).Extended(Scan::F1);
     s.Run();
     EXPECT_TRUE(InsertMode);
     EXPECT_TRUE(RowShows(18, " Insert ", 14));
@@ -122,7 +122,7 @@ TEST(StatusLine, SetCharactersOvertypeInInsertMode) {
     EXPECT_EQ(CursorColumn, 3);
     EXPECT_TRUE(PageMatchesScreen());
 
-    s.Script().Extended(ScanIns);
+    s.Script().Extended(Scan::Ins);
     s.Continue();
     EXPECT_FALSE(InsertMode);
     EXPECT_TRUE(RowShows(18, "Overtype", 14));
@@ -131,7 +131,7 @@ TEST(StatusLine, SetCharactersOvertypeInInsertMode) {
 
 TEST(StatusLine, FunctionKeyPastTheLastCellBeeps) {
     EditorSession s;
-    s.Go(79, 24).Script().Keys("x").Extended(ScanF1);
+    s.Go(79, 24).Script().Keys("x").Extended(Scan::F1);
     s.Run();
     EXPECT_EQ(s.Beeps(), 1);
     EXPECT_EQ(Canvas.Chars[23][78], 'x');
@@ -154,7 +154,7 @@ TEST(StatusLine, ColourFieldIsShownInItsOwnColour) {
 
 TEST(StatusLine, RepaintKeepsTheSetAndShowsTheColour) {
     EditorSession s;
-    s.Script().Extended(ScanAltF1 + 4);
+    s.Script().Extended(Scan::AltF1 + 4);
     s.Run();
     CurrentColor = 0x1E;
     s.Host.Key(12);  // a key must be waiting for the repaint to finish

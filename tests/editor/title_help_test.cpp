@@ -93,7 +93,7 @@ TEST(TitleScreen, ALateKeyEndsTheFullTitleAndClearsEverything) {
         ScriptedHost host;
         host.Wait(3000);
         if (c.extended)
-            host.Extended(ScanUp);  // its scan code would type an H
+            host.Extended(Scan::Up);  // its scan code would type an H
         else
             host.Key('x');
         RunProgram(host);
@@ -130,7 +130,7 @@ TEST(HelpWindow, ShowsTheCommandsAndRestoresTheScreen) {
     EditorSession s;
     s.Script().Keys("some text");
     s.Run();
-    s.Script().Extended(ScanAltH);
+    s.Script().Extended(Scan::AltH);
     s.Continue();  // stops with the help open
     EXPECT_EQ(ScreenText(4, 32, 48), "\xB4 Ruzoruda Help \xC3");
     const char* lines[] = {
@@ -165,9 +165,9 @@ TEST(HelpWindow, AnyKeyClosesItWithTheScreenAsBefore) {
         s.Script().Keys("some text");
         s.Run();
         ScreenSnapshot before = ScreenSnapshot::Take();
-        s.Script().Extended(ScanAltH);
+        s.Script().Extended(Scan::AltH);
         if (extended)
-            s.Script().Extended(ScanDown);
+            s.Script().Extended(Scan::Down);
         else
             s.Script().Key('q');
         s.Continue();

@@ -13,13 +13,12 @@
 #include "editor/dialogs_support.h"
 #include "editor/editor_session.h"
 #include "editor/undo.h"
+#include "platform/pc_keys.h"
 #include "screenfiles/sauce.h"
 
 namespace ruzoruda::testing {
 namespace {
 
-constexpr uint8_t CtrlY = 25, CtrlZ = 26, Enter = 13, Backspace = 8;
-constexpr uint8_t ScanAltM = 50, ScanAltP = 25, ScanAltS = 31, ScanAltL = 38, ScanF6 = 64;
 
 // What a step must give back: the page, the line buffer, the cursor and
 // the unsaved mark.
@@ -91,35 +90,35 @@ const KeyScript Stay = [](EditorSession&) {};
 TEST_F(UndoTest, EveryKindOfCommandIsOneStepBackToEmptyAndForwardToTheEnd) {
     const Action actions[] = {
         {"typing", Stay, [](EditorSession& s) { s.Script().Keys("Hello, world"); }, true},
-        {"Del", To(6, 1), [](EditorSession& s) { s.Script().Extended(ScanDel); }, true},
+        {"Del", To(6, 1), [](EditorSession& s) { s.Script().Extended(Scan::Del); }, true},
         {"typing on row 3", To(1, 3), [](EditorSession& s) { s.Script().Keys("abcdef"); }, true},
-        {"Backspace", Stay, [](EditorSession& s) { s.Script().Key(Backspace); }, true},
+        {"Backspace", Stay, [](EditorSession& s) { s.Script().Key(KeyChar::Backspace); }, true},
         {"Ctrl-Backspace", To(2, 3), [](EditorSession& s) { s.Script().Key(127); }, true},
-        {"row delete", To(1, 1), [](EditorSession& s) { s.Script().Extended(ScanAltY); }, true},
-        {"undelete", To(1, 5), [](EditorSession& s) { s.Script().Extended(ScanAltU); }, true},
-        {"insert row", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltI); }, true},
-        {"set character", To(10, 10), [](EditorSession& s) { s.Script().Extended(ScanF1); }, true},
+        {"row delete", To(1, 1), [](EditorSession& s) { s.Script().Extended(Scan::AltY); }, true},
+        {"undelete", To(1, 5), [](EditorSession& s) { s.Script().Extended(Scan::AltU); }, true},
+        {"insert row", Stay, [](EditorSession& s) { s.Script().Extended(Scan::AltI); }, true},
+        {"set character", To(10, 10), [](EditorSession& s) { s.Script().Extended(Scan::F1); }, true},
         {"insert mode typing", To(3, 2),
-         [](EditorSession& s) { s.Script().Extended(ScanIns).Keys("XY").Extended(ScanIns); }, true},
-        {"control code", To(30, 12), [](EditorSession& s) { s.Script().Extended(ScanAltB).Key(Enter); }, true},
-        {"save", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\r").Key(12); }, false, true},
+         [](EditorSession& s) { s.Script().Extended(Scan::Ins).Keys("XY").Extended(Scan::Ins); }, true},
+        {"control code", To(30, 12), [](EditorSession& s) { s.Script().Extended(Scan::AltB).Key(KeyChar::Enter); }, true},
+        {"save", Stay, [](EditorSession& s) { s.Script().Extended(Scan::AltS).Keys("Apic\r").Key(12); }, false, true},
         {"cut", To(1, 2),
          [](EditorSession& s) {
-             s.Script().Extended(ScanAltM).Extended(ScanDown).Extended(ScanRight).Extended(ScanRight).Keys("x");
+             s.Script().Extended(Scan::AltM).Extended(Scan::Down).Extended(Scan::Right).Extended(Scan::Right).Keys("x");
          },
          true},
-        {"paste", To(40, 20), [](EditorSession& s) { s.Script().Extended(ScanAltP); }, true},
-        {"fill", To(70, 1), [](EditorSession& s) { s.Script().Extended(ScanAltM).Extended(ScanPgDn).Extended(ScanF6); },
+        {"paste", To(40, 20), [](EditorSession& s) { s.Script().Extended(Scan::AltP); }, true},
+        {"fill", To(70, 1), [](EditorSession& s) { s.Script().Extended(Scan::AltM).Extended(Scan::PgDn).Extended(Scan::F6); },
          true},
         {"recolour",
          [](EditorSession& s) {
-             s.Script().Extended(ScanAltA).Extended(ScanRight).Key(Enter);  // colour 0x1F
+             s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(KeyChar::Enter);  // colour 0x1F
              s.Go(1, 1);
          },
-         [](EditorSession& s) { s.Script().Extended(ScanAltM).Extended(ScanEnd).Keys("R"); }, true},
-        {"erase", To(5, 5), [](EditorSession& s) { s.Script().Extended(ScanAltM).Extended(ScanDel); }, true},
-        {"clear", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltC).Keys("y").Key(12); }, true},
-        {"load", Stay, [](EditorSession& s) { s.Script().Extended(ScanAltL).Keys("pic.ans\r").Key(12); }, true, true},
+         [](EditorSession& s) { s.Script().Extended(Scan::AltM).Extended(Scan::End).Keys("R"); }, true},
+        {"erase", To(5, 5), [](EditorSession& s) { s.Script().Extended(Scan::AltM).Extended(Scan::Del); }, true},
+        {"clear", Stay, [](EditorSession& s) { s.Script().Extended(Scan::AltC).Keys("y").Key(12); }, true},
+        {"load", Stay, [](EditorSession& s) { s.Script().Extended(Scan::AltL).Keys("pic.ans\r").Key(12); }, true, true},
         {"typing after the load", To(1, 24), [](EditorSession& s) { s.Script().Keys("end"); }, true},
     };
     // states[k]: the editor after k steps, a save included; cursors[k]: where
@@ -152,22 +151,22 @@ TEST_F(UndoTest, EveryKindOfCommandIsOneStepBackToEmptyAndForwardToTheEnd) {
     S.ForgetTones();
     for (size_t k = states.size() - 1; k > 0; --k) {
         SCOPED_TRACE(k);
-        Press(CtrlZ);
+        Press(KeyChar::CtrlZ);
         EXPECT_TRUE(IsState(states[k - 1], false));
         EXPECT_EQ(std::make_pair(int(CursorColumn), int(CursorRow)), cursors[k]);
     }
     EXPECT_EQ(S.Beeps(), 0);
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_EQ(S.Beeps(), 1);
     EXPECT_TRUE(IsState(states[0], false));
 
     for (size_t k = 1; k < states.size(); ++k) {
         SCOPED_TRACE(k);
-        Press(CtrlY);
+        Press(KeyChar::CtrlY);
         EXPECT_TRUE(IsState(states[k]));
     }
     EXPECT_EQ(S.Beeps(), 1);
-    Press(CtrlY);
+    Press(KeyChar::CtrlY);
     EXPECT_EQ(S.Beeps(), 2);
 }
 
@@ -179,20 +178,20 @@ TEST_F(UndoTest, TypedCharactersMakeOneStepUntilTheCursorMovesOrTheRowChanges) {
     };
     const Case cases[] = {
         {"one run", [](EditorSession& s) { s.Script().Keys("abc"); }, 1},
-        {"set characters join the run", [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanF1).Keys("c"); }, 1},
+        {"set characters join the run", [](EditorSession& s) { s.Script().Keys("ab").Extended(Scan::F1).Keys("c"); }, 1},
         {"Ins and a colour do not move the cursor",
          [](EditorSession& s) {
-             s.Script().Keys("ab").Extended(ScanIns).Keys("c");
-             s.Script().Extended(ScanAltA).Extended(ScanRight).Key(Enter).Keys("d");
+             s.Script().Keys("ab").Extended(Scan::Ins).Keys("c");
+             s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(KeyChar::Enter).Keys("d");
          },
          1},
-        {"a cursor key ends it", [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanLeft).Keys("c"); }, 2},
+        {"a cursor key ends it", [](EditorSession& s) { s.Script().Keys("ab").Extended(Scan::Left).Keys("c"); }, 2},
         {"away and back ends it",
-         [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanLeft).Extended(ScanRight).Keys("c"); }, 2},
-        {"Enter ends it", [](EditorSession& s) { s.Script().Keys("ab").Key(Enter).Keys("c"); }, 2},
+         [](EditorSession& s) { s.Script().Keys("ab").Extended(Scan::Left).Extended(Scan::Right).Keys("c"); }, 2},
+        {"Enter ends it", [](EditorSession& s) { s.Script().Keys("ab").Key(KeyChar::Enter).Keys("c"); }, 2},
         {"the wrap to the next row ends it", [](EditorSession& s) { s.Go(78, 1).Script().Keys("abcd"); }, 2},
         {"a refused character does not", [](EditorSession& s) { s.Go(78, 24).Script().Keys("abcd"); }, 1},
-        {"Del is a step of its own", [](EditorSession& s) { s.Script().Keys("ab").Extended(ScanDel).Keys("c"); }, 3},
+        {"Del is a step of its own", [](EditorSession& s) { s.Script().Keys("ab").Extended(Scan::Del).Keys("c"); }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -206,13 +205,13 @@ TEST_F(UndoTest, TypedCharactersMakeOneStepUntilTheCursorMovesOrTheRowChanges) {
 
 TEST_F(UndoTest, UndoPutsBackTheCursorAndRedoTheStep) {
     Keys([](EditorSession& s) { s.Go(5, 7).Script().Keys("abc"); });
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_EQ(PageText(7), Repeat(79, ' '));
     EXPECT_EQ(CursorRow, 7);
     EXPECT_EQ(CursorColumn, 5);
     EXPECT_EQ(HardwareCursorX, 5);
     EXPECT_EQ(HardwareCursorY, 7);
-    Press(CtrlY);
+    Press(KeyChar::CtrlY);
     EXPECT_EQ(PageText(7).substr(0, 8), "    abc ");
     EXPECT_EQ(CursorColumn, 8);
     EXPECT_EQ(HardwareCursorX, 8);
@@ -220,52 +219,52 @@ TEST_F(UndoTest, UndoPutsBackTheCursorAndRedoTheStep) {
 }
 
 TEST_F(UndoTest, ANewChangeAfterUndoDropsTheRedoSteps) {
-    Keys([](EditorSession& s) { s.Script().Keys("one").Key(Enter).Keys("two"); });
-    Press(CtrlZ);
+    Keys([](EditorSession& s) { s.Script().Keys("one").Key(KeyChar::Enter).Keys("two"); });
+    Press(KeyChar::CtrlZ);
     Keys([](EditorSession& s) { s.Script().Keys("three"); });
     S.ForgetTones();
-    Press(CtrlY);
+    Press(KeyChar::CtrlY);
     EXPECT_EQ(S.Beeps(), 1);
     EXPECT_EQ(PageText(2).substr(0, 6), "three ");
-    Press(CtrlZ);
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_EQ(PageText(1), Repeat(79, ' '));
     EXPECT_EQ(PageText(2), Repeat(79, ' '));
 }
 
 TEST_F(UndoTest, TheUnsavedMarkFollowsTheHistory) {
-    Keys([](EditorSession& s) { s.Script().Keys("one").Key(Enter).Keys("two"); });
-    Keys([](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\r"); });
+    Keys([](EditorSession& s) { s.Script().Keys("one").Key(KeyChar::Enter).Keys("two"); });
+    Keys([](EditorSession& s) { s.Script().Extended(Scan::AltS).Keys("Apic\r"); });
     ASSERT_FALSE(ScreenChanged);
     Keys([](EditorSession& s) { s.Go(1, 3).Script().Keys("three"); });
     EXPECT_TRUE(ScreenChanged);
     // Back to the page as saved, and further back: changed again.
     const bool expected[] = {false, true, true};
     for (bool changed : expected) {
-        Press(CtrlZ);
+        Press(KeyChar::CtrlZ);
         EXPECT_EQ(ScreenChanged, changed);
     }
     const bool forward[] = {true, false, true};
     for (bool changed : forward) {
-        Press(CtrlY);
+        Press(KeyChar::CtrlY);
         EXPECT_EQ(ScreenChanged, changed);
     }
     // Saved after an undo: redoing past it sets the mark again.
-    Press(CtrlZ);
-    Keys([](EditorSession& s) { s.Script().Extended(ScanAltS).Keys("Apic\rO"); });
+    Press(KeyChar::CtrlZ);
+    Keys([](EditorSession& s) { s.Script().Extended(Scan::AltS).Keys("Apic\rO"); });
     EXPECT_FALSE(ScreenChanged);
-    Press(CtrlY);
+    Press(KeyChar::CtrlY);
     EXPECT_TRUE(ScreenChanged);
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_FALSE(ScreenChanged);
 }
 
 TEST_F(UndoTest, ClearingAnUnchangedPageLeavesTheMarkClearAndCanBeUndone) {
-    Keys([](EditorSession& s) { s.Script().Keys("art").Extended(ScanAltS).Keys("Apic\r"); });
-    Keys([](EditorSession& s) { s.Script().Extended(ScanAltC).Key(12); });
+    Keys([](EditorSession& s) { s.Script().Keys("art").Extended(Scan::AltS).Keys("Apic\r"); });
+    Keys([](EditorSession& s) { s.Script().Extended(Scan::AltC).Key(12); });
     EXPECT_FALSE(ScreenChanged);
     EXPECT_EQ(PageText(1), Repeat(79, ' '));
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_EQ(PageText(1).substr(0, 4), "art ");
     EXPECT_FALSE(ScreenChanged);
     EXPECT_TRUE(PageMatchesScreen());
@@ -274,28 +273,28 @@ TEST_F(UndoTest, ClearingAnUnchangedPageLeavesTheMarkClearAndCanBeUndone) {
 TEST_F(UndoTest, CancelledCommandsAreNoSteps) {
     Keys([](EditorSession& s) { s.Script().Keys("abc"); });
     Keys([](EditorSession& s) {
-        s.Script().Extended(ScanAltC).Keys("n");              // clear answered no
-        s.Script().Extended(ScanAltB).Key(27);                // no control code chosen
-        s.Script().Extended(ScanAltL).Keys("none.ans\r");     // no such file
-        s.Script().Extended(ScanAltM).Extended(ScanRight).Keys("c");  // a copy changes nothing
-        s.Script().Extended(ScanAltM).Key(27);                // marking ended
+        s.Script().Extended(Scan::AltC).Keys("n");              // clear answered no
+        s.Script().Extended(Scan::AltB).Key(27);                // no control code chosen
+        s.Script().Extended(Scan::AltL).Keys("none.ans\r");     // no such file
+        s.Script().Extended(Scan::AltM).Extended(Scan::Right).Keys("c");  // a copy changes nothing
+        s.Script().Extended(Scan::AltM).Key(27);                // marking ended
     });
     EXPECT_EQ(HistoryPosition(), 1u);
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_EQ(PageText(1), Repeat(79, ' '));
 }
 
 TEST_F(UndoTest, TheHistoryKeepsTheNewestThousandSteps) {
     Keys([](EditorSession& s) {
-        for (int i = 0; i < 1005; ++i) s.Script().Extended(ScanDel);
+        for (int i = 0; i < 1005; ++i) s.Script().Extended(Scan::Del);
     });
     EXPECT_EQ(HistorySteps(), HistoryStepLimit);
     S.ForgetTones();
     Keys([](EditorSession& s) {
-        for (size_t i = 0; i < HistoryStepLimit; ++i) s.Script().Key(CtrlZ);
+        for (size_t i = 0; i < HistoryStepLimit; ++i) s.Script().Key(KeyChar::CtrlZ);
     });
     EXPECT_EQ(S.Beeps(), 0);
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_EQ(S.Beeps(), 1);
 }
 
@@ -304,35 +303,35 @@ TEST_F(UndoTest, WholePagePastesStayWithinTheByteLimitAndTheNewestUndo) {
     // row further each time: nearly every cell changes with every paste.
     Keys([](EditorSession& s) {
         for (int row = 1; row <= PageRows; ++row) s.Go(1, row).Script().Keys(AlphabetRow().substr(row % 26, 78));
-        s.Go(1, 1).Script().Extended(ScanAltM).Extended(ScanPgDn).Extended(ScanEnd).Keys("c");
+        s.Go(1, 1).Script().Extended(Scan::AltM).Extended(Scan::PgDn).Extended(Scan::End).Keys("c");
     });
     // In rounds: the keyboard buffer holds a few thousand codes.
     for (int round = 0; round < 12; ++round)
         Keys([](EditorSession& s) {
-            for (int i = 0; i < 100; ++i) s.Go(1 + i % 2, 1 + i % 2).Script().Extended(ScanAltP);
+            for (int i = 0; i < 100; ++i) s.Go(1 + i % 2, 1 + i % 2).Script().Extended(Scan::AltP);
         });
     EXPECT_LE(HistoryBytes(), HistoryByteLimit);
     EXPECT_LT(HistorySteps(), HistoryStepLimit);  // the bytes ran out first
     State last = State::Now();
-    Press(CtrlZ);
-    Press(CtrlY);
+    Press(KeyChar::CtrlZ);
+    Press(KeyChar::CtrlY);
     EXPECT_TRUE(IsState(last));
     S.ForgetTones();
     Keys([](EditorSession& s) {
-        for (int i = 0; i < 2000; ++i) s.Script().Key(CtrlZ);
+        for (int i = 0; i < 2000; ++i) s.Script().Key(KeyChar::CtrlZ);
     });
     EXPECT_GT(S.Beeps(), 0);
     EXPECT_TRUE(PageMatchesScreen());
 }
 
 TEST_F(UndoTest, UndoOfARowDeletePutsBackTheLineBuffer) {
-    Keys([](EditorSession& s) { s.Script().Keys("first").Extended(ScanAltY); });
-    Keys([](EditorSession& s) { s.Go(1, 3).Script().Keys("second").Extended(ScanHome).Extended(ScanAltY); });
+    Keys([](EditorSession& s) { s.Script().Keys("first").Extended(Scan::AltY); });
+    Keys([](EditorSession& s) { s.Go(1, 3).Script().Keys("second").Extended(Scan::Home).Extended(Scan::AltY); });
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars), 6), "second");
-    Press(CtrlZ);
+    Press(KeyChar::CtrlZ);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars), 5), "first");
     EXPECT_EQ(PageText(3).substr(0, 7), "second ");
-    Keys([](EditorSession& s) { s.Go(1, 10).Script().Extended(ScanAltU); });
+    Keys([](EditorSession& s) { s.Go(1, 10).Script().Extended(Scan::AltU); });
     EXPECT_EQ(PageText(10).substr(0, 6), "first ");
 }
 
@@ -349,25 +348,25 @@ TEST_F(UndoTest, TheSauceRecordFollowsThePage) {
     auto title = [] { return PageSauce ? PageSauce->Title : std::string("(none)"); };
 
     Keys([](EditorSession& s) { s.Script().Keys("mine"); });
-    Keys([](EditorSession& s) { s.Script().Extended(ScanAltL).Keys("art.ans\r").Key(12); });
+    Keys([](EditorSession& s) { s.Script().Extended(Scan::AltL).Keys("art.ans\r").Key(12); });
     ASSERT_EQ(title(), "Night city");
-    Keys([](EditorSession& s) { s.Script().Extended(ScanAltC).Key(12); });
+    Keys([](EditorSession& s) { s.Script().Extended(Scan::AltC).Key(12); });
     ASSERT_EQ(title(), "(none)");
     const char* back[] = {"Night city", "(none)"};   // the clear undone, then the load
     for (const char* expected : back) {
-        Press(CtrlZ);
+        Press(KeyChar::CtrlZ);
         EXPECT_EQ(title(), expected);
     }
     EXPECT_EQ(PageText(1).substr(0, 5), "mine ");
     const char* forward[] = {"Night city", "(none)"};
     for (const char* expected : forward) {
-        Press(CtrlY);
+        Press(KeyChar::CtrlY);
         EXPECT_EQ(title(), expected);
     }
 
     // Back to the loaded page and saved: the file has the artist's record.
-    Press(CtrlZ);
-    Keys([](EditorSession& s) { s.Script().Keys("!").Extended(ScanAltS).Keys("Aout\r"); });
+    Press(KeyChar::CtrlZ);
+    Keys([](EditorSession& s) { s.Script().Keys("!").Extended(Scan::AltS).Keys("Aout\r"); });
     std::string bytes = Dir.Read("OUT.ANS");
     SauceRecord saved;
     ASSERT_TRUE(ParseSauce(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), saved));

@@ -28,7 +28,7 @@ TEST(PickerFullName, TheHighlightedEntryIsNamedInFullBelowTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         PickerSession s;
-        s.OpenPicker().Press(ScanRight, c.rights);
+        s.OpenPicker().Press(Scan::Right, c.rights);
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(NameRow(), c.shown);
         // The grid is as it was: every cell still holds twelve characters.

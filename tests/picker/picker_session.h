@@ -14,14 +14,11 @@
 #include "editor/edit_loop.h"
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
+#include "platform/pc_keys.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda::testing {
 
-enum PickerScan : uint8_t {
-    ScanAltS = 31, ScanAltL = 38, ScanF1 = 59, ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75,
-    ScanRight = 77, ScanEnd = 79, ScanDown = 80, ScanPgDn = 81, ScanCtrlEnd = 117, ScanCtrlHome = 119,
-};
 
 constexpr int ListColumns[5] = {2, 16, 30, 44, 58};
 constexpr uint8_t HighlightColor = 0x30;  // black on cyan
@@ -55,13 +52,13 @@ struct PickerSession {
 
     // Alt-L and an empty name: the picker opens.
     PickerSession& OpenPicker() {
-        Host.Extended(ScanAltL).Key(13);
+        Host.Extended(Scan::AltL).Key(13);
         return *this;
     }
     // Alt-L and a typed name. A loaded picture stays on show until a key
     // arrives: Ctrl-L, which the edit loop ignores, lets the command finish.
     PickerSession& LoadByName(const std::string& typed) {
-        Host.Extended(ScanAltL).Keys(typed).Key(13).Key(12);
+        Host.Extended(Scan::AltL).Keys(typed).Key(13).Key(12);
         return *this;
     }
     PickerSession& Key(uint8_t code) {

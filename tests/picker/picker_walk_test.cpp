@@ -30,7 +30,7 @@ TEST(PickerWalk, EnterOnASubdirectoryAndBackOnDotDot) {
     dir.Write("ART/INSIDE.ANS", "inside");
     {
         PickerSession s;
-        s.OpenPicker().Press(ScanRight).Key(13);  // entry 2 is ART
+        s.OpenPicker().Press(Scan::Right).Key(13);  // entry 2 is ART
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(Title(), dir.Path + "/ART/*.*");
         EXPECT_EQ(ShownEntry(2, 0), "..");
@@ -39,7 +39,7 @@ TEST(PickerWalk, EnterOnASubdirectoryAndBackOnDotDot) {
     }
     {
         PickerSession s;
-        s.OpenPicker().Press(ScanRight).Key(13).Key(13);  // into ART, then ".."
+        s.OpenPicker().Press(Scan::Right).Key(13).Key(13);  // into ART, then ".."
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(Title(), dir.Path + "/*.*");
         EXPECT_EQ(ShownEntry(2, 1), "ART");
@@ -48,7 +48,7 @@ TEST(PickerWalk, EnterOnASubdirectoryAndBackOnDotDot) {
     {
         // A file chosen in the subdirectory is loaded by its full name.
         PickerSession s;
-        s.OpenPicker().Press(ScanRight).Key(13).Press(ScanRight).Key(13);
+        s.OpenPicker().Press(Scan::Right).Key(13).Press(Scan::Right).Key(13);
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(PageText(1).substr(0, 6), "inside");
     }
@@ -111,7 +111,7 @@ TEST(PickerWalk, WhatTheListShows) {
 
     // The whole name is what gets loaded.
     PickerSession chosen;
-    chosen.OpenPicker().Press(ScanEnd).Key(13);
+    chosen.OpenPicker().Press(Scan::End).Key(13);
     ASSERT_TRUE(chosen.Run().ScriptRanOut);
     EXPECT_EQ(PageText(1).substr(0, 5), "whole");
 }
@@ -132,7 +132,7 @@ TEST(PickerWalk, LongPathTitleShowsItsEnd) {
     std::string deep(70, 'd');
     mkdir((dir.Path + "/" + deep).c_str(), 0755);
     PickerSession s;
-    s.OpenPicker().Press(ScanRight).Key(13);
+    s.OpenPicker().Press(Scan::Right).Key(13);
     ASSERT_TRUE(s.Run().ScriptRanOut);
     std::string full = dir.Path + "/" + deep + "/*.*";
     std::string title = ScreenText(1, 3, 71);
@@ -145,7 +145,7 @@ TEST(PickerWalk, EscPutsTheScreenBackExactly) {
     ScratchDirectory dir;
     MakeEntries(dir, 30);
     auto script = [](PickerSession& s) {
-        s.Host.Keys("colour ").Extended(ScanDown).Keys("and rows");
+        s.Host.Keys("colour ").Extended(Scan::Down).Keys("and rows");
     };
     PickerSession before;
     script(before);
@@ -155,7 +155,7 @@ TEST(PickerWalk, EscPutsTheScreenBackExactly) {
 
     PickerSession after;
     script(after);
-    after.OpenPicker().Press(ScanDown, 3).Press(ScanPgDn).Key(27);
+    after.OpenPicker().Press(Scan::Down, 3).Press(Scan::PgDn).Key(27);
     ASSERT_TRUE(after.Run().ScriptRanOut);
     for (int i = 0; i < 25 * 80; ++i) {
         const Cell& cell = (&ScreenCells[0][0])[i];
@@ -216,7 +216,7 @@ struct DirectPick : ::testing::Test {
 TEST_F(DirectPick, CancelRestoresScreenCursorAndMemory) {
     MakeEntries(Dir, 200);
     size_t free_before = PoolFreeTotal();
-    Host.Extended(ScanDown).Extended(ScanPgDn).Extended(ScanCtrlEnd).Key(27);
+    Host.Extended(Scan::Down).Extended(Scan::PgDn).Extended(Scan::CtrlEnd).Key(27);
     int16_t code = -1;
     EXPECT_TRUE(Pick(code).Empty());
     EXPECT_EQ(code, 1);
@@ -226,7 +226,7 @@ TEST_F(DirectPick, CancelRestoresScreenCursorAndMemory) {
 
 TEST_F(DirectPick, ChosenFileIsTheFullName) {
     MakeEntries(Dir, 5);
-    Host.Extended(ScanRight).Extended(ScanRight).Key(13);
+    Host.Extended(Scan::Right).Extended(Scan::Right).Key(13);
     int16_t code = -1;
     EXPECT_EQ(Pick(code).Str(), Dir.Path + "/" + EntryFileName(3));
     EXPECT_EQ(code, 0);
@@ -297,7 +297,7 @@ TEST(PickerMemory, AHugeDirectoryListsWhatThePoolHolds) {
     ScratchDirectory dir;
     MakeEntries(dir, 5000);
     PickerSession s;
-    s.OpenPicker().Press(ScanCtrlEnd);
+    s.OpenPicker().Press(Scan::CtrlEnd);
     ASSERT_TRUE(s.Run().ScriptRanOut);
     std::vector<int> last = HighlightedEntries();
     ASSERT_EQ(last.size(), 1u);
@@ -308,7 +308,7 @@ TEST(PickerMemory, AHugeDirectoryListsWhatThePoolHolds) {
 
     // The listed files can still be chosen and loaded.
     PickerSession load;
-    load.OpenPicker().Press(ScanCtrlEnd).Key(13);
+    load.OpenPicker().Press(Scan::CtrlEnd).Key(13);
     ASSERT_TRUE(load.Run().ScriptRanOut);
     EXPECT_EQ(PageText(1).substr(0, 9), EntryFileName(last[0]));
 }

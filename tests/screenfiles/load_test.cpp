@@ -125,7 +125,7 @@ TEST(LoadCommand, EscInThePickerLeavesEverythingAsItWas) {
     MakeEntries(dir, 8);
     PickerSession s;
     s.Host.Keys("drawn");
-    s.OpenPicker().Press(ScanRight).Key(27);
+    s.OpenPicker().Press(Scan::Right).Key(27);
     ASSERT_TRUE(s.Run().ScriptRanOut);
     EXPECT_EQ(PageText(1).substr(0, 5), "drawn");
     EXPECT_EQ(ScreenText(1, 1, 5), "drawn");
@@ -151,7 +151,7 @@ void ExpectSurvivesASaveAndALoad(const std::string& path) {
     dir.Write("C.ANS", ReadWholeFile(path));
     PickerSession first;
     first.LoadByName("c.ans");
-    first.Host.Extended(ScanAltS).Keys("A").Keys("RT").Key(13);
+    first.Host.Extended(Scan::AltS).Keys("A").Keys("RT").Key(13);
     ASSERT_TRUE(first.Run().ScriptRanOut);
     ASSERT_TRUE(dir.Exists("RT.ANS"));
     CanvasPlanes loaded = Canvas;

@@ -6,12 +6,12 @@
 
 #include "editor/canvas.h"
 #include "picker/picker_session.h"
+#include "platform/pc_keys.h"
 #include "screenfiles/sauce.h"
 
 namespace ruzoruda::testing {
 namespace {
 
-constexpr uint8_t ScanAltC = 46;
 
 std::string Padded(std::string text, size_t size, char pad = ' ') {
     text.resize(size, pad);
@@ -144,7 +144,7 @@ Saved Split(const std::string& bytes) {
 }
 
 void SaveAs(PickerSession& s, const char* format_key, const char* name) {
-    s.Host.Extended(ScanAltS).Keys(format_key).Keys(name).Key(13);
+    s.Host.Extended(Scan::AltS).Keys(format_key).Keys(name).Key(13);
 }
 
 TEST(SauceInTheEditor, ALoadedRecordIsSavedBackUpToDate) {
@@ -188,7 +188,7 @@ TEST(SauceInTheEditor, PagesWithoutARecordGetNone) {
     {
         PickerSession s;
         s.LoadByName("art.ans");
-        s.Host.Extended(ScanAltC).Keys("new");  // unchanged since the load: no question
+        s.Host.Extended(Scan::AltC).Keys("new");  // unchanged since the load: no question
         SaveAs(s, "A", "CLEARED");
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(dir.Read("CLEARED.ANS"), "\x1b[1;37mnew");
@@ -213,8 +213,7 @@ TEST(SauceInTheEditor, PagesWithoutARecordGetNone) {
 // Real screens with a record: loaded, changed and saved, the record comes
 // back with its texts and the new file's size.
 TEST(SauceInTheEditor, CorpusRecordsSurviveASave) {
-    std::vector<std::string> corpus = CorpusFiles();
-    if (corpus.empty()) GTEST_SKIP() << "no corpus of real screens beside the project";
+    RUZORUDA_CORPUS_OR_SKIP(corpus);
     int with_record = 0;
     for (const std::string& path : corpus) {
         std::string bytes = ReadWholeFile(path);

@@ -12,6 +12,7 @@
 #include "editor/edit_loop.h"
 #include "picker/picker_session.h"
 #include "platform/dos.h"
+#include "platform/pc_keys.h"
 #include "platform/rescue.h"
 #include "screenfiles/color_codes.h"
 #include "support/program_runner.h"
@@ -21,7 +22,6 @@ namespace {
 
 using testing::ScratchDirectory;
 
-constexpr uint8_t AltS = 31, Enter = 13, F7 = 65, F1 = 59, Up = 72;
 
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
@@ -70,7 +70,7 @@ struct SaveTest : ::testing::Test {
     // Types Hi, then Alt-S and the given answers. The run stops in the edit
     // loop where the script ends, with the page and state as left.
     testing::ProgramRun TypeAndSave(const std::string& answers) {
-        Host.Keys("Hi").Extended(AltS);
+        Host.Keys("Hi").Extended(Scan::AltS);
         Host.Keys(answers);
         return testing::RunProgram(Host);
     }
@@ -98,7 +98,7 @@ TEST_F(SaveTest, EachFormatWritesItsFile) {
     for (const auto& c : cases) {
         ScratchDirectory dir;
         ScriptedHost host;
-        host.Key(12).Keys("Hi").Extended(AltS).Keys(c.Answers);
+        host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys(c.Answers);
         testing::RunProgram(host);
         EXPECT_EQ(Entries(dir.Path), Names{c.File}) << c.Answers;
         EXPECT_EQ(dir.Read(c.File), c.Bytes) << c.Answers;
@@ -111,8 +111,8 @@ TEST_F(SaveTest, EachFormatWritesItsFile) {
 }
 
 TEST_F(SaveTest, ExtendedKeyCodesAnswerAsCharacters) {
-    // F7 is 0 then 65 ("A"): ANSI. At the name the Up arrow types "H" and F1 (";") is refused.
-    Host.Keys("Hi").Extended(AltS).Extended(F7).Keys("a").Extended(Up).Extended(F1).Key(Enter);
+    // Scan::F7 is 0 then 65 ("A"): ANSI. At the name the Scan::Up arrow types "H" and F1 (";") is refused.
+    Host.Keys("Hi").Extended(Scan::AltS).Extended(Scan::F7).Keys("a").Extended(Scan::Up).Extended(Scan::F1).Key(KeyChar::Enter);
     testing::RunProgram(Host);
     EXPECT_EQ(Entries(Dir.Path), Names{"AH.ANS"});
 }
@@ -121,7 +121,7 @@ TEST_F(SaveTest, EscapeOrEmptyNameSavesNothing) {
     for (const char* answers : {"\x1b", "A\r", "Alogo\x1b", "T\x1b"}) {
         ScratchDirectory dir;
         ScriptedHost host;
-        host.Key(12).Keys("Hi").Extended(AltS).Keys(answers);
+        host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys(answers);
         testing::RunProgram(host);
         EXPECT_TRUE(Entries(dir.Path).empty()) << answers;
         EXPECT_TRUE(ScreenChanged) << answers;
@@ -150,7 +150,7 @@ TEST_F(SaveTest, AllThreeAsksOnceForTheExistingFile) {
     Dir.Write("LOGO.ANS", "old");
     // One answer only: a second question would find no key and the run
     // would end inside it instead of back in the editor.
-    Host.Keys("Hi").Extended(AltS).Keys("tlogo\rA").Keys("Q");
+    Host.Keys("Hi").Extended(Scan::AltS).Keys("tlogo\rA").Keys("Q");
     testing::RunProgram(Host);
     EXPECT_EQ(Entries(Dir.Path), (Names{"LOGO.ANS", "LOGO.ASC", "LOGO.AVT"}));
     EXPECT_EQ(Dir.Read("LOGO.ANS"), "old");
@@ -168,7 +168,7 @@ TEST_F(SaveTest, NamesWithDirectories) {
     ScratchDirectory other;
     ScriptedHost host;
     mkdir((other.Path + "/Art").c_str(), 0755);
-    host.Key(12).Keys("Hi").Extended(AltS).Keys("Aart\\pic\r");
+    host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Aart\\pic\r");
     testing::RunProgram(host);
     EXPECT_EQ(Entries(other.Path + "/Art"), Names{"PIC.ANS"});
 }
@@ -188,7 +188,7 @@ TEST_F(SaveTest, QuestionsOnRow24) {
         ScratchDirectory dir;
         dir.Write("logo.ans", "old");
         ScriptedHost host;
-        host.Key(12).Extended(AltS).Keys(c.Answers);
+        host.Key(12).Extended(Scan::AltS).Keys(c.Answers);
         testing::RunProgram(host);
         EXPECT_EQ(testing::ScreenText(24, 1, static_cast<int>(c.Text.size())), c.Text);
         EXPECT_EQ(testing::ScreenText(24, static_cast<int>(c.Text.size()) + 1, 79), std::string(79 - c.Text.size(), ' '));
@@ -201,7 +201,7 @@ TEST_F(SaveTest, QuestionsOnRow24) {
 }
 
 TEST_F(SaveTest, EmptyPageGivesAnEmptyFile) {
-    Host.Extended(AltS).Keys("Aempty\r");
+    Host.Extended(Scan::AltS).Keys("Aempty\r");
     testing::RunProgram(Host);
     EXPECT_TRUE(Dir.Exists("EMPTY.ANS"));
     EXPECT_EQ(Dir.Read("EMPTY.ANS"), "");
@@ -214,7 +214,7 @@ TEST_F(SaveTest, PromptColoursFollowTheChosenFormat) {
     } cases[] = {{"A", 14}, {"V", 14}, {"I", 11}};
     for (const auto& c : cases) {
         ScriptedHost host;
-        host.Key(12).Extended(AltS).Keys(c.Answer);  // the run stops at the name
+        host.Key(12).Extended(Scan::AltS).Keys(c.Answer);  // the run stops at the name
         testing::RunProgram(host);
         EXPECT_EQ(testing::ScreenText(24, 1, 11), "Filename : ") << c.Answer;
         EXPECT_EQ(testing::ScreenAttr(1, 24), c.Colour) << c.Answer;
@@ -239,7 +239,7 @@ TEST_F(SaveTest, FailedSavesLeaveFilePageAndWarningAlone) {
         dir.Write("LOGO.ANS", "earlier drawing");
         WatchingHost host;
         // The outcome stays on row 24 until a key; Ctrl-L then does nothing more.
-        host.Key(12).Keys("Hi").Extended(AltS).Keys(c.Answers).Wait(500).Key(12);
+        host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys(c.Answers).Wait(500).Key(12);
         WriteFaults = c.Plan;
         testing::RunProgram(host);
         WriteFaults = WriteFaultPlan{};
@@ -275,7 +275,7 @@ TEST_F(SaveTest, AllThreeCountsAsSavedOnlyWhenEveryFileWas) {
             for (const char* name : {"LOGO.ASC", "LOGO.ANS", "LOGO.AVT"}) dir.Write(name, "old");
         if (existing == "dir") mkdir((dir.Path + "/LOGO.AVT").c_str(), 0755);
         ScriptedHost host;
-        host.Key(12).Keys("Hi").Extended(AltS).Keys("Tlogo\r").Keys(c.Answers);
+        host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Tlogo\r").Keys(c.Answers);
         testing::RunProgram(host);
         EXPECT_EQ(ScreenChanged, !c.Saved) << c.Name;
         EXPECT_EQ(testing::ScreenText(24, 1, static_cast<int>(c.Row24.size()) + 1), c.Row24 + " ") << c.Name;
@@ -291,7 +291,7 @@ TEST_F(SaveTest, TheOutcomeStaysUntilTheNextKeyWhichStillActs) {
     EXPECT_EQ(testing::ScreenAttr(8, 24) & 0x0F, 11);  // the name in light cyan
 
     WatchingHost host;
-    host.Key(12).Keys("Hi").Extended(AltS).Keys("Alogo\rO").Wait(500).Keys("Q");
+    host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Alogo\rO").Wait(500).Keys("Q");
     testing::RunProgram(host);
     EXPECT_TRUE(host.ShowedOnRow24("Saved: LOGO.ANS "));
     EXPECT_EQ(testing::PageText(1).substr(0, 2), "Qi");  // typed at the home position
@@ -328,7 +328,7 @@ TEST_F(SaveTest, TheEightCharactersAreTheNameNotItsDirectory) {
     };
     for (const auto& c : cases) {
         ScriptedHost host;
-        host.Key(12).Keys("Hi").Extended(AltS).Keys("A").Keys(c.Typed).Key(Enter);
+        host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("A").Keys(c.Typed).Key(KeyChar::Enter);
         testing::RunProgram(host);
         EXPECT_EQ(Dir.Read(c.File), HiAnsi) << c.Typed;
         EXPECT_FALSE(ScreenChanged) << c.Typed;
@@ -339,7 +339,7 @@ TEST_F(SaveTest, NamesThatWouldHideTheFileAreRefused) {
     mkdir((Dir.Path + "/sub").c_str(), 0755);
     for (const char* typed : {".hid", "sub/.x", "sub/..", "sub/"}) {
         testing::RecordingHost host;
-        host.Key(12).Keys("Hi").Extended(AltS).Keys("A").Keys(typed).Key(Enter);
+        host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("A").Keys(typed).Key(KeyChar::Enter);
         testing::RunProgram(host);
         EXPECT_TRUE(Entries(Dir.Path + "/sub").empty()) << typed;
         EXPECT_EQ(Entries(Dir.Path), Names{"sub"}) << typed;
@@ -366,28 +366,28 @@ TEST_F(SaveTest, AccentedNamesAreUtf8OnDisk) {
     for (const auto& c : cases) {
         ScratchDirectory dir;
         ScriptedHost host;
-        host.Key(12).Keys("Hi").Extended(AltS).Keys("A").Keys(c.Typed).Key(Enter);
+        host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("A").Keys(c.Typed).Key(KeyChar::Enter);
         testing::RunProgram(host);
         EXPECT_EQ(Entries(dir.Path), Names{c.File}) << c.File;
     }
     // An existing lower-case café.ans is the file that É names.
     Dir.Write("caf\xC3\xA9.ans", "old");
-    Host.Keys("Hi").Extended(AltS).Keys("Acaf\x82\rO");
+    Host.Keys("Hi").Extended(Scan::AltS).Keys("Acaf\x82\rO");
     testing::RunProgram(Host);
     EXPECT_EQ(Entries(Dir.Path), Names{"caf\xC3\xA9.ans"});
     EXPECT_EQ(Dir.Read("caf\xC3\xA9.ans"), HiAnsi);
     // F11 (0, 133) is no letter: it types nothing at the name.
     ScratchDirectory fkeys;
     ScriptedHost host;
-    host.Key(12).Keys("Hi").Extended(AltS).Keys("Ax").Extended(133).Extended(134).Key(Enter);
+    host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Ax").Extended(133).Extended(134).Key(KeyChar::Enter);
     testing::RunProgram(host);
     EXPECT_EQ(Entries(fkeys.Path), Names{"X.ANS"});
 }
 
 TEST_F(SaveTest, AccentedNameSavedAndLoadedBackByName) {
     testing::PickerSession s;
-    s.Host.Keys("Hi").Extended(AltS).Keys("Astra\xE1" "e\x81\r").Key(12);
-    s.Host.Extended(testing::ScanAltL).Keys("STRA\xE1" "E\x9A.ANS\r");
+    s.Host.Keys("Hi").Extended(Scan::AltS).Keys("Astra\xE1" "e\x81\r").Key(12);
+    s.Host.Extended(Scan::AltL).Keys("STRA\xE1" "E\x9A.ANS\r");
     s.Run();
     EXPECT_EQ(Entries(Dir.Path), Names{"STRA\xC3\x9F" "E\xC3\x9C.ANS"});
     EXPECT_FALSE(s.Host.ShowedOnRow24("does not exist"));
@@ -404,13 +404,13 @@ TEST_F(SaveTest, TheQuestionSaysWhenTheLoadedFileChangedOnDisk) {
         ScratchDirectory dir;
         dir.Write("LOGO.ANS", "drawn");
         testing::RecordingHost host;
-        host.Key(12).Extended(testing::ScanAltL).Keys("logo.ans\r").Key(12);
+        host.Key(12).Extended(Scan::AltL).Keys("logo.ans\r").Key(12);
         testing::RunProgram(host);
         if (touch) dir.Write("LOGO.ANS", "someone else's drawing");
         // The keys are the same: O overwrites. The next save over it is an
         // ordinary one: the file is the one the page was saved to.
-        host.Extended(AltS).Keys("Alogo\rO").Wait(500).Key(12);
-        host.Extended(AltS).Keys("Alogo\r");
+        host.Extended(Scan::AltS).Keys("Alogo\rO").Wait(500).Key(12);
+        host.Extended(Scan::AltS).Keys("Alogo\r");
         ContinueEditing();
         EXPECT_EQ(host.ShowedOnRow24(changed), touch);
         EXPECT_EQ(testing::ScreenText(24, 1, static_cast<int>(plain.size())), plain) << touch;
@@ -429,7 +429,7 @@ TEST_F(SaveTest, APageInItsFileIsNotRescuedAgain) {
             ScriptedHost::Sleep(ms);
         }
     } host;
-    host.Key(12).Keys("Hi").Extended(AltS).Keys("Alogo\r");
+    host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Alogo\r");
     testing::RunProgram(host);
     EXPECT_EQ(host.Rescued, "");
     EXPECT_EQ(Entries(Dir.Path), Names{"LOGO.ANS"});

@@ -60,7 +60,7 @@ TEST_F(Shell, ComesBackToTheSameScreenPageAndDirectory) {
     s.Run();
     ScreenSnapshot before = ScreenSnapshot::Take();
     const std::string directory = GetCurrentDirectory();
-    s.Script().Extended(ScanAltJ);
+    s.Script().Extended(Scan::AltJ);
     s.Continue();
     EXPECT_EQ(s.Host.Suspends, 1);
     EXPECT_TRUE(ScreenIsAsIn(before));
@@ -83,7 +83,7 @@ TEST_F(Shell, TheChildGetsThePromptFirstAndTheWholeEnvironment) {
                .c_str(),
            1);
     EditorSession s;
-    s.Script().Extended(ScanAltJ).Keys("z");
+    s.Script().Extended(Scan::AltJ).Keys("z");
     s.Run();
     EXPECT_EQ(Dir.Read("prompt.txt"), ShellPromptText);
     EXPECT_EQ(Dir.Read("ps1.txt"), "Type \"exit\" to return to RUZORUDA\n$PWD> ");
@@ -103,7 +103,7 @@ TEST_F(Shell, BashShowsTheReminderOverItsOwnStartUpFile) {
     setenv("COMSPEC",
            Script("bash.sh", "echo exit | /bin/bash --rcfile rc.sh -i 2> prompt.txt > /dev/null\n").c_str(), 1);
     EditorSession s;
-    s.Script().Extended(ScanAltJ);
+    s.Script().Extended(Scan::AltJ);
     s.Run();
     std::string shown = Dir.Read("prompt.txt");
     EXPECT_NE(shown.find("Type \"exit\" to return to RUZORUDA\n" + Dir.Path + "> "), std::string::npos) << shown;
@@ -114,7 +114,7 @@ TEST_F(Shell, ShellVariableWhenComspecIsNotSet) {
     unsetenv("COMSPEC");
     setenv("SHELL", Script("mark.sh", "echo ran > ran.txt\n").c_str(), 1);
     EditorSession s;
-    s.Script().Extended(ScanAltJ);
+    s.Script().Extended(Scan::AltJ);
     s.Run();
     EXPECT_TRUE(Dir.Exists("ran.txt"));
 }
@@ -130,7 +130,7 @@ TEST_F(Shell, AProgramThatCannotRunIsReportedOverThePage) {
         SCOPED_TRACE(c.comspec);
         setenv("COMSPEC", c.comspec, 1);
         EditorSession s;
-        s.Script().Keys("abc").Extended(ScanAltJ);
+        s.Script().Keys("abc").Extended(Scan::AltJ);
         ASSERT_TRUE(s.Run().ScriptRanOut);
         std::string said = std::string("Shell ") + c.comspec + " could not be started: " + std::strerror(c.error);
         EXPECT_TRUE(s.Host.ShowedOnRow24(said)) << said;
@@ -148,7 +148,7 @@ TEST_F(Shell, AWorkingDirectoryRemovedInTheShellLeavesTheEditorRunning) {
     ASSERT_EQ(chdir("work"), 0);
     setenv("COMSPEC", Script("remove.sh", "cd .. && rmdir work\n").c_str(), 1);
     EditorSession s;
-    s.Script().Keys("abc").Extended(ScanAltJ).Keys("d");
+    s.Script().Keys("abc").Extended(Scan::AltJ).Keys("d");
     s.Run();
     EXPECT_FALSE(Dir.Exists("work"));
     EXPECT_EQ(PageText(1).substr(0, 5), "abcd ");
@@ -163,7 +163,7 @@ TEST_F(Shell, KeyboardSignalsReachTheChildNotTheEditor) {
     sigaction(SIGINT, nullptr, &before);
     setenv("COMSPEC", Script("signals.sh", "kill -INT $PPID\nkill -QUIT $PPID\nkill -INT $$\necho alive > alive.txt\n").c_str(), 1);
     EditorSession s;
-    s.Script().Extended(ScanAltJ).Keys("x");
+    s.Script().Extended(Scan::AltJ).Keys("x");
     s.Run();
     EXPECT_FALSE(Dir.Exists("alive.txt"));
     EXPECT_EQ(Canvas.Chars[0][0], 'x');
@@ -190,13 +190,13 @@ TEST(ClearCommand, AsksOnlyWhenThePageHasChanges) {
         {"y clears", true, {key('y')}, true},
         {"a blank clears", true, {key(' ')}, true},
         {"Esc clears", true, {key(27)}, true},
-        {"an extended key clears and types nothing", true, {ext(ScanDown)}, true},
+        {"an extended key clears and types nothing", true, {ext(Scan::Down)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorSession s;
         if (c.changed) s.Script().Keys("abc");
-        s.Go(5, 3).Script().Extended(ScanAltC);
+        s.Go(5, 3).Script().Extended(Scan::AltC);
         for (const ScriptEvent& e : c.answer) s.Script().Script.push_back(e);
         s.Script().Key(12);  // the status line waits for a key; Ctrl-L is ignored
         s.Run();
@@ -220,8 +220,8 @@ TEST(ClearCommand, AsksOnlyWhenThePageHasChanges) {
 TEST(ClearCommand, StatusLineShowsColourAndSetAfterwards) {
     EditorSession s;
     // Colour 0x1E: foreground 14 (up once), background 1 (right once).
-    s.Script().Extended(ScanAltA).Extended(ScanUp).Extended(ScanRight).Key(13);
-    s.Script().Extended(105).Keys("abc").Extended(ScanAltC).Key('y').Key(12);
+    s.Script().Extended(Scan::AltA).Extended(Scan::Up).Extended(Scan::Right).Key(13);
+    s.Script().Extended(105).Keys("abc").Extended(Scan::AltC).Key('y').Key(12);
     s.Run();
     EXPECT_EQ(ScreenText(25, 9, 16), "Color:30");
     EXPECT_EQ(ScreenAttr(9, 25), 0x1E);

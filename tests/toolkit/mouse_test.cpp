@@ -3,6 +3,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/pc_keys.h"
 #include "toolkit/mouse.h"
 #include "toolkit_fixture.h"
 
@@ -111,9 +112,19 @@ TEST(Mouse, MovementBeyondTheThresholdsIsReported) {
         int Threshold, Columns, Rows;
         uint8_t Code;  // 0: nothing, the key comes through
     } cases[] = {
-        {1, 0, -1, 0},   {1, 0, 1, 0},    {1, 0, -2, 128}, {1, 0, 2, 129}, {1, 1, 0, 0},  {1, 2, 0, 131},
-        {1, -2, 0, 130}, {3, 3, 0, 0},    {3, 4, 0, 131},  {3, -4, 0, 130}, {3, -3, 0, 0},
-        {1, 5, 3, 129},  {1, -5, -3, 128},  // rows win over columns
+        {1, 0, -1, 0},
+        {1, 0, 1, 0},
+        {1, 0, -2, KeyOrMouse::MovedUp},
+        {1, 0, 2, KeyOrMouse::MovedDown},
+        {1, 1, 0, 0},
+        {1, 2, 0, KeyOrMouse::MovedRight},
+        {1, -2, 0, KeyOrMouse::MovedLeft},
+        {3, 3, 0, 0},
+        {3, 4, 0, KeyOrMouse::MovedRight},
+        {3, -4, 0, KeyOrMouse::MovedLeft},
+        {3, -3, 0, 0},
+        {1, 5, 3, KeyOrMouse::MovedDown},
+        {1, -5, -3, KeyOrMouse::MovedUp},  // rows win over columns
     };
     for (const auto& c : cases) {
         ScriptedHost host;
@@ -131,12 +142,12 @@ TEST(Mouse, ButtonsAreReportedWithAPauseAndTheirPressesDrained) {
         StartMouse(host, true);
         host.MouseButton(button, true);
         host.ToneLog.clear();
-        EXPECT_EQ(ReadKeyOrMouse(), button == 0 ? 133 : 132);
+        EXPECT_EQ(ReadKeyOrMouse(), button == 0 ? KeyOrMouse::LeftButton : KeyOrMouse::RightButton);
         ASSERT_EQ(host.ToneLog.size(), 1u);
         EXPECT_EQ(host.ToneLog[0], "pause 200");
         EXPECT_FALSE(ButtonPressed(button));
         // Held down, the button is reported again at the next call.
-        EXPECT_EQ(ReadKeyOrMouse(), button == 0 ? 133 : 132);
+        EXPECT_EQ(ReadKeyOrMouse(), button == 0 ? KeyOrMouse::LeftButton : KeyOrMouse::RightButton);
     }
 }
 
@@ -147,7 +158,7 @@ TEST(Mouse, AClickIsReportedOnce) {
         ScriptedHost host;
         StartMouse(host, true);
         host.MouseButton(button, true).MouseButton(button, false).Key('k');
-        EXPECT_EQ(ReadKeyOrMouse(), button == 0 ? 133 : 132);
+        EXPECT_EQ(ReadKeyOrMouse(), button == 0 ? KeyOrMouse::LeftButton : KeyOrMouse::RightButton);
         EXPECT_EQ(ReadKeyOrMouse(), 'k');
     }
 }
@@ -159,7 +170,7 @@ TEST(Mouse, MovementInTheSamePollWinsOverTheButton) {
         MouseDriverMoveBy(0, 2);
         MouseDriverButton(0, true);
     });
-    EXPECT_EQ(ReadKeyOrMouse(), 129);
+    EXPECT_EQ(ReadKeyOrMouse(), KeyOrMouse::MovedDown);
 }
 
 TEST(Mouse, BothButtonsTogetherReportNothing) {
@@ -178,7 +189,7 @@ TEST(Mouse, AMouseResultComesBeforeAWaitingKey) {
     StartMouse(host, true);
     PushKey('k');
     MouseDriverButton(1, true);
-    EXPECT_EQ(ReadKeyOrMouse(), 132);
+    EXPECT_EQ(ReadKeyOrMouse(), KeyOrMouse::RightButton);
     MouseDriverButton(1, false);
     EXPECT_EQ(ReadKeyOrMouse(), 'k') << "the key stayed for the next call";
 }

@@ -35,12 +35,12 @@ TEST_F(PagesTest, SaveAndRestoreTheDisplayAndCursor) {
     SetCursorPosition(33, 4);
     CursorBig();
     SaveScreenPage(1);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     ClearArea(1, 1, 80, 25, 7, 0);
     SetCursorPosition(1, 1);
     CursorOff();
     RestoreScreenPage(1);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_TRUE(SameCells(before, Snapshot()));
     EXPECT_EQ(HardwareCursorX, 33);
     EXPECT_EQ(HardwareCursorY, 4);
@@ -61,7 +61,7 @@ TEST_F(PagesTest, SaveReusesASlotOfTheSameRowsAndReplacesOneOfOthers) {
 
     ScreenRows = 24;
     SaveScreenPage(2);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(PageSlot[2]->Rows, 24);
     EXPECT_EQ(PoolFreeTotal(), free_after_first + 160) << "the 25-row page was given back";
 }
@@ -71,11 +71,11 @@ TEST(PagesMemory, RefusedReplacementLeavesTheSlotEmpty) {
     StartToolkit(host, 4200);  // one page of 25 rows and no more
     CreateScreenPage(1, 10);
     SaveScreenPage(2);
-    EXPECT_EQ(ToolkitResult, 3);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::OutOfMemory);
     EXPECT_EQ(PageSlot[2], nullptr);
     DisposeScreenPage(1);
     SaveScreenPage(2);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
 
     // With slot 3 holding most of the pool, a 10-row page in place of the
     // 4-row page of slot 2 frees that page and then finds too little room.
@@ -83,11 +83,11 @@ TEST(PagesMemory, RefusedReplacementLeavesTheSlotEmpty) {
     CreateScreenPage(3, 20);
     CreateScreenPage(2, 4);
     CreateScreenPage(2, 10);
-    EXPECT_EQ(ToolkitResult, 3);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::OutOfMemory);
     EXPECT_EQ(PageSlot[2], nullptr);
     std::vector<Cell> before = Snapshot();
     RestoreScreenPage(2);
-    EXPECT_EQ(ToolkitResult, 7);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoPageToShow);
     EXPECT_TRUE(SameCells(before, Snapshot()));
 }
 
@@ -95,9 +95,9 @@ TEST(PagesMemory, NoRoomForTheRecordRefusesWithCode3) {
     ScriptedHost host;
     StartToolkit(host, 16);
     SaveScreenPage(1);
-    EXPECT_EQ(ToolkitResult, 3);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::OutOfMemory);
     CreateScreenPage(1, 25);
-    EXPECT_EQ(ToolkitResult, 3);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::OutOfMemory);
     EXPECT_EQ(PageSlot[1], nullptr);
     EXPECT_EQ(PoolLargestFree(), 8u);
 }
@@ -136,7 +136,7 @@ TEST_F(PagesTest, RefusalCodesForEmptySlotsAndNumbersOffTheRange) {
 
 TEST_F(PagesTest, CreatedPageIsBlankYellowOnBlackAndStaysUnseen) {
     CreateScreenPage(5, 25);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(ActivePage, 0);
     EXPECT_EQ(WriteTarget, &ScreenCells[0][0]);
     ScreenPage& page = *PageSlot[5];
@@ -165,7 +165,7 @@ TEST_F(PagesTest, WritesGoToTheSelectedPageUntilItIsDisposed) {
     EXPECT_EQ(At(1, 1).Char, PatternCell(1, 1).Char);
     EXPECT_EQ(PageSlot[1]->Cells[0].Char, 'u');
     DisposeScreenPage(1);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(ActivePage, 0);
     EXPECT_EQ(PageSlot[1], nullptr);
     PutText(1, 1, 15, 1, "shown");
@@ -219,7 +219,7 @@ TEST(PagesShow, EachEffectRevealsTheWholePageFromItsEdge) {
         SelectScreenPage(0);
         host.ToneLog.clear();
         ShowScreenPage(1, e.Number);
-        EXPECT_EQ(ToolkitResult, 0);
+        EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
         EXPECT_EQ(CountPauses(host, "pause 50"), static_cast<size_t>(e.Pauses));
         EXPECT_EQ(host.ToneLog.size(), static_cast<size_t>(e.Pauses));
         for (int y = 1; y <= 25; ++y)
@@ -242,7 +242,7 @@ TEST_F(PagesTest, UnknownEffectOnlySetsTheCursor) {
     SetCursorPosition(9, 8);
     SelectScreenPage(0);
     ShowScreenPage(1, 4);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_TRUE(SameCells(before, Snapshot()));
     EXPECT_EQ(HardwareCursorX, 9);
     EXPECT_EQ(HardwareCursorY, 8);
@@ -265,7 +265,7 @@ TEST_F(PagesTest, ShortAndTallPagesStayInsideTheBuffers) {
     SelectScreenPage(0);
 
     CreateScreenPage(3, 0);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     SelectScreenPage(3);
     PutText(1, 1, 7, 0, "x");
     SelectScreenPage(0);
@@ -276,7 +276,7 @@ TEST_F(PagesTest, ShortAndTallPagesStayInsideTheBuffers) {
 TEST_F(PagesTest, ShowPageAreaCopiesARectangleToAnyPlace) {
     DrawRecognisablePage(1, 25);
     ShowPageArea(1, 5, 3, 8, 4, 70, 20);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_TRUE(ShowsPageCell(70, 20, 5, 3));
     EXPECT_TRUE(ShowsPageCell(73, 21, 8, 4));
     EXPECT_EQ(At(74, 20).Char, PatternCell(74, 20).Char);

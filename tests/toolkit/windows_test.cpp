@@ -13,7 +13,7 @@ TEST_F(WindowsTest, CloseWindowPutsBackTheCellsAndTheCursor) {
     SetCursorPosition(7, 9);
     CursorBig();
     OpenWindow(10, 5, 30, 12, 11, 1, 1);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(WindowDepth, 1);
     EXPECT_EQ(At(10, 5).Char, 0xDA);
     EXPECT_EQ(At(15, 8).Char, ' ');
@@ -21,7 +21,7 @@ TEST_F(WindowsTest, CloseWindowPutsBackTheCellsAndTheCursor) {
     SetCursorPosition(20, 20);
     CursorOff();
     CloseWindow();
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(WindowDepth, 0);
     EXPECT_TRUE(SameCells(before, Snapshot()));
     CursorState cursor = GetCursorState();
@@ -78,7 +78,7 @@ TEST_F(WindowsTest, ShadowStyleAtTheLeftEdgeDrawsNoShadow) {
 TEST_F(WindowsTest, ShadowedWindowOnTheBottomRowIsClippedToTheScreen) {
     std::vector<Cell> before = Snapshot();
     OpenWindow(10, 20, 80, 25, 11, 1, 5);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(WindowStack[1]->Y2, 25);
     EXPECT_EQ(At(9, 25).Char, 0xDB);
     CloseWindow();
@@ -90,7 +90,7 @@ TEST_F(WindowsTest, EleventhWindowIsDrawnButNotPushed) {
     std::vector<Cell> with_nine = Snapshot();
     OpenWindow(10, 10, 29, 14, 11, 1, 1);
     OpenWindow(50, 15, 70, 24, 14, 4, 2);
-    EXPECT_EQ(ToolkitResult, 2);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::WindowStackFull);
     EXPECT_EQ(WindowDepth, MaxWindows);
     EXPECT_EQ(At(50, 15).Char, 0xC9);
     CloseWindow();  // closes the tenth
@@ -110,7 +110,7 @@ TEST_F(WindowsTest, CloseOnAnEmptyStackDoesNothing) {
     std::vector<Cell> before = Snapshot();
     ToolkitResult = 99;
     CloseWindow();
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(WindowDepth, 0);
     EXPECT_TRUE(SameCells(before, Snapshot()));
 }
@@ -122,11 +122,11 @@ TEST_F(WindowsTest, WindowsAreRefusedWhileAPageIsSelected) {
     std::vector<Cell> before = Snapshot();
     CursorState page_cursor = GetCursorState();
     OpenWindow(30, 5, 40, 8, 11, 1, 1);
-    EXPECT_EQ(ToolkitResult, 10);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::PageIsTarget);
     EXPECT_EQ(WindowDepth, 1);
     EXPECT_EQ(PageSlot[2]->Cells[0].Char, ' ') << "nothing drawn on the page either";
     CloseWindow();
-    EXPECT_EQ(ToolkitResult, 10);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::PageIsTarget);
     EXPECT_EQ(WindowDepth, 1);
     EXPECT_TRUE(SameCells(before, Snapshot()));
     EXPECT_EQ(GetCursorState().Column, page_cursor.Column);
@@ -142,19 +142,19 @@ TEST(WindowsMemory, ShortPoolRefusesWithCode3) {
         StartToolkit(host, pool);
         size_t free_before = PoolFreeTotal();
         OpenWindow(10, 5, 19, 9, 11, 1, 1);
-        EXPECT_EQ(ToolkitResult, 3);
+        EXPECT_EQ(ToolkitResult, ToolkitCode::OutOfMemory);
         EXPECT_EQ(WindowDepth, 0);
         EXPECT_EQ(PoolFreeTotal(), free_before);
         EXPECT_EQ(At(10, 5).Char, 0xDA);
         CloseWindow();
-        EXPECT_EQ(ToolkitResult, 0);
+        EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
         EXPECT_EQ(At(10, 5).Char, 0xDA);
     }
 }
 
 TEST_F(WindowsTest, MoveScreenBlockUpLeavesBlanksInTheOldColours) {
     MoveScreenBlock(1, 2, 80, 24, 1, 1);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     for (int x : {1, 40, 80}) {
         EXPECT_EQ(At(x, 1).Char, PatternCell(x, 2).Char);
         EXPECT_EQ(At(x, 23).Attr, PatternCell(x, 24).Attr);
@@ -176,7 +176,7 @@ TEST_F(WindowsTest, MoveScreenBlockKeepsToTheTarget) {
     // A block hanging over the bottom and right edges moves only its part
     // on the screen, and only to where the screen is.
     MoveScreenBlock(70, 20, 90, 30, 75, 23);
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
     EXPECT_EQ(At(75, 23).Char, PatternCell(70, 20).Char);
     EXPECT_EQ(At(80, 25).Char, PatternCell(75, 22).Char);
     EXPECT_EQ(At(70, 20).Char, ' ');
@@ -190,10 +190,10 @@ TEST(WindowsMemory, MoveScreenBlockRefusedWithCode9ChangesNothing) {
     StartToolkit(host, 1000);
     std::vector<Cell> before = Snapshot();
     MoveScreenBlock(1, 2, 80, 24, 1, 1);
-    EXPECT_EQ(ToolkitResult, 9);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_TRUE(SameCells(before, Snapshot()));
     MoveScreenBlock(1, 2, 10, 3, 1, 1);  // 40 bytes fit
-    EXPECT_EQ(ToolkitResult, 0);
+    EXPECT_EQ(ToolkitResult, ToolkitCode::Done);
 }
 
 TEST_F(WindowsTest, ReadCellReadsTheWriteTarget) {
