@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/utf8.h"
 #include "screenfiles/export_png.h"
 #include "screenfiles/export_utf8.h"
 #include "screenfiles/play_file.h"
@@ -159,20 +160,9 @@ std::string Shown(const std::string& name) { return name == "-" ? StdinName : na
 bool Cp437FromUtf8(std::string_view text, std::string& out) {
     out.clear();
     for (size_t i = 0; i < text.size();) {
-        uint8_t lead = static_cast<uint8_t>(text[i]);
         char32_t cp;
-        size_t length;
-        if (lead < 0x80) cp = lead, length = 1;
-        else if ((lead & 0xE0) == 0xC0) cp = lead & 0x1F, length = 2;
-        else if ((lead & 0xF0) == 0xE0) cp = lead & 0x0F, length = 3;
-        else if ((lead & 0xF8) == 0xF0) cp = lead & 0x07, length = 4;
-        else return false;
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            uint8_t next = static_cast<uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
+        size_t length = DecodeUtf8(text, i, cp);
+        if (length == 0) return false;  // not UTF-8: stray, cut short, overlong, a surrogate
         i += length;
         if (cp < 0x20 || cp == 0x7F) return false;  // control codes have no place in a title
         int byte = cp < 0x7F ? static_cast<int>(cp) : Cp437ByteFor(cp);

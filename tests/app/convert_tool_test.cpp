@@ -219,6 +219,7 @@ TEST_F(ConvertTool, ExitStatuses) {
         {"--to json --no-sauce --sauce-title=x A.ANS", 2},
         {"--to json --sauce-title=123456789012345678901234567890123456 A.ANS", 2},
         {"--to json --sauce-author=\xe2\x82\xac A.ANS", 2},  // the euro sign: not in code page 437
+        {"--to json --sauce-author=\xc1\x81 A.ANS", 2},      // "A" in an overlong form: not UTF-8
         {"--to json -o NO-SUCH-DIR A.ANS", 1},
     };
     for (auto [arguments, status] : cases) EXPECT_EQ(RunConverter(arguments).Status, status) << arguments;
