@@ -70,7 +70,7 @@ void ShowCurrentName() {
     }
     if (CurrentEntry < 1 || CurrentEntry > Count()) return;
     const int room = NameRowLast - first + 1;
-    ShortText name = EntryName(CurrentEntry);
+    ShortText name = EntryShownName(CurrentEntry);  // in CP437, as in the grid
     if (name.Length > room) {
         ShortText cut = CharText(0x11);
         Append(cut, LastChars(name, room - 1));

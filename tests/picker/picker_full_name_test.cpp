@@ -3,6 +3,7 @@
 #include <string>
 
 #include "picker/picker_session.h"
+#include "platform/dos_names.h"
 
 namespace ruzoruda::testing {
 namespace {
@@ -15,6 +16,10 @@ TEST(PickerFullName, TheHighlightedEntryIsNamedInFullBelowTheGrid) {
     dir.Write("RUZORUDA.RESCUE.ANS", "plain");
     const std::string long_name = std::string(90, 'L') + ".END.ANS";
     dir.Write(long_name, "long");
+    // Names beyond ASCII: UTF-8 in the file system, CP437 on the screen;
+    // a byte that is no UTF-8 is the replacement glyph, as in the grid.
+    dir.Write("\xC3\x89T\xC3\x9C\xC3\x9F.ANS", "accents");
+    dir.Write("\xFFX.ANS", "not utf-8");
     struct Case {
         int rights;
         std::string shown;
@@ -24,6 +29,8 @@ TEST(PickerFullName, TheHighlightedEntryIsNamedInFullBelowTheGrid) {
         {1, long_name.substr(long_name.size() - 67).insert(0, "\x11")},
         {2, "RUZORUDA.RESCUE.1.ANS"},
         {3, "RUZORUDA.RESCUE.ANS"},
+        {4, "\x90T\x9A\xE1.ANS"},
+        {5, std::string(1, static_cast<char>(ReplacementGlyph)) + "X.ANS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
