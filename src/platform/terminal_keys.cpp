@@ -183,6 +183,17 @@ void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Outpu
     Params p = ParseParams(params_text);
     int bits = ModifierBits(p.Get(1, 1));
     if (LetterKey(final, bits, out)) return;
+    // SyncTERM and the other CP437 BBS terminals send End, Ins, PgDn and
+    // PgUp as bare CSI letters; no terminal sends these as replies.
+    if (params_text.empty()) {
+        switch (final) {
+            case 'K': return out.Extended(PadScan(End, 0));
+            case '@': return out.Extended(PadScan(Ins, 0));
+            case 'U': return out.Extended(PadScan(PgDn, 0));
+            case 'V': return out.Extended(PadScan(PgUp, 0));
+            default: break;
+        }
+    }
     switch (final) {
         case 'Z': return out.Extended(15);
         case 'u': return CodedKey(decoder, p.Get(0, 0), bits, out);

@@ -54,6 +54,8 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         {"home and end in every form", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
          "x71 x79 x71 x79 x71 x79 x71 x79"},
         {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", "x82 x83 x73 x81"},
+        {"end, ins, pgdn, pgup of the CP437 BBS terminals", "\x1b[K\x1b[@\x1b[U\x1b[V\x1b\x1b[K",
+         "x79 x82 x81 x73 x159"},
         {"ctrl with the cursor pad", "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~",
          "x115 x116 x117 x118 x119 x132"},
         {"F1-F4 as SS3 and CSI", "\x1bOP\x1bOQ\x1b[1;1R\x1b[S", "x59 x60 x61 x62"},
