@@ -12,6 +12,7 @@
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_host.h"
 #include "screenfiles/load.h"
+#include "screenfiles/rescue.h"
 
 namespace ruzoruda {
 namespace {
@@ -95,7 +96,7 @@ int Main(int argc, char** argv) {
         StartupFileName = argv[optind];
     }
     if (charset) setenv("RUZORUDA_CHARSET", charset, 1);
-    return RunInTerminal();
+    return RunInTerminal({RuzorudaMain, RescueBeforeExit});
 }
 
 }  // namespace

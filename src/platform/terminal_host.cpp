@@ -19,13 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/edit_loop.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/rescue.h"
 #include "platform/speaker.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_modes.h"
@@ -96,6 +94,7 @@ struct TerminalHost : Host {
     int Columns = 80, Rows = 25;
     int RequestShownFor = -1;  // columns * 1000 + rows of the request on screen
     std::unique_ptr<char[]> MemoryReserve;
+    void (*Rescue)(int signal_number) = nullptr;
 
     void Present() override;
     void WaitForInput(int timeout_ms) override;
@@ -197,7 +196,7 @@ void TerminalHost::EndBySignal(int sig) {
     // The terminal first, so that the rescue's message is seen in the
     // user's own screen.
     LeaveScreen();
-    if (sig != SIGINT) RescueBeforeExit(sig);
+    if (sig != SIGINT && Rescue) Rescue(sig);
     // The descriptors are shared with the shell we return to.
     if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
     if (out_flags >= 0) fcntl(Out, F_SETFL, out_flags);
@@ -211,7 +210,7 @@ void TerminalHost::EndByOutOfMemory() {
     Ending = true;
     LeaveScreen();
     std::fprintf(stderr, "ruzoruda: out of memory\n");
-    RescueBeforeExit(0);
+    if (Rescue) Rescue(0);
 }
 
 void TerminalHost::HandleSignals() {
@@ -375,7 +374,7 @@ void TerminalHost::ResumeAfterChild() {
 
 }  // namespace
 
-int RunInTerminalWith(int (*program)()) {
+int RunInTerminal(const TerminalProgram& program) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "ruzoruda: needs a terminal to run in (standard input and output are not one)\n");
         return 1;
@@ -388,6 +387,7 @@ int RunInTerminalWith(int (*program)()) {
     static TerminalHost host;
     host = TerminalHost{};
     host.Setup();
+    host.Rescue = program.Rescue;
 
     // The machine as a PC is found at power-on, with a mouse when the
     // terminal reports one.
@@ -400,7 +400,7 @@ int RunInTerminalWith(int (*program)()) {
     int code = 0;
     bool out_of_memory = false;
     try {
-        code = program();
+        code = program.Run();
         host.Present();
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
@@ -421,7 +421,5 @@ int RunInTerminalWith(int (*program)()) {
     CurrentHost = previous;
     return code;
 }
-
-int RunInTerminal() { return RunInTerminalWith(RuzorudaMain); }
 
 }  // namespace ruzoruda

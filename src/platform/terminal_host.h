@@ -3,12 +3,17 @@
 
 namespace ruzoruda {
 
-// Sets up the terminal, runs RuzorudaMain and puts the terminal back on
-// every way out. Returns the process exit code.
-int RunInTerminal();
+// What runs in the terminal: the program itself, and what it does with its
+// unsaved work when it is ended from outside (a hang-up, SIGTERM, SIGQUIT,
+// running out of memory; the signal's number, 0 for memory). The rescue is
+// called after the terminal has been put back; it may be null.
+struct TerminalProgram {
+    int (*Run)() = nullptr;
+    void (*Rescue)(int signal_number) = nullptr;
+};
 
-// The same around another program than the editor (for tests of the host's
-// own ways out).
-int RunInTerminalWith(int (*program)());
+// Sets up the terminal, runs the program and puts the terminal back on
+// every way out. Returns the process exit code.
+int RunInTerminal(const TerminalProgram& program);
 
 }  // namespace ruzoruda

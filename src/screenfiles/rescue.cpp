@@ -1,7 +1,7 @@
 // Rescue on hang-up: the one time the page is saved without being asked.
 // When the terminal goes away under the program, or it is told to end, an
 // unsaved drawing would be lost; it is written as an ANSI file instead.
-#include "platform/rescue.h"
+#include "screenfiles/rescue.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

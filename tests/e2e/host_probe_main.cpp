@@ -6,6 +6,7 @@
 #include "editor/canvas.h"
 #include "platform/console.h"
 #include "platform/terminal_host.h"
+#include "screenfiles/rescue.h"
 
 namespace {
 
@@ -25,4 +26,4 @@ int RunOutOfMemory() {
 
 }  // namespace
 
-int main() { return ruzoruda::RunInTerminalWith(RunOutOfMemory); }
+int main() { return ruzoruda::RunInTerminal({RunOutOfMemory, ruzoruda::RescueBeforeExit}); }

@@ -13,8 +13,8 @@
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
-#include "platform/rescue.h"
 #include "screenfiles/play_file.h"
+#include "screenfiles/rescue.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {

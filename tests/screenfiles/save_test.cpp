@@ -13,8 +13,8 @@
 #include "picker/picker_session.h"
 #include "platform/dos.h"
 #include "platform/pc_keys.h"
-#include "platform/rescue.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/rescue.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {

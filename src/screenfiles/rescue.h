@@ -1,18 +1,15 @@
 // What the program does with an unsaved page when the terminal goes away or
-// it is told to end: the host calls this (outside any signal handler) once
-// it has restored the terminal, so the message lands in the user's own
-// screen, and exits after it.
+// it is told to end.
 #pragma once
-
-namespace ruzoruda {
-
-void RescueBeforeExit(int signal_number);
-
-}  // namespace ruzoruda
 
 #include <string>
 
 namespace ruzoruda {
+
+// Handed to RunInTerminal, which calls it (outside any signal handler) after
+// it has put the terminal back, so that its message lands in the user's own
+// screen, and before it exits.
+void RescueBeforeExit(int signal_number);
 
 // Saves an unsaved page as RUZORUDA.RESCUE.ANS (a number added when that
 // exists, in exactly that case) in the working directory, else the home
