@@ -7,6 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+LAYERS_BUILD ?= build-layers
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 BENCH_FLAGS ?=
@@ -28,7 +29,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZORUDA_
             -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 PROGRAMS = ruzoruda ruzoruda-convert
 
-.PHONY: run programs install uninstall test build deps deps-run deps-test deps-fuzz bench fuzz style clean
+.PHONY: run programs install uninstall test build deps deps-run deps-test deps-fuzz bench fuzz style layers clean
 
 # Installs the Debian packages of $(1) that are missing, as root or through sudo.
 define install_missing
@@ -96,6 +97,14 @@ style: deps-test
 bench: build
 	./$(BUILD)/bench/ruzoruda_bench $(BENCH_FLAGS)
 
+# Each layer alone: every layer a shared library linked against only the
+# layers below it, with undefined symbols refused, so that a call upward
+# fails to link (an include upward fails in every build).
+layers: deps-run
+	cmake -S . -B $(LAYERS_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRUZORUDA_WERROR=ON -DRUZORUDA_LAYER_CHECK=ON \
+	  -DRUZORUDA_TESTS=OFF -DRUZORUDA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(LAYERS_BUILD) -j $(JOBS)
+
 fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DRUZORUDA_FUZZ=ON -DRUZORUDA_BENCH=OFF $(CMAKE_FLAGS)
@@ -103,4 +112,4 @@ fuzz: deps-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run-all $(FUZZ_BUILD)/fuzz
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(LAYERS_BUILD)
