@@ -6,7 +6,6 @@
 #include "interpreter/music.h"
 #include "platform/console.h"
 #include "platform/pc_colors.h"
-#include "platform/host.h"
 
 namespace ruzoruda {
 
@@ -43,51 +42,6 @@ bool CursorInsideWindow() {
            HardwareCursorY <= WindowBottom;
 }
 
-// The window scrolls up by rows rows as one block move; the rows that come
-// in at the bottom are blank in ConsoleAttr. Scrolling one row at a time
-// gives the same picture.
-void ScrollWindowUp(size_t rows) {
-    int height = WindowBottom - WindowTop + 1;
-    int width = WindowRight - WindowLeft + 1;
-    int shift = rows < static_cast<size_t>(height) ? static_cast<int>(rows) : height;
-    int kept = height - shift;
-    if (kept > 0 && width == ScreenWidth) {
-        std::memmove(&ScreenCells[WindowTop - 1][0], &ScreenCells[WindowTop - 1 + shift][0],
-                     sizeof(Cell) * ScreenWidth * static_cast<size_t>(kept));
-    } else {
-        for (int row = WindowTop; row < WindowTop + kept; ++row)
-            std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row - 1 + shift][WindowLeft - 1],
-                         sizeof(Cell) * static_cast<size_t>(width));
-    }
-    for (int row = WindowTop + kept; row <= WindowBottom; ++row)
-        for (int x = WindowLeft; x <= WindowRight; ++x) ScreenCells[row - 1][x - 1] = Cell{' ', ConsoleAttr};
-}
-
-// WriteChar's line feed, count times: down to the bottom row, then the
-// window scrolls once for each feed left.
-void LineFeeds(size_t count) {
-    size_t room = static_cast<size_t>(WindowBottom - HardwareCursorY);
-    size_t down = count < room ? count : room;
-    HardwareCursorY += static_cast<int>(down);
-    if (count > down) ScrollWindowUp(count - down);
-}
-
-void LineFeed() { LineFeeds(1); }
-
-// WriteChar of a byte shown as a glyph: the cell at the cursor, the cursor
-// right, past the right edge to the next row.
-void PutGlyph(uint8_t ch) {
-    if (!CursorInsideWindow()) {
-        WriteChar(ch);
-        return;
-    }
-    ScreenCells[HardwareCursorY - 1][HardwareCursorX - 1] = Cell{ch, ConsoleAttr};
-    if (++HardwareCursorX > WindowRight) {
-        HardwareCursorX = WindowLeft;
-        LineFeed();
-    }
-}
-
 void Chime() {
     // A file's bells end with its music, when a key ends the sound.
     if (SoundEndedByKey()) return;
@@ -98,9 +52,7 @@ void Chime() {
         SoundPause(40);
     }
     StopTone();
-    // Without a speaker the chime is also the terminal's bell, so that the
-    // user still notices it.
-    if (CurrentHost && CurrentHost->SpeakerSilent()) CurrentHost->RingBell();
+    BellWhenSilent();
 }
 
 void Tab() {
@@ -278,8 +230,7 @@ void FillArea(uint8_t ch, int rows, int columns) {
     if (right > WindowRight) right = WindowRight;
     if (bottom > WindowBottom) bottom = WindowBottom;
     if (!CursorInsideWindow()) return;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) ScreenCells[y - 1][x - 1] = Cell{ch, ConsoleAttr};
+    FillRegion(left, top, right, bottom, ch);
 }
 
 // Pattern replay. The pattern is repeated into a private copy (at most 255
@@ -501,128 +452,36 @@ namespace {
 // else goes to InterpretByte itself, with the locals written back before and
 // read again after, so that both paths draw exactly the same.
 
-// While text runs off the bottom of the full screen, the rows are written in
-// this taller image instead, and a scroll only moves where the screen starts
-// in it; the screen is copied back when the run ends. That replaces a block
-// move of 24 rows per line feed with a blank row.
-constexpr int TallSlack = 200;
-Cell TallCells[ScreenHeight + TallSlack][ScreenWidth];
-// Scrolls done in ScreenCells itself before the taller image pays for its
-// two copies.
-constexpr int DirectScrollsBeforeTall = 8;
-
 // The bytes HandleControlChar shows as glyphs.
 constexpr bool ShownAsGlyph(uint8_t b) {
     return b >= 32 || !(b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13);
 }
 
 struct BlockPlayer {
-    Cell (*Rows)[ScreenWidth] = ScreenCells;  // ScreenCells, or the screen's place in TallCells
-    int TallBase = -1;                        // -1: writing ScreenCells
-    int DirectScrolls = 0;
+    ConsoleBatch Screen;  // the cursor, the window and the attribute
     State InState = State::Ground;
     bool Reverse = false;
     bool Inside = false;  // the cursor is in the window: writes are plain cell stores
     bool LineFeedReturns = false;
-    uint8_t Attr = 7;
-    int X = 1, Y = 1;
-    int Left = 1, Top = 1, Right = ScreenWidth, Bottom = ScreenHeight;
-    // A blank row in BlankAttr, copied in at each scroll in TallCells.
-    int BlankAttr = -1;
-    Cell BlankCells[ScreenWidth];
 
     void Load() {
         InState = Interpreter.State;
         Reverse = Interpreter.ReverseVideo;
-        Attr = ConsoleAttr;
-        X = HardwareCursorX;
-        Y = HardwareCursorY;
-        Left = WindowLeft;
-        Top = WindowTop;
-        Right = WindowRight;
-        Bottom = WindowBottom;
-        Inside = CursorInsideWindow();
+        Screen.Begin();
+        Inside = Screen.Inside();
         LineFeedReturns = ruzoruda::LineFeedReturns;
     }
 
-    void LeaveTall() {
-        if (TallBase < 0) return;
-        std::memcpy(ScreenCells, TallCells[TallBase], sizeof ScreenCells);
-        TallBase = -1;
-        Rows = ScreenCells;
-        DirectScrolls = 0;
-    }
-
     void Store() {
-        LeaveTall();
+        Screen.End();
         Interpreter.State = InState;
         Interpreter.ReverseVideo = Reverse;
-        ConsoleAttr = Attr;
-        HardwareCursorX = X;
-        HardwareCursorY = Y;
-    }
-
-    bool FullScreen() const { return Left == 1 && Top == 1 && Right == ScreenWidth && Bottom == ScreenHeight; }
-
-    void Scroll() {
-        if (TallBase < 0) {
-            if (!FullScreen() || ++DirectScrolls <= DirectScrollsBeforeTall) {
-                ConsoleAttr = Attr;
-                ScrollWindowUp(1);
-                return;
-            }
-            std::memcpy(TallCells, ScreenCells, sizeof ScreenCells);
-            TallBase = 0;
-        }
-        if (TallBase < TallSlack) {
-            ++TallBase;
-        } else {
-            // Out of room below: the rows that stay go back to the top.
-            std::memmove(TallCells, TallCells[TallBase + 1], sizeof(Cell) * ScreenWidth * (ScreenHeight - 1));
-            TallBase = 0;
-        }
-        Rows = &TallCells[TallBase];
-        if (BlankAttr != Attr) {
-            for (Cell& cell : BlankCells) cell = Cell{' ', Attr};
-            BlankAttr = Attr;
-        }
-        std::memcpy(Rows[ScreenHeight - 1], BlankCells, sizeof BlankCells);
-    }
-
-    void LineFeed() {
-        if (Y < Bottom)
-            ++Y;
-        else
-            Scroll();
-    }
-
-    void Glyphs(uint8_t ch, int count) {
-        while (count > 0) {
-            int room = Right - X + 1;
-            int n = count < room ? count : room;
-            Cell* cell = &Rows[Y - 1][X - 1];
-            for (int i = 0; i < n; ++i) cell[i] = Cell{ch, Attr};
-            X += n;
-            count -= n;
-            if (X > Right) {
-                X = Left;
-                LineFeed();
-            }
-        }
-    }
-
-    void Glyph(uint8_t ch) {
-        Rows[Y - 1][X - 1] = Cell{ch, Attr};
-        if (++X > Right) {
-            X = Left;
-            LineFeed();
-        }
     }
 
     // SelectGraphicRendition on the locals.
     void Rendition(const uint16_t* p, int count) {
         for (int i = 0; i < count; ++i) {
-            uint8_t a = Reverse ? SwapHalves(Attr) : Attr;
+            uint8_t a = Reverse ? SwapHalves(Screen.Attr) : Screen.Attr;
             uint16_t n = p[i];
             switch (n) {
                 case 0:
@@ -643,7 +502,7 @@ struct BlockPlayer {
                     if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(n - 40) << 4));
                     break;
             }
-            Attr = Reverse ? SwapHalves(a) : a;
+            Screen.Attr = Reverse ? SwapHalves(a) : a;
         }
     }
 
@@ -685,9 +544,10 @@ struct BlockPlayer {
             return taken;
         }
         if (final == 'C') {
-            int x = X - Left + 1 + p[0];
-            if (x > Right - 1) x = Right - 1;
-            if (x >= 1 && x <= Right - Left + 1) X = Left + x - 1;
+            ConsoleBatch& c = Screen;
+            int x = c.X - c.Left + 1 + p[0];
+            if (x > c.Right - 1) x = c.Right - 1;
+            if (x >= 1 && x <= c.Right - c.Left + 1) c.X = c.Left + x - 1;
             return taken;
         }
         Store();
@@ -700,16 +560,17 @@ struct BlockPlayer {
     // whole in [at, end): carried out, and the bytes it took returned; else 0.
     size_t Avatar(const uint8_t* at, const uint8_t* end) {
         if (end - at >= 3 && at[1] == 0x01) {
-            Attr = at[2];
+            Screen.Attr = at[2];
             return 3;
         }
         if (end - at >= 4 && at[1] == 0x08) {
             int row = at[2], column = at[3];
             Interpreter.P[0] = at[2];
             Interpreter.ParamCount = 0;
-            if (column >= 1 && row >= 1 && column <= Right - Left + 1 && row <= Bottom - Top + 1) {
-                X = Left + column - 1;
-                Y = Top + row - 1;
+            ConsoleBatch& c = Screen;
+            if (column >= 1 && row >= 1 && column <= c.Right - c.Left + 1 && row <= c.Bottom - c.Top + 1) {
+                c.X = c.Left + column - 1;
+                c.Y = c.Top + row - 1;
             }
             return 4;
         }
@@ -721,7 +582,7 @@ struct BlockPlayer {
         if (end - at < 3 || !ShownAsGlyph(at[1])) return 0;
         Interpreter.TextBuffer.Bytes[0] = at[1];
         Interpreter.TextBuffer.Length = 1;
-        Glyphs(at[1], at[2]);
+        Screen.Glyphs(at[1], at[2]);
         return 3;
     }
 };
@@ -738,27 +599,17 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
         if (player.InState == State::Ground && player.Inside) {
             if (b >= 32) {
                 // A run of text along the cursor's row.
-                Cell* row = player.Rows[player.Y - 1];
-                int x = player.X;
-                const uint8_t* stop = at + std::min<ptrdiff_t>(end - at, player.Right - x + 1);
-                uint8_t attr = player.Attr;
-                do row[x++ - 1] = Cell{*at++, attr};
-                while (at < stop && *at >= 32);
-                player.X = x;
-                if (x > player.Right) {
-                    player.X = player.Left;
-                    player.LineFeed();
-                }
+                at = player.Screen.Text(at, end);
                 continue;
             }
             if (b == '\r') {
-                player.X = player.Left;
+                player.Screen.X = player.Screen.Left;
                 ++at;
                 continue;
             }
             if (b == '\n') {
-                if (player.LineFeedReturns) player.X = player.Left;
-                player.LineFeed();
+                if (player.LineFeedReturns) player.Screen.X = player.Screen.Left;
+                player.Screen.LineFeed();
                 ++at;
                 continue;
             }
@@ -771,7 +622,7 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
             else if (b == RepeatLeadIn)
                 taken = player.Repeat(at, end);
             else if (ShownAsGlyph(b)) {
-                player.Glyph(b);
+                player.Screen.Glyph(b);
                 taken = 1;
             }
             if (taken > 0) {
@@ -839,21 +690,11 @@ void HandleControlChar(uint8_t b) {
             return;
         case 10:
             if (LineFeedReturns) WriteChar(13);
-            if (CursorInsideWindow())
-                LineFeed();
-            else
-                WriteChar(b);
+            LineFeeds(1);
             return;
         case 13: WriteChar(b); return;
         default: PutGlyph(b); return;
     }
-}
-
-void EraseRegion(int left, int top, int right, int bottom) {
-    if (left > right || top > bottom) return;
-    if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) ScreenCells[y - 1][x - 1] = Cell{' ', ConsoleAttr};
 }
 
 }  // namespace ruzoruda

@@ -85,6 +85,5 @@ void WriteGlyphs(const uint8_t* bytes, size_t count);
 void WriteGlyphs(const ShortText& text);
 void WriteGlyph(uint8_t ch);
 void HandleControlChar(uint8_t b);
-void EraseRegion(int left, int top, int right, int bottom);
 
 }  // namespace ruzoruda

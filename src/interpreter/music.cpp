@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 
@@ -220,16 +219,8 @@ void SoundPause(int ms) {
         return;
     }
     if (ms <= 0 || SoundEndedByKey()) return;
-    // The host's wait for input is the pause: it ends early when a key
-    // arrives, which then ends the sound.
-    CurrentHost->Present();
-    const uint64_t end = CurrentHost->NowMs() + static_cast<uint64_t>(ms);
-    for (;;) {
-        uint64_t now = CurrentHost->NowMs();
-        if (now >= end) return;
-        CurrentHost->WaitForInput(static_cast<int>(end - now));
-        if (SoundEndedByKey()) return;
-    }
+    // Over early when a key arrives, which then ends the sound.
+    PauseUntil(ms, SoundEndedByKey);
 }
 
 }  // namespace ruzoruda

@@ -8,6 +8,7 @@
 namespace ruzoruda {
 
 Cell ScreenCells[ScreenHeight][ScreenWidth];
+Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
 uint8_t ConsoleAttr = 7;
 uint8_t StartupAttr = 7;
 int WindowLeft = 1, WindowTop = 1, WindowRight = ScreenWidth, WindowBottom = ScreenHeight;
@@ -20,10 +21,7 @@ namespace {
 int WindowWidth() { return WindowRight - WindowLeft + 1; }
 int WindowHeight() { return WindowBottom - WindowTop + 1; }
 
-void BlankRow(int screen_row, int left, int right) {
-    Cell* row = ScreenCells[screen_row - 1];
-    for (int x = left; x <= right; ++x) row[x - 1] = Cell{' ', ConsoleAttr};
-}
+void BlankRow(int screen_row, int left, int right) { FillRegion(left, screen_row, right, screen_row, ' '); }
 
 void CopyRow(int from_row, int to_row) {
     std::memcpy(&ScreenCells[to_row - 1][WindowLeft - 1], &ScreenCells[from_row - 1][WindowLeft - 1],
@@ -40,8 +38,7 @@ void Beep() {
     StartTone(800);
     Pause(120);
     StopTone();
-    // Without a speaker the beep is the terminal's bell, as the chime is.
-    if (CurrentHost->SpeakerSilent()) CurrentHost->RingBell();
+    BellWhenSilent();
 }
 
 }  // namespace
@@ -105,23 +102,32 @@ void WriteChar(uint8_t ch) {
         case 13:
             HardwareCursorX = WindowLeft;
             return;
-        case 10:
-            if (HardwareCursorY < WindowBottom)
-                ++HardwareCursorY;
-            else
-                ScrollUpFrom(WindowTop);
-            return;
-        default:
-            break;
+        case 10: LineFeeds(1); return;
+        default: PutGlyph(ch); return;
     }
-    ScreenCells[HardwareCursorY - 1][HardwareCursorX - 1] = Cell{ch, ConsoleAttr};
-    if (++HardwareCursorX > WindowRight) {
-        HardwareCursorX = WindowLeft;
-        if (HardwareCursorY < WindowBottom)
-            ++HardwareCursorY;
-        else
-            ScrollUpFrom(WindowTop);
+}
+
+void ScrollWindowUp(size_t rows) {
+    int height = WindowBottom - WindowTop + 1;
+    int width = WindowWidth();
+    int shift = rows < static_cast<size_t>(height) ? static_cast<int>(rows) : height;
+    int kept = height - shift;
+    if (kept > 0 && width == ScreenWidth) {
+        std::memmove(&ScreenCells[WindowTop - 1][0], &ScreenCells[WindowTop - 1 + shift][0],
+                     sizeof(Cell) * ScreenWidth * static_cast<size_t>(kept));
+    } else {
+        for (int row = WindowTop; row < WindowTop + kept; ++row)
+            std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row - 1 + shift][WindowLeft - 1],
+                         sizeof(Cell) * static_cast<size_t>(width));
     }
+    for (int row = WindowTop + kept; row <= WindowBottom; ++row) BlankRow(row, WindowLeft, WindowRight);
+}
+
+void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
+    if (left > right || top > bottom) return;
+    if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) ScreenCells[y - 1][x - 1] = Cell{ch, ConsoleAttr};
 }
 
 void SetForeground(int colour) { ConsoleAttr = static_cast<uint8_t>((ConsoleAttr & 0x70) | (colour & 0x0F)); }
@@ -138,6 +144,16 @@ void SetTextMode(uint16_t mode) {
     WindowBottom = ScreenHeight;
     ConsoleAttr = StartupAttr;
     ClearScreen();
+}
+
+int RestartTall(int base) {
+    if (base < 0) {
+        std::memcpy(TallCells, ScreenCells, sizeof ScreenCells);
+        return 1;
+    }
+    // Out of room below: the rows that stay go back to the top.
+    std::memmove(TallCells, TallCells[base + 1], sizeof(Cell) * ScreenWidth * (ScreenHeight - 1));
+    return 0;
 }
 
 uint8_t GetKey() {
@@ -174,9 +190,11 @@ bool KeyWaiting() {
 }
 
 bool KeyWaitingNow() {
-    if (KeyBufferEmpty()) CurrentHost->WaitForInput(0);
+    if (KeyBufferEmpty()) TakeInput();
     return !KeyBufferEmpty();
 }
+
+void TakeInput() { CurrentHost->WaitForInput(0); }
 
 void StartTone(int hz) {
     if (hz <= 18) return;
@@ -189,6 +207,23 @@ void Pause(int ms) {
     if (ms <= 0) return;
     CurrentHost->Present();
     CurrentHost->Sleep(ms);
+}
+
+void PauseUntil(int ms, bool (*done)()) {
+    // The host's wait for input is the pause: it ends early when input
+    // arrives.
+    CurrentHost->Present();
+    const uint64_t end = CurrentHost->NowMs() + static_cast<uint64_t>(ms > 0 ? ms : 0);
+    for (;;) {
+        uint64_t now = CurrentHost->NowMs();
+        if (now >= end) return;
+        CurrentHost->WaitForInput(static_cast<int>(end - now));
+        if (done()) return;
+    }
+}
+
+void BellWhenSilent() {
+    if (CurrentHost && CurrentHost->SpeakerSilent()) CurrentHost->RingBell();
 }
 
 bool ConsoleInvariantsHold() {

@@ -3,7 +3,9 @@
 // the keyboard, the speaker and pauses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ruzoruda {
 
@@ -48,6 +50,168 @@ void SetForeground(int colour);
 void SetBackground(int colour);
 void SetTextMode(uint16_t mode);
 
+// The cell writes that WriteChar is made of, for the callers that know what
+// they write (the interpreter's fast paths). Every write to ScreenCells but
+// the toolkit's direct writes is one of these.
+
+// Scrolls the window up by rows rows in one move; the rows that come in at
+// the bottom are blank in ConsoleAttr. One row at a time gives the same.
+void ScrollWindowUp(size_t rows);
+
+// WriteChar's line feed, count times: down to the window's bottom row,
+// then the window scrolls once for each feed left.
+inline void LineFeeds(size_t count) {
+    int room = WindowBottom - HardwareCursorY;
+    size_t down = room <= 0 ? 0 : count < static_cast<size_t>(room) ? count : static_cast<size_t>(room);
+    HardwareCursorY += static_cast<int>(down);
+    if (count > down) ScrollWindowUp(count - down);
+}
+
+// WriteChar of a byte shown as a glyph: the cell at the cursor, the cursor
+// right, past the window's right edge to the next row.
+inline void PutGlyph(uint8_t ch) {
+    ScreenCells[HardwareCursorY - 1][HardwareCursorX - 1] = Cell{ch, ConsoleAttr};
+    if (++HardwareCursorX > WindowRight) {
+        HardwareCursorX = WindowLeft;
+        LineFeeds(1);
+    }
+}
+
+// The rectangle of screen cells left..right, top..bottom (1-based,
+// inclusive) becomes ch in ConsoleAttr. An empty rectangle, or one reaching
+// off the screen, changes nothing.
+void FillRegion(int left, int top, int right, int bottom, uint8_t ch);
+inline void EraseRegion(int left, int top, int right, int bottom) { FillRegion(left, top, right, bottom, ' '); }
+
+// Many console writes in a row (the interpreter's block player): between
+// Begin and End the cursor, the window and ConsoleAttr are held here, in
+// locals of the caller, rather than in the console's globals. While text
+// runs off the bottom of the full screen, the rows are written into a
+// taller image instead, and a scroll only moves where the screen starts in
+// it; End copies the screen back. That replaces a block move of 24 rows per
+// line feed with one blank row.
+struct ConsoleBatch {
+    // Rows the taller image has beyond the screen, and the scrolls done in
+    // ScreenCells itself before the taller image pays for its two copies.
+    static constexpr int TallSlack = 200;
+    static constexpr int DirectScrollsBeforeTall = 8;
+
+    Cell (*Rows)[ScreenWidth] = ScreenCells;  // ScreenCells, or the screen's place in the taller image
+    int TallBase = -1;                        // -1: writing ScreenCells
+    int DirectScrolls = 0;
+    uint8_t Attr = 7;
+    int X = 1, Y = 1;
+    int Left = 1, Top = 1, Right = ScreenWidth, Bottom = ScreenHeight;
+    // A blank row in BlankAttr, copied in at each scroll in the taller image.
+    int BlankAttr = -1;
+    Cell BlankCells[ScreenWidth];
+
+    void Begin() {
+        Attr = ConsoleAttr;
+        X = HardwareCursorX;
+        Y = HardwareCursorY;
+        Left = WindowLeft;
+        Top = WindowTop;
+        Right = WindowRight;
+        Bottom = WindowBottom;
+    }
+    void End() {
+        if (TallBase >= 0) LeaveTall();
+        ConsoleAttr = Attr;
+        HardwareCursorX = X;
+        HardwareCursorY = Y;
+    }
+    bool Inside() const { return Left <= X && X <= Right && Top <= Y && Y <= Bottom; }
+
+    void LineFeed() {
+        if (Y < Bottom)
+            ++Y;
+        else
+            Scroll();
+    }
+    // PutGlyph, with the cursor inside the window.
+    void Glyph(uint8_t ch) {
+        Rows[Y - 1][X - 1] = Cell{ch, Attr};
+        if (++X > Right) {
+            X = Left;
+            LineFeed();
+        }
+    }
+    // PutGlyph of ch count times.
+    void Glyphs(uint8_t ch, int count) {
+        while (count > 0) {
+            int room = Right - X + 1;
+            int n = count < room ? count : room;
+            Cell* cell = &Rows[Y - 1][X - 1];
+            for (int i = 0; i < n; ++i) cell[i] = Cell{ch, Attr};
+            X += n;
+            count -= n;
+            if (X > Right) {
+                X = Left;
+                LineFeed();
+            }
+        }
+    }
+    // PutGlyph of the bytes from at (32 or more) along the cursor's row, up
+    // to end, a byte below 32 or the window's right edge; returns where it
+    // stopped.
+    const uint8_t* Text(const uint8_t* at, const uint8_t* end) {
+        Cell* row = Rows[Y - 1];
+        int x = X;
+        const uint8_t* stop = at + (end - at < Right - x + 1 ? end - at : Right - x + 1);
+        uint8_t attr = Attr;
+        do row[x++ - 1] = Cell{*at++, attr};
+        while (at < stop && *at >= 32);
+        X = x;
+        if (x > Right) {
+            X = Left;
+            LineFeed();
+        }
+        return at;
+    }
+
+    // Nothing here hands the batch's address on, so that the caller's
+    // compiler can keep it in registers.
+    void Scroll();
+    void LeaveTall();
+};
+
+// The taller image, ConsoleBatch's own.
+extern Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
+// Where the screen starts in the taller image after a scroll that finds it
+// starting at row base, when that is -1 (the screen is copied in) or the
+// image's last place (the rows that stay are moved to the top).
+int RestartTall(int base);
+
+inline void ConsoleBatch::Scroll() {
+    if (TallBase < 0) {
+        bool full_screen = Left == 1 && Top == 1 && Right == ScreenWidth && Bottom == ScreenHeight;
+        if (!full_screen || ++DirectScrolls <= DirectScrollsBeforeTall) {
+            // The blank row comes in in the batch's attribute.
+            ConsoleAttr = Attr;
+            ScrollWindowUp(1);
+            return;
+        }
+    }
+    if (TallBase >= 0 && TallBase < TallSlack)
+        ++TallBase;
+    else
+        TallBase = RestartTall(TallBase);
+    Rows = &TallCells[TallBase];
+    if (BlankAttr != Attr) {
+        for (Cell& cell : BlankCells) cell = Cell{' ', Attr};
+        BlankAttr = Attr;
+    }
+    std::memcpy(Rows[ScreenHeight - 1], BlankCells, sizeof BlankCells);
+}
+
+inline void ConsoleBatch::LeaveTall() {
+    std::memcpy(ScreenCells, TallCells[TallBase], sizeof ScreenCells);
+    TallBase = -1;
+    Rows = ScreenCells;
+    DirectScrolls = 0;
+}
+
 uint8_t GetKey();
 bool KeyWaiting();
 // KeyWaiting's next wait for nothing is its shortest again (power-on).
@@ -59,6 +223,14 @@ bool KeyWaitingNow();
 void StartTone(int hz);
 void StopTone();
 void Pause(int ms);
+// Pause, over early as soon as done() says so: done is asked each time
+// input arrives.
+void PauseUntil(int ms, bool (*done)());
+// Brings in what the host has received meanwhile, without waiting.
+void TakeInput();
+// Without a speaker the program's beeps are also the terminal's bell, so
+// that the user still notices them.
+void BellWhenSilent();
 
 // Counts the cells written through the console and the direct writes; the
 // fuzzers check it never leaves ScreenCells.

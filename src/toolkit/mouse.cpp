@@ -1,7 +1,6 @@
 #include "toolkit/mouse.h"
 
 #include "platform/console.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 
@@ -35,7 +34,7 @@ uint8_t ExtendedKeyCode(uint8_t scan) {
 // so that the next call sees the button as it is now.
 void SettleButton(int button) {
     Pause(200);
-    CurrentHost->WaitForInput(0);
+    TakeInput();
     while (ButtonPressed(button)) {
     }
 }
