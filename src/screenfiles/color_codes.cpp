@@ -1,20 +1,11 @@
 #include "screenfiles/color_codes.h"
 
-#include "platform/pc_colors.h"
-
 namespace ruzoruda {
 
 bool UseAvatarColors = true;
 bool UseAnsiColors = true;
 
 namespace {
-
-// The ANSI colour digit of a PC colour.
-char AnsiDigit(unsigned colour) { return static_cast<char>('0' + SwapAnsiPcColor(colour)); }
-
-char ForegroundDigit(uint8_t attr) { return AnsiDigit(attr); }
-char BackgroundDigit(uint8_t attr) { return AnsiDigit(attr >> 4); }
-char IntensityDigit(uint8_t attr) { return (attr & 0x08) ? '1' : '0'; }
 
 ShortText AvatarCode(uint8_t attr) {
     ShortText text;

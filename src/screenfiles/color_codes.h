@@ -5,12 +5,21 @@
 
 #include <cstdint>
 
+#include "platform/pc_colors.h"
 #include "platform/short_text.h"
 
 namespace ruzoruda {
 
 extern bool UseAvatarColors;
 extern bool UseAnsiColors;
+
+// The digits the ANSI texts are made of: the colour digit of the
+// foreground and of the background (ANSI order: red is 1, blue 4), and the
+// intensity, '1' bright or '0' normal.
+constexpr char AnsiDigit(unsigned colour) { return static_cast<char>('0' + SwapAnsiPcColor(colour)); }
+constexpr char ForegroundDigit(uint8_t attr) { return AnsiDigit(attr); }
+constexpr char BackgroundDigit(uint8_t attr) { return AnsiDigit(attr >> 4); }
+constexpr char IntensityDigit(uint8_t attr) { return (attr & 0x08) ? '1' : '0'; }
 
 ShortText ColorCodeText(uint8_t attr);
 ShortText ForegroundText(uint8_t attr);

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/sauce.h"
+#include "screenfiles/save.h"
 
 namespace ruzoruda {
 
@@ -19,7 +20,8 @@ void OptimizeAnsiInto(std::string& out, std::string_view text, bool row_ends);
 
 namespace {
 
-enum class Format { Ascii, Ansi, Avatar };
+// The format the colour switches select, as the save command names it.
+using Format = SaveFormat;
 
 Format CurrentFormat() {
     if (UseAvatarColors) return Format::Avatar;
@@ -192,7 +194,7 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
     if (!fg_differs && !bg_differs && !intensity_differs) return;
 
     // FULL is ESC [ i ; 3 f ; 4 b m.
-    const char i = full.Bytes[2], f = full.Bytes[5], b = full.Bytes[8];
+    const char i = IntensityDigit(attr), f = ForegroundDigit(attr), b = BackgroundDigit(attr);
     const bool normal = i == '0';
     const bool black = (attr & 0x70) == 0;
     // The texts composed here, ESC [ then the body; grey on black spelled
