@@ -16,7 +16,7 @@
 #include "bench_support.h"
 #include "editor/edit_loop.h"
 #include "interpreter/interpreter.h"
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace ruzoruda::bench {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 using namespace ruzoruda;
 

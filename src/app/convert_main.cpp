@@ -25,7 +25,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/terminal/terminal_glyphs.h"
 #include "platform/utf8.h"
 #include "screenfiles/export_png.h"
 #include "screenfiles/export_utf8.h"

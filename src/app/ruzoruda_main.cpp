@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "editor/edit_loop.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_host.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_host.h"
 #include "screenfiles/load.h"
 #include "screenfiles/rescue.h"
 

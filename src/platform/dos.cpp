@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
-#include "platform/terminal_modes.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace ruzoruda {
 

@@ -1,6 +1,6 @@
 #include "platform/dos_names.h"
 
-#include "platform/terminal_glyphs.h"
+#include "platform/terminal/terminal_glyphs.h"
 #include "platform/text_helpers.h"
 #include "platform/utf8.h"
 

@@ -4,9 +4,9 @@
 
 #include "editor/canvas.h"
 #include "platform/pc_colors.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_output.h"
 #include "platform/text_helpers.h"
-#include "platform/terminal_output.h"
 
 namespace ruzoruda {
 

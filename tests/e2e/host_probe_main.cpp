@@ -5,7 +5,7 @@
 
 #include "editor/canvas.h"
 #include "platform/console.h"
-#include "platform/terminal_host.h"
+#include "platform/terminal/terminal_host.h"
 #include "screenfiles/rescue.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "e2e/terminal_session.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace ruzoruda::e2e {
 namespace {

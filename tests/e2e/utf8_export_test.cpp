@@ -10,8 +10,8 @@
 #include <string>
 
 #include "e2e/terminal_session.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_output.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda::e2e {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/dos.h"
-#include "platform/terminal_modes.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace ruzoruda {
 namespace {

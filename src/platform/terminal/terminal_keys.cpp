@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/pc_keys.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_terminfo.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_terminfo.h"
 
 namespace ruzoruda {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_profile.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_profile.h"
 
 namespace ruzoruda {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace ruzoruda {
 namespace {

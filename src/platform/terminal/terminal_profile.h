@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace ruzoruda {
 

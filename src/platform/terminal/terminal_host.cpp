@@ -1,6 +1,6 @@
 // The host for real use: ScreenCells shown in the user's terminal, keys and
 // mouse reports read from it, the speaker on the sound device.
-#include "platform/terminal_host.h"
+#include "platform/terminal/terminal_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,11 +25,11 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/speaker.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_modes.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_profile.h"
-#include "platform/terminal_terminfo.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_profile.h"
+#include "platform/terminal/terminal_terminfo.h"
 
 namespace ruzoruda {
 

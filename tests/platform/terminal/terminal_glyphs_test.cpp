@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/terminal_glyphs.h"
+#include "platform/terminal/terminal_glyphs.h"
 
 namespace ruzoruda {
 namespace {
