@@ -235,6 +235,7 @@ int RuzorudaMain() {
     ConsoleAttr = 7;
     // 8-9: the page, then the title screen.
     InitEditorState();
+    RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
     ShowTitleScreen();
     // 10-12: the welcome message stands until the first key arrives.
     ShortText welcome("\x1b[24;1H");

@@ -57,6 +57,12 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
 bool FillBuffer(TextFile& file) {
     if (file.AtEnd || file.Fd < 0) return false;
     for (;;) {
+        // An ending signal that came before (it may have ended an earlier
+        // read) would not end this one.
+        if (EndingSignalCaught()) {
+            file.ReadError = file.AtEnd = true;
+            return false;
+        }
         ssize_t n = read(file.Fd, file.Buffer, sizeof file.Buffer);
         if (n > 0) {
             file.BufferPos = 0;
@@ -367,6 +373,16 @@ void RewriteFile(TextFile& file) {
     file.TargetPath = target;
     file.Mode = TextFile::Mode::Writing;
     IoResult = DosError::None;
+}
+
+ssize_t ReadFileAt(const TextFile& file, void* buffer, size_t size, off_t at) {
+    if (file.Fd < 0) return -1;
+    for (;;) {
+        if (EndingSignalCaught()) return -1;
+        ssize_t n = pread(file.Fd, buffer, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
 }
 
 int ReadFileByte(TextFile& file) {

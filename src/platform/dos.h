@@ -7,6 +7,8 @@
 // typed in CP437 before they bind it (platform/dos_names.h).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -78,6 +80,11 @@ int ReadFileByte(TextFile& file);
 bool ReadFileLine(TextFile& file, ShortText& line);
 // True after the last byte or at a SUB.
 bool FileEof(TextFile& file);
+// Up to size bytes from offset at of an open file, without
+// moving its position: the count read, 0 at the end, -1 on an error. A read
+// that waits (a device, a stalled network file) gives way to a signal that
+// ends the program, as ReadFileByte's do.
+ssize_t ReadFileAt(const TextFile& file, void* buffer, size_t size, off_t at);
 
 void WriteFileText(TextFile& file, std::string_view bytes);
 

@@ -35,8 +35,7 @@ bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
     for (off_t at = 0;;) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, content - static_cast<uint64_t>(at)));
         if (want == 0) return line_feed;
-        ssize_t n = pread(file.Fd, block, want, at);
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = ReadFileAt(file, block, want, at);
         // A file that cannot be read through plays as it always has.
         if (n < 0) return false;
         if (n == 0) return line_feed;

@@ -89,8 +89,7 @@ bool ReadSauce(const TextFile& file, SauceRecord& record) {
     size_t got = 0;
     const off_t from = st.st_size - static_cast<off_t>(want);
     while (got < want) {
-        ssize_t n = pread(file.Fd, tail.data() + got, want - got, from + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = ReadFileAt(file, tail.data() + got, want - got, from + static_cast<off_t>(got));
         if (n <= 0) return false;  // an error, or the file shrank under us
         got += static_cast<size_t>(n);
     }

@@ -197,26 +197,54 @@ TEST(TerminalModes, ChildProgramLeavesTheTerminalRawYetStartUpModesComeBack) {
     EXPECT_TRUE(after.c_oflag & OPOST);
 }
 
-TEST(TerminalModes, SigtermEndsALoadThatWaitsForData) {
-    ScratchDirectory dir;
-    std::string fifo = dir.Path + "/STALL.ANS";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    // A writer that never writes: a read would wait for ever.
-    int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(writer, 0);
-    TerminalSession session;
-    ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
-    session.Send("\x1bl");
-    ASSERT_TRUE(session.WaitForText(24, "Filename :")) << session.Term.Dump();
-    session.Send("STALL.ANS\r");
-    session.Pump(300);
-    session.Signal(SIGTERM);
-    int status = session.WaitForExit(3000);
-    close(writer);
-    ASSERT_TRUE(WIFEXITED(status)) << "still running after SIGTERM: " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    ExpectModesGivenBack(session);
+TEST(TerminalModes, AnEndingSignalEndsALoadThatWaitsForData) {
+    // A FIFO with a writer that never writes is refused without waiting; a
+    // regular file that reads like a device with nothing to give (the stall
+    // probe's STALL.ANS, as /proc/kmsg or a stalled network file) waits in
+    // the reads of the load, each of which must give way to the signal.
+    struct Case {
+        const char* Binary;
+        bool Fifo;
+        int Signal;
+    } cases[] = {
+        {"ruzoruda", true, SIGTERM},
+        {"ruzoruda-stall-probe", false, SIGTERM},
+        {"ruzoruda-stall-probe", false, SIGHUP},
+        {"ruzoruda-stall-probe", false, SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Binary) + " signal " + std::to_string(c.Signal));
+        ScratchDirectory dir;
+        std::string path = dir.Path + "/STALL.ANS";
+        int writer = -1;
+        if (c.Fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
+            ASSERT_GE(writer, 0);
+        } else {
+            // Long enough for the SAUCE record's read at the end as well.
+            dir.Write("STALL.ANS", std::string(300, 'x'));
+        }
+        TerminalSession session;
+        session.Binary = c.Binary;
+        ASSERT_TRUE(session.Start()) << c.Binary << " not built";
+        ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+        session.Send("\x1bl");
+        ASSERT_TRUE(session.WaitForText(24, "Filename :")) << session.Term.Dump();
+        session.Send("STALL.ANS\r");
+        session.Pump(300);
+        if (!c.Fifo) {
+            // A signal that does not end the program only interrupts the read.
+            session.Signal(SIGWINCH);
+            EXPECT_TRUE(Running(session) && Running(session)) << "a resize ended the program";
+        }
+        session.Signal(c.Signal);
+        int status = session.WaitForExit(3000);
+        if (writer >= 0) close(writer);
+        ASSERT_TRUE(WIFEXITED(status)) << "still running after the signal: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.Signal);
+        ExpectModesGivenBack(session);
+    }
 }
 
 TEST(TerminalModes, OutOfMemoryRescuesThePageAndGivesTheTerminalBack) {
