@@ -74,6 +74,9 @@ void PutBackScreen() {
 
 void DropSavedScreen() { DisposeScreenPage(PickerSlot); }
 
+CanvasPlanes ReplacedPage;
+bool Replacing = false;
+
 // Opens and plays path (the file system's own name) into the page; shown
 // stands for it in the message when it cannot be opened. False when it could
 // not be. After the picker (picked) the screen from before it is still kept
@@ -94,6 +97,11 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     RememberLoadedFile(file);
 
     NotePageCommand();
+    // Until the load is done, the drawing it replaces is the page that
+    // counts: an ending signal meanwhile (a hang-up while music plays, a
+    // read that waits) rescues that one.
+    ReplacedPage = Canvas;
+    Replacing = true;
     LetKeyEndSound(true);
     bool complete = PlayFileIntoPage(file);
     LetKeyEndSound(false);
@@ -101,6 +109,7 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     HostTitleFile(path);
     PaintStatusLine();
     ScreenChanged = false;
+    Replacing = false;
     NotePageSaved();
     CursorColumn = 1;
     CursorRow = 1;
@@ -163,6 +172,8 @@ void LoadCommand() {
 }
 
 std::string StartupFileName;
+
+const CanvasPlanes* PageBeingReplaced() { return Replacing ? &ReplacedPage : nullptr; }
 
 bool LoadStartupFile() {
     if (StartupFileName.empty()) return false;

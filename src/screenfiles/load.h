@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/canvas.h"
 #include "platform/dos.h"
 #include "platform/short_text.h"
 
@@ -18,5 +19,9 @@ extern std::string StartupFileName;
 // Loads StartupFileName as Alt-L loads a typed name, then forgets it.
 // False when there was none or it could not be opened (after the message).
 bool LoadStartupFile();
+
+// While a file plays into the page, the page it is replacing (what a rescue
+// must write, the drawing not yet given up); null at every other time.
+const CanvasPlanes* PageBeingReplaced();
 
 }  // namespace ruzoruda

@@ -13,6 +13,7 @@
 #include "editor/canvas.h"
 #include "platform/dos.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/load.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
@@ -67,6 +68,7 @@ std::string RescueInto(const std::string& dir) {
 
 std::string RescueUnsavedPage() {
     if (!ScreenChanged) return "";
+    if (const CanvasPlanes* page = PageBeingReplaced()) Canvas = *page;
     // Where the user works, then home, then the places for temporary files:
     // a page is better kept in /tmp than lost.
     std::string tmpdir = GetEnvironment("TMPDIR");

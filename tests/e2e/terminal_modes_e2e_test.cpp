@@ -229,6 +229,8 @@ TEST(TerminalModes, AnEndingSignalEndsALoadThatWaitsForData) {
         session.Binary = c.Binary;
         ASSERT_TRUE(session.Start()) << c.Binary << " not built";
         ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+        session.Send("xyz");
+        ASSERT_TRUE(session.WaitForText(1, "xyz")) << session.Term.Dump();
         session.Send("\x1bl");
         ASSERT_TRUE(session.WaitForText(24, "Filename :")) << session.Term.Dump();
         session.Send("STALL.ANS\r");
@@ -244,6 +246,12 @@ TEST(TerminalModes, AnEndingSignalEndsALoadThatWaitsForData) {
         ASSERT_TRUE(WIFEXITED(status)) << "still running after the signal: " << status;
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.Signal);
         ExpectModesGivenBack(session);
+        // The load had not replaced the drawing yet: the drawing is rescued,
+        // not the cleared page the file was playing into.
+        if (c.Signal != SIGINT) {
+            ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+            EXPECT_NE(dir.Read("RUZORUDA.RESCUE.ANS").find("xyz"), std::string::npos);
+        }
     }
 }
 
