@@ -1,12 +1,16 @@
 // The real program in a real (emulated) terminal: what the user sees, the
 // keys as a terminal sends them, resizes, and the terminal left as it was.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_session.h"
 #include "support/program_runner.h"
@@ -214,6 +218,51 @@ TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
         EXPECT_FALSE(session.Term.AltScreen);
         EXPECT_EQ(session.Term.MouseMode, 0);
     }
+}
+
+TEST(TerminalProgramSignals, AHangUpWhileNoRescueCanBeWrittenStillEndsTheProgram) {
+    // No file may grow at all, and the page's ANSI outgrows the write
+    // buffer, so each place the rescue tries fails while it writes (as on a
+    // full disk); the terminal has gone away meanwhile.
+    ScratchDirectory dir;
+    std::string page;
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < 79; ++column)
+            page += "\x1b[" + std::to_string((row + column) % 2) + ";" + std::to_string(30 + column % 8) + ";" +
+                    std::to_string(40 + column / 8 % 8) + "m" + static_cast<char>('A' + column % 26);
+        page += "\r\n";
+    }
+    dir.Write("COL.ANS", page);
+    TerminalSession session;
+    session.Arguments = {"COL.ANS"};
+    std::string home = dir.Path;
+    session.BeforeExec = [home] {
+        setenv("HOME", home.c_str(), 1);
+        setenv("TMPDIR", home.c_str(), 1);
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+    };
+    ASSERT_TRUE(session.Start());
+    session.WaitFor([&] { return session.LastOutputMs != 0 && session.Term.RowText(1).find("ABCD") != std::string::npos; });
+    session.Send(" ");  // past the title screen
+    ASSERT_TRUE(session.WaitForText(1, "ABCD")) << session.Term.Dump();
+    session.Pump(300);
+    session.Send("Z");
+    ASSERT_TRUE(session.WaitForText(1, "ZBCD")) << session.Term.Dump();
+    close(session.Master);  // the terminal window closed
+    session.Master = -1;
+    int status = session.WaitForExit(10000);
+    ASSERT_NE(status, -1) << "still running after the hang-up";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+    // Nothing half-written is left behind either.
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.Path.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"COL.ANS"});
 }
 
 TEST_F(TerminalProgram, KeyboardSignalsAreKeysNotSignals) {

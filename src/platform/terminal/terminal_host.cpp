@@ -246,6 +246,10 @@ void TerminalHost::HandleSignals() {
 // One round of waiting: reads what the terminal sent and delivers it.
 // Returns true when keys or mouse reports were delivered.
 bool TerminalHost::PumpInput(int timeout_ms) {
+    // On the way out nothing more is read or handled: the rescue's own
+    // messages pause, and a second ending (a hang-up found there) would
+    // start the way out again inside the first.
+    if (Ending) return false;
     uint64_t now = MonotonicMs();
     // While the key buffer lacks room for what one read may bring, the
     // bytes wait in the terminal (a long paste is not cut short), and the
@@ -313,6 +317,7 @@ void TerminalHost::Present() {
 }
 
 void TerminalHost::WaitForInput(int timeout_ms) {
+    if (Ending) return;
     uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
     for (;;) {
         if (InputWhileWaiting) {
@@ -334,7 +339,9 @@ void TerminalHost::WaitForInput(int timeout_ms) {
 }
 
 void TerminalHost::Sleep(int ms) {
-    // The time asked, whatever arrives meanwhile: keys are queued.
+    // The time asked, whatever arrives meanwhile: keys are queued. On the
+    // way out no one sees the screen, and the end is not held up.
+    if (Ending) return;
     uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(ms > 0 ? ms : 0);
     for (uint64_t now = MonotonicMs(); now < deadline; now = MonotonicMs()) {
         PumpInput(static_cast<int>(deadline - now));
