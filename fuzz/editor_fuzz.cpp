@@ -158,11 +158,17 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
     return events;
 }
 
-bool PickerShowing() {
-    std::string row;
-    for (int x = 1; x <= ScreenWidth; ++x) row += static_cast<char>(ScreenCells[ScreenHeight - 1][x - 1].Char);
-    return row.find("Select the file to load") != std::string::npos;
+std::string ScreenRowText(int row) {
+    std::string text;
+    for (int x = 1; x <= ScreenWidth; ++x) text += static_cast<char>(ScreenCells[row - 1][x - 1].Char);
+    return text;
 }
+
+bool PickerShowing() { return ScreenRowText(ScreenHeight).find("Select the file to load") != std::string::npos; }
+
+// Alt-M shows the marked block in its own colours, over the page, with its
+// hint on row 24 for as long as it is marked.
+bool BlockMarked() { return ScreenRowText(PageRows).rfind("Block: ", 0) == 0; }
 
 // The entry the picker highlights (black on cyan) is "..".
 bool ParentHighlighted() {
@@ -181,7 +187,7 @@ bool DialogOpen() {
     if (WindowDepth > 0) return true;
     for (int slot = 1; slot <= PageSlots; ++slot)
         if (PageSlot[slot]) return true;
-    return PickerShowing();
+    return PickerShowing() || BlockMarked();
 }
 
 void CheckRowsShowThePage() {
