@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/terminal_host.h"
+#include "platform/terminal/terminal_host.h"
 
 extern "C" {
 ssize_t __real_read(int fd, void* buffer, size_t size);
