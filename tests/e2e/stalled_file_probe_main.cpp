@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor/edit_loop.h"
 #include "platform/terminal/terminal_host.h"
+#include "screenfiles/rescue.h"
 
 extern "C" {
 ssize_t __real_read(int fd, void* buffer, size_t size);
@@ -49,4 +51,4 @@ ssize_t __wrap_pread(int fd, void* buffer, size_t size, off_t at) {
 }
 }
 
-int main() { return ruzoruda::RunInTerminal(); }
+int main() { return ruzoruda::RunInTerminal({ruzoruda::RuzorudaMain, ruzoruda::RescueBeforeExit}); }
