@@ -166,10 +166,6 @@ std::string ScreenRowText(int row) {
 
 bool PickerShowing() { return ScreenRowText(ScreenHeight).find("Select the file to load") != std::string::npos; }
 
-// Alt-M shows the marked block in its own colours, over the page, with its
-// hint on row 24 for as long as it is marked.
-bool BlockMarked() { return ScreenRowText(PageRows).rfind("Block: ", 0) == 0; }
-
 // The entry the picker highlights (black on cyan) is "..".
 bool ParentHighlighted() {
     for (int row = 2; row <= 23; ++row)
@@ -187,7 +183,7 @@ bool DialogOpen() {
     if (WindowDepth > 0) return true;
     for (int slot = 1; slot <= PageSlots; ++slot)
         if (PageSlot[slot]) return true;
-    return PickerShowing() || BlockMarked();
+    return PickerShowing();
 }
 
 void CheckRowsShowThePage() {

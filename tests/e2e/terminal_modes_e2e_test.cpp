@@ -248,10 +248,8 @@ TEST(TerminalModes, AnEndingSignalEndsALoadThatWaitsForData) {
         ExpectModesGivenBack(session);
         // The load had not replaced the drawing yet: the drawing is rescued,
         // not the cleared page the file was playing into.
-        if (c.Signal != SIGINT) {
-            ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
-            EXPECT_NE(dir.Read("RUZORUDA.RESCUE.ANS").find("xyz"), std::string::npos);
-        }
+        ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+        EXPECT_NE(dir.Read("RUZORUDA.RESCUE.ANS").find("xyz"), std::string::npos);
     }
 }
 

@@ -197,7 +197,7 @@ std::string RescuedFirstRow(const std::string& path) {
 }
 
 TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
-    struct Case { int Sig; bool Rescued; } cases[] = {{SIGHUP, true}, {SIGQUIT, true}, {SIGINT, false}};
+    struct Case { int Sig; bool Rescued; } cases[] = {{SIGHUP, true}, {SIGQUIT, true}, {SIGINT, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Sig);
         ScratchDirectory dir;

@@ -196,7 +196,9 @@ void TerminalHost::EndBySignal(int sig) {
     // The terminal first, so that the rescue's message is seen in the
     // user's own screen.
     LeaveScreen();
-    if (sig != SIGINT && Rescue) Rescue(sig);
+    // SIGINT too: in raw mode Ctrl-C is a key, so it can only come from
+    // outside, and an unsaved drawing is kept whoever ends the program.
+    if (Rescue) Rescue(sig);
     // The descriptors are shared with the shell we return to.
     if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
     if (out_flags >= 0) fcntl(Out, F_SETFL, out_flags);
