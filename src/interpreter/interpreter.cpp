@@ -83,34 +83,35 @@ void NextParameter() {
 
 uint8_t SwapHalves(uint8_t a) { return static_cast<uint8_t>((a << 4) | (a >> 4)); }
 
+// One SGR parameter on an attribute and the reverse-video flag: the one rule
+// that the byte-wise interpreter and the block player both follow.
+inline void ApplyRendition(uint16_t p, uint8_t& attr, bool& reverse) {
+    uint8_t a = reverse ? SwapHalves(attr) : attr;
+    switch (p) {
+        case 0:
+            reverse = false;
+            a = 0x07;
+            break;
+        case 1: a |= 0x08; break;
+        case 2:
+        case 22: a &= 0xF7; break;
+        case 4: a = static_cast<uint8_t>((a & 0xF8) | 0x01); break;
+        case 5: a |= 0x80; break;
+        case 7: reverse = true; break;
+        case 24: a = static_cast<uint8_t>((a & 0xF8) | 0x04); break;
+        case 25: a &= 0x7F; break;
+        case 27: reverse = false; break;
+        default:
+            if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(p - 30));
+            if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(p - 40) << 4));
+            break;
+    }
+    attr = reverse ? SwapHalves(a) : a;
+}
+
 void SelectGraphicRendition() {
     int count = Interpreter.ParamCount > 10 ? 10 : Interpreter.ParamCount;
-    for (int i = 0; i < count; ++i) {
-        uint8_t a = ConsoleAttr;
-        if (Interpreter.ReverseVideo) a = SwapHalves(a);
-        uint16_t p = Interpreter.P[i];
-        switch (p) {
-            case 0:
-                Interpreter.ReverseVideo = false;
-                a = 0x07;
-                break;
-            case 1: a |= 0x08; break;
-            case 2:
-            case 22: a &= 0xF7; break;
-            case 4: a = static_cast<uint8_t>((a & 0xF8) | 0x01); break;
-            case 5: a |= 0x80; break;
-            case 7: Interpreter.ReverseVideo = true; break;
-            case 24: a = static_cast<uint8_t>((a & 0xF8) | 0x04); break;
-            case 25: a &= 0x7F; break;
-            case 27: Interpreter.ReverseVideo = false; break;
-            default:
-                if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(p - 30));
-                if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(p - 40) << 4));
-                break;
-        }
-        if (Interpreter.ReverseVideo) a = SwapHalves(a);
-        ConsoleAttr = a;
-    }
+    for (int i = 0; i < count; ++i) ApplyRendition(Interpreter.P[i], ConsoleAttr, Interpreter.ReverseVideo);
 }
 
 void EraseInDisplay(uint16_t mode) {
@@ -480,30 +481,7 @@ struct BlockPlayer {
 
     // SelectGraphicRendition on the locals.
     void Rendition(const uint16_t* p, int count) {
-        for (int i = 0; i < count; ++i) {
-            uint8_t a = Reverse ? SwapHalves(Screen.Attr) : Screen.Attr;
-            uint16_t n = p[i];
-            switch (n) {
-                case 0:
-                    Reverse = false;
-                    a = 0x07;
-                    break;
-                case 1: a |= 0x08; break;
-                case 2:
-                case 22: a &= 0xF7; break;
-                case 4: a = static_cast<uint8_t>((a & 0xF8) | 0x01); break;
-                case 5: a |= 0x80; break;
-                case 7: Reverse = true; break;
-                case 24: a = static_cast<uint8_t>((a & 0xF8) | 0x04); break;
-                case 25: a &= 0x7F; break;
-                case 27: Reverse = false; break;
-                default:
-                    if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(n - 30));
-                    if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(n - 40) << 4));
-                    break;
-            }
-            Screen.Attr = Reverse ? SwapHalves(a) : a;
-        }
+        for (int i = 0; i < count; ++i) ApplyRendition(p[i], Screen.Attr, Reverse);
     }
 
     // ESC [ parameters final, whole in [at, end) and made of digits and
