@@ -197,23 +197,20 @@ std::string RescuedFirstRow(const std::string& path) {
 }
 
 TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
-    struct Case { int Sig; bool Rescued; } cases[] = {{SIGHUP, true}, {SIGQUIT, true}, {SIGINT, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Sig);
+    for (int sig : {SIGHUP, SIGQUIT, SIGINT}) {
+        SCOPED_TRACE(sig);
         ScratchDirectory dir;
         TerminalSession session;
         ASSERT_TRUE(session.Start());
         ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
         session.Send("xyz");
         ASSERT_TRUE(session.WaitForText(1, "xyz"));
-        session.Signal(c.Sig);
+        session.Signal(sig);
         int status = session.WaitForExit();
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 128 + c.Sig);
-        EXPECT_EQ(dir.Exists("RUZORUDA.RESCUE.ANS"), c.Rescued);
-        if (c.Rescued) {
-            EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
-        }
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+        EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
         // A hang-up with the terminal still there puts it back too.
         EXPECT_FALSE(session.Term.AltScreen);
         EXPECT_EQ(session.Term.MouseMode, 0);
