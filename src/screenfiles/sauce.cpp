@@ -93,7 +93,28 @@ bool ReadSauce(const TextFile& file, SauceRecord& record) {
         if (n <= 0) return false;  // an error, or the file shrank under us
         got += static_cast<size_t>(n);
     }
-    return ParseSauce(tail.data(), got, record);
+    SauceRecord read;
+    if (!ParseSauce(tail.data(), got, read)) return false;
+    // A record right after a SUB is the file's trailer, as the format has it.
+    // One without its SUB is believed only when it gives the size of what
+    // comes before it: a picture's text can spell "SAUCE" at just the wrong
+    // place, but hardly its own length in binary as well.
+    const uint64_t trailer =
+        SauceRecordSize + (read.Comments.empty() ? 0 : 5 + read.Comments.size() * SauceCommentLineSize);
+    const uint64_t content = static_cast<uint64_t>(st.st_size) - trailer;
+    bool after_sub = false;
+    if (content > 0) {
+        uint8_t before = 0;
+        const off_t at = static_cast<off_t>(content - 1);
+        if (at >= from)
+            before = tail[static_cast<size_t>(at - from)];
+        else if (ReadFileAt(file, &before, 1, at) != 1)
+            return false;
+        after_sub = before == Sub;
+    }
+    if (!after_sub && read.FileSize != content) return false;
+    record = std::move(read);
+    return true;
 }
 
 std::string SauceTrailer(const SauceRecord& record) {

@@ -138,17 +138,23 @@ TEST_F(PlayFileTest, CorpusPlaysAsByteByByteInterpretation) {
 // (and its comment block) is still the file's trailer, not part of the
 // picture, and a CR among its binary fields says nothing of the line ends.
 TEST_F(PlayFileTest, ATrailerWithoutItsSubIsNotPlayed) {
-    SauceRecord record;
-    record.Title = "Title";
-    record.FileSize = 13;  // a CR among the record's bytes
-    const std::string bare = SauceTrailer(record).substr(1);
-    record.Comments = {"a comment"};
-    const std::string commented = SauceTrailer(record).substr(1);
+    // The trailer after the picture's bytes, giving their size, as a tool
+    // that leaves out the SUB writes it; a CR among the record's bytes.
+    auto trailer = [](const std::string& content, bool comment) {
+        SauceRecord record;
+        record.Title = "Title";
+        record.TInfo[0] = 13;
+        record.FileSize = static_cast<uint32_t>(content.size());
+        if (comment) record.Comments = {"a comment"};
+        return content + SauceTrailer(record).substr(1);
+    };
+    SauceRecord wrong_size;
+    wrong_size.FileSize = 1000;
     const std::pair<std::string, std::string> cases[] = {
-        {"AB\nCD" + bare, "CD      "},
-        {"AB\nCD" + commented, "CD      "},
-        {"AB\nCD\x1b[1;" + bare, "CD      "},  // a sequence left open stops there too
-        {"AB\nCD\x1a" + bare, "CD      "},
+        {trailer("AB\nCD", false), "CD      "},
+        {trailer("AB\nCD", true), "CD      "},
+        {trailer("AB\nCD\x1b[1;", false), "CD      "},      // a sequence left open stops there too
+        {"AB\nCD" + SauceTrailer(wrong_size), "CD      "},  // after its SUB, whatever size it gives
     };
     for (const auto& [bytes, row2] : cases) {
         SetUp();
@@ -158,6 +164,17 @@ TEST_F(PlayFileTest, ATrailerWithoutItsSubIsNotPlayed) {
         EXPECT_EQ(testing::ScreenText(2, 1, 8), row2) << shown;
         EXPECT_EQ(testing::ScreenText(3, 1, 8), "        ") << shown;
     }
+}
+
+// A picture whose own text spells a record where a trailer would stand is
+// a picture: without a SUB before it, a "record" that does not give the
+// size of what precedes it is played like the rest.
+TEST_F(PlayFileTest, TextThatSpellsARecordIsPlayed) {
+    SauceRecord record;
+    record.FileSize = 1000;
+    const std::string bytes = "AB" + SauceTrailer(record).substr(1);
+    EXPECT_TRUE(PlayBytes(bytes));
+    EXPECT_EQ(testing::ScreenText(1, 1, 9), "ABSAUCE00");
 }
 
 TEST_F(PlayFileTest, AReadErrorPartWayIsReported) {
