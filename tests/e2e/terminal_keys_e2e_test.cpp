@@ -5,28 +5,14 @@
 
 #include <string>
 
+#include "e2e/editor_in_terminal.h"
 #include "e2e/terminal_session.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda::e2e {
 namespace {
 
-using ruzoruda::testing::ScratchDirectory;
-
-struct TerminalKeys : ::testing::Test {
-    ScratchDirectory Dir;
-    TerminalSession Session;
-
-    void SetUp() override {
-        ASSERT_TRUE(Session.Start()) << "ruzoruda binary not found; RUZORUDA_BIN=" << getenv("RUZORUDA_BIN");
-        ASSERT_TRUE(Session.ReachWelcome()) << Session.Term.Dump();
-    }
-
-    bool CursorAt(int row, int column) {
-        return Session.WaitFor([&] { return Session.Term.CursorRow() == row && Session.Term.CursorColumn() == column; },
-                               3000);
-    }
-};
+struct TerminalKeys : EditorInTerminal {};
 
 TEST_F(TerminalKeys, EscPrefixedFunctionAndCursorKeysAreAltKeys) {
     VirtualTerminal& t = Session.Term;

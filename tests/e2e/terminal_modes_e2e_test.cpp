@@ -11,8 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <dirent.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,9 +92,38 @@ TEST(TerminalModes, OnWhileRunningMouseOnlyInTheFileList) {
     ExpectModesGivenBack(session);
 }
 
+// The first three characters of the page the rescue file loads as, read
+// back through the converter, which plays a file exactly as Alt-L does.
+std::string RescuedFirstRow(const std::string& path) {
+    const char* bin = std::getenv("RUZORUDA_BIN");
+    std::string command = std::string(bin ? bin : ".") + "/ruzoruda-convert --to json '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<no converter>";
+    std::string json;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
+    pclose(pipe);
+    size_t start = json.find("[[");
+    if (start == std::string::npos) start = json.find('[', json.find('[') + 1);
+    std::string row;
+    int value = 0;
+    bool in_number = false;
+    for (size_t i = start + 1; i < json.size() && row.size() < 3; ++i) {
+        if (json[i] >= '0' && json[i] <= '9') {
+            value = value * 10 + (json[i] - '0');
+            in_number = true;
+        } else if (in_number) {
+            row += static_cast<char>(value);
+            value = 0;
+            in_number = false;
+        }
+    }
+    return row;
+}
+
 TEST(TerminalModes, EveryEndingSignalGivesTheTerminalBackAndRescues) {
-    const int signals[] = {SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
-                           SIGPROF, SIGTRAP, SIGSYS, SIGRTMIN + 2};
+    const int signals[] = {SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,  SIGRTMIN + 2};
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         ScratchDirectory dir;
@@ -105,7 +136,9 @@ TEST(TerminalModes, EveryEndingSignalGivesTheTerminalBackAndRescues) {
         int status = session.WaitForExit();
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
-        EXPECT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+        ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+        EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
+        // A hang-up with the terminal still there puts it back too.
         ExpectModesGivenBack(session);
     }
 }

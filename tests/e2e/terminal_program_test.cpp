@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/editor_in_terminal.h"
 #include "e2e/terminal_session.h"
 #include "support/program_runner.h"
 
@@ -22,20 +23,7 @@ using ruzoruda::testing::ScratchDirectory;
 
 constexpr uint32_t Yellow = 0xFFFF55, LightRed = 0xFF5555;
 
-struct TerminalProgram : ::testing::Test {
-    ScratchDirectory Dir;  // the program's working directory
-    TerminalSession Session;
-
-    void SetUp() override {
-        ASSERT_TRUE(Session.Start()) << "ruzoruda binary not found; RUZORUDA_BIN=" << getenv("RUZORUDA_BIN");
-        ASSERT_TRUE(Session.ReachWelcome()) << Session.Term.Dump();
-    }
-
-    bool CursorAt(int row, int column) {
-        return Session.WaitFor([&] { return Session.Term.CursorRow() == row && Session.Term.CursorColumn() == column; },
-                               3000);
-    }
-
+struct TerminalProgram : EditorInTerminal {
     void ExpectTerminalGivenBack() {
         EXPECT_FALSE(Session.Term.AltScreen) << "still on the alternate screen";
         EXPECT_TRUE(Session.Term.CursorVisible) << "cursor left hidden";
@@ -165,56 +153,6 @@ TEST_F(TerminalProgram, SigtermGivesTheTerminalBackAndRescuesThePage) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     ExpectTerminalGivenBack();
     EXPECT_TRUE(Dir.Exists("RUZORUDA.RESCUE.ANS"));
-}
-
-// The first three characters of the page the rescue file loads as, read
-// back through the converter, which plays a file exactly as Alt-L does.
-std::string RescuedFirstRow(const std::string& path) {
-    const char* bin = std::getenv("RUZORUDA_BIN");
-    std::string command = std::string(bin ? bin : ".") + "/ruzoruda-convert --to json '" + path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "<no converter>";
-    std::string json;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
-    pclose(pipe);
-    size_t start = json.find("[[");
-    if (start == std::string::npos) start = json.find('[', json.find('[') + 1);
-    std::string row;
-    int value = 0;
-    bool in_number = false;
-    for (size_t i = start + 1; i < json.size() && row.size() < 3; ++i) {
-        if (json[i] >= '0' && json[i] <= '9') {
-            value = value * 10 + (json[i] - '0');
-            in_number = true;
-        } else if (in_number) {
-            row += static_cast<char>(value);
-            value = 0;
-            in_number = false;
-        }
-    }
-    return row;
-}
-
-TEST(TerminalProgramSignals, EndingSignalsExitWith128PlusTheSignal) {
-    for (int sig : {SIGHUP, SIGQUIT, SIGINT}) {
-        SCOPED_TRACE(sig);
-        ScratchDirectory dir;
-        TerminalSession session;
-        ASSERT_TRUE(session.Start());
-        ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
-        session.Send("xyz");
-        ASSERT_TRUE(session.WaitForText(1, "xyz"));
-        session.Signal(sig);
-        int status = session.WaitForExit();
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
-        ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
-        EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
-        // A hang-up with the terminal still there puts it back too.
-        EXPECT_FALSE(session.Term.AltScreen);
-        EXPECT_EQ(session.Term.MouseMode, 0);
-    }
 }
 
 TEST(TerminalProgramSignals, AHangUpWhileNoRescueCanBeWrittenStillEndsTheProgram) {
