@@ -193,30 +193,42 @@ void StartMachine(ConvertHost& host) {
     InterpreterStartup();
 }
 
+// A new empty file in $TMPDIR (else /tmp): its descriptor, or -1.
+int MakeTemporaryFile(std::string& path) {
+    const char* dir = std::getenv("TMPDIR");
+    path = std::string(dir && *dir ? dir : "/tmp") + "/ruzoruda-convert-XXXXXX";
+    return mkstemp(path.data());
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 // Standard input is copied into a temporary file first: the player looks
 // at the whole file (its line ends, its SAUCE record) before it plays.
 std::string SpoolStandardInput() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/ruzoruda-convert-XXXXXX";
-    int fd = mkstemp(path.data());
+    std::string path;
+    int fd = MakeTemporaryFile(path);
     if (fd < 0) return "";
     char buffer[65536];
     bool ok = true;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(fd, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
         }
-        if (!ok) break;
+        if (!WriteAll(fd, std::string_view(buffer, static_cast<size_t>(n)))) {
+            ok = false;
+            break;
+        }
     }
     if (close(fd) != 0) ok = false;
     if (!ok) {
@@ -361,16 +373,6 @@ int FontWidthFor(const Request& request) {
     return spacing ? spacing : 8;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // Bytes to OUT: standard output for "-", else a file that replaces what
 // stood under the name only once every byte is written.
 bool WriteOutput(const std::string& out_name, std::string_view bytes) {
@@ -399,9 +401,7 @@ bool WriteScreen(Format format, const std::string& out_name) {
                                              : SaveFormat::Ascii);
     std::string target = out_name;
     if (out_name == "-") {
-        const char* dir = std::getenv("TMPDIR");
-        target = std::string(dir && *dir ? dir : "/tmp") + "/ruzoruda-convert-XXXXXX";
-        int fd = mkstemp(target.data());
+        int fd = MakeTemporaryFile(target);
         if (fd < 0) {
             FileError("standard output", "no room for a temporary file");
             return false;
@@ -589,11 +589,11 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
                 break;
             }
             case 'h':
-                std::fputs(HelpText, stdout);
-                done = true;
-                return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
             case 'V':
-                std::printf("%s %s\n", ProgramName, RUZORUDA_VERSION);
+                if (c == 'h')
+                    std::fputs(HelpText, stdout);
+                else
+                    std::printf("%s %s\n", ProgramName, RUZORUDA_VERSION);
                 done = true;
                 return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
             case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");

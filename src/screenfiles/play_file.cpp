@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
@@ -17,15 +18,23 @@ namespace ruzoruda {
 namespace {
 constexpr int Sub = 26;
 
-// The bytes before the file's SAUCE trailer (the record and its comment
-// block), which are never part of the picture even when no SUB comes before
-// them; the whole file when it has no record.
-uint64_t ContentLength(const TextFile& file) {
+// The file's SAUCE record, read once, and the length of the bytes before
+// its trailer (the record and its comment block), which are never part of
+// the picture even when no SUB comes before them: the whole file when it
+// has no record.
+struct FileContent {
+    std::optional<SauceRecord> Sauce;
+    uint64_t Length = UINT64_MAX;
+};
+
+FileContent ContentOf(const TextFile& file) {
+    FileContent content;
     SauceRecord record;
+    if (!ReadSauce(file, record)) return content;
     struct stat st;
-    if (!ReadSauce(file, record) || fstat(file.Fd, &st) != 0) return UINT64_MAX;
-    uint64_t trailer = SauceRecordSize + (record.Comments.empty() ? 0 : 5 + record.Comments.size() * SauceCommentLineSize);
-    return static_cast<uint64_t>(st.st_size) - trailer;
+    if (fstat(file.Fd, &st) == 0) content.Length = static_cast<uint64_t>(st.st_size) - SauceTrailerSize(record);
+    content.Sauce = std::move(record);
+    return content;
 }
 
 bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
@@ -48,12 +57,8 @@ bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
     }
 }
 
-}  // namespace
-
-bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, ContentLength(file)); }
-
-bool PlayScreenFile(TextFile& file) {
-    const uint64_t content = ContentLength(file);
+// Plays the file's first content bytes, its picture, from where it is read.
+bool PlayContent(TextFile& file, uint64_t content) {
     LineFeedReturns = HasUnixLineEndsBefore(file, content);
     for (uint64_t played = 0; played < content;) {
         // The bytes already in the file's buffer go to the interpreter as a
@@ -79,21 +84,20 @@ bool PlayScreenFile(TextFile& file) {
     return !file.ReadError;
 }
 
-void KeepSauceOf(const TextFile& file) {
-    SauceRecord record;
-    if (ReadSauce(file, record))
-        PageSauce = std::move(record);
-    else
-        PageSauce.reset();
-}
+}  // namespace
+
+bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, ContentOf(file).Length); }
+
+bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length); }
 
 bool PlayFileIntoPage(TextFile& file) {
+    FileContent content = ContentOf(file);
     ConsoleAttr = 15;
     ClearCanvas();
-    bool read_ok = PlayScreenFile(file);
+    bool read_ok = PlayContent(file, content.Length);
     CaptureScreen();
     NormalizeBlanks();
-    KeepSauceOf(file);
+    PageSauce = std::move(content.Sauce);
     return read_ok;
 }
 

@@ -16,10 +16,6 @@ bool PlayScreenFile(TextFile& file);
 // or its SAUCE trailer: its line ends are Unix ones.
 bool HasUnixLineEnds(const TextFile& file);
 
-// The page keeps the SAUCE record of the open file it was loaded from, or
-// none when the file has none.
-void KeepSauceOf(const TextFile& file);
-
 // The page an open file loads as: the screen cleared in colour 15, the file
 // played, the screen read back into the page and blanks normalised, as the
 // load command does (without its prompts and status line). False when

@@ -99,9 +99,7 @@ bool ReadSauce(const TextFile& file, SauceRecord& record) {
     // One without its SUB is believed only when it gives the size of what
     // comes before it: a picture's text can spell "SAUCE" at just the wrong
     // place, but hardly its own length in binary as well.
-    const uint64_t trailer =
-        SauceRecordSize + (read.Comments.empty() ? 0 : 5 + read.Comments.size() * SauceCommentLineSize);
-    const uint64_t content = static_cast<uint64_t>(st.st_size) - trailer;
+    const uint64_t content = static_cast<uint64_t>(st.st_size) - SauceTrailerSize(read);
     bool after_sub = false;
     if (content > 0) {
         uint8_t before = 0;
@@ -115,6 +113,10 @@ bool ReadSauce(const TextFile& file, SauceRecord& record) {
     if (!after_sub && read.FileSize != content) return false;
     record = std::move(read);
     return true;
+}
+
+uint64_t SauceTrailerSize(const SauceRecord& record) {
+    return SauceRecordSize + (record.Comments.empty() ? 0 : 5 + record.Comments.size() * SauceCommentLineSize);
 }
 
 std::string SauceTrailer(const SauceRecord& record) {

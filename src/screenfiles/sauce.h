@@ -63,6 +63,10 @@ bool ParseSauce(const uint8_t* tail, size_t tail_size, SauceRecord& record);
 // position. False when there is none (or the file cannot be read there).
 bool ReadSauce(const TextFile& file, SauceRecord& record);
 
+// The bytes a read record takes at a file's end: the record and, when it
+// has comments, their block (the SUB before them not counted).
+uint64_t SauceTrailerSize(const SauceRecord& record);
+
 // The bytes that follow a file's content: SUB, the comment block when there
 // are comments (at most 255) and the record, texts cut to their fields.
 std::string SauceTrailer(const SauceRecord& record);
