@@ -110,9 +110,7 @@ std::string_view Cp437WireGlyph(uint8_t byte) {
 
 char32_t Cp437CodePoint(uint8_t byte) { return CodePoints[byte]; }
 
-std::string_view Cp437Glyph(uint8_t byte) {
-    return Table().Utf8[byte];
-}
+std::string_view Cp437Glyph(uint8_t byte) { return Table().Utf8[byte]; }
 
 int Cp437ByteFor(char32_t code_point) {
     const auto& reverse = Table().Reverse;
