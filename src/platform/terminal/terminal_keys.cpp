@@ -9,7 +9,6 @@
 #include "platform/pc_keys.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_terminfo.h"
-#include "platform/utf8.h"
 
 namespace ruzoruda {
 
@@ -309,24 +308,23 @@ bool TypesAsGlyph(int byte) {
     }
 }
 
-// Whether s may still become one UTF-8 character: a lead byte and only
-// continuation bytes, fewer than the lead asks for.
-bool Utf8CutShort(std::string_view s) {
+// A UTF-8 character: its CP437 byte, if it has one that types a character.
+size_t Utf8Character(std::string_view s, bool final, Output& out) {
     uint8_t lead = static_cast<uint8_t>(s[0]);
     size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
                                                    : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (s.size() >= length) return false;
-    for (size_t k = 1; k < s.size(); ++k)
-        if ((static_cast<uint8_t>(s[k]) & 0xC0) != 0x80) return false;
-    return true;
-}
-
-// A UTF-8 character: its CP437 byte, if it has one that types a character.
-// A byte that starts none is dropped.
-size_t Utf8Character(std::string_view s, bool final, Output& out) {
-    char32_t cp = 0;
-    size_t length = DecodeUtf8(s, 0, cp);
-    if (length == 0) return !final && Utf8CutShort(s) ? Incomplete : 1;
+    if (length == 0) return 1;  // not a lead byte: dropped
+    if (s.size() < length) {
+        for (size_t k = 1; k < s.size(); ++k)
+            if ((static_cast<uint8_t>(s[k]) & 0xC0) != 0x80) return 1;
+        return final ? 1 : Incomplete;
+    }
+    char32_t cp = lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+        uint8_t b = static_cast<uint8_t>(s[k]);
+        if ((b & 0xC0) != 0x80) return 1;
+        cp = (cp << 6) | (b & 0x3F);
+    }
     int byte = Cp437ByteFor(cp);
     if (TypesAsGlyph(byte)) out.Key(byte);
     return length;
