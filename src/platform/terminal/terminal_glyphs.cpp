@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
+
+#include "platform/utf8.h"
 
 namespace ruzoruda {
 
@@ -46,32 +49,15 @@ constexpr char32_t CodePoints[256] = {
 };
 
 struct GlyphTable {
-    char Utf8[256][4];
-    uint8_t Length[256];
+    std::string Utf8[256];
     std::array<std::pair<char32_t, uint8_t>, 256> Reverse;  // sorted by code point
 };
-
-int EncodeUtf8(char32_t cp, char* out) {
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-}
 
 GlyphTable BuildTable() {
     GlyphTable table{};
     for (int b = 0; b < 256; ++b) {
         char32_t shown = BlankGlyph(static_cast<uint8_t>(b)) ? U' ' : CodePoints[b];
-        table.Length[b] = static_cast<uint8_t>(EncodeUtf8(shown, table.Utf8[b]));
+        AppendUtf8(table.Utf8[b], shown);
         table.Reverse[static_cast<size_t>(b)] = {CodePoints[b], static_cast<uint8_t>(b)};
     }
     // 0x00 shares the blank with 0x20: a typed space is 0x20.
@@ -124,10 +110,7 @@ std::string_view Cp437WireGlyph(uint8_t byte) {
 
 char32_t Cp437CodePoint(uint8_t byte) { return CodePoints[byte]; }
 
-std::string_view Cp437Glyph(uint8_t byte) {
-    const GlyphTable& table = Table();
-    return std::string_view(table.Utf8[byte], table.Length[byte]);
-}
+std::string_view Cp437Glyph(uint8_t byte) { return Table().Utf8[byte]; }
 
 int Cp437ByteFor(char32_t code_point) {
     const auto& reverse = Table().Reverse;

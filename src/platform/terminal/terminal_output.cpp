@@ -175,7 +175,6 @@ std::string CursorMove(int cx, int cy, int x, int y) {
     } else if (y > cy) {
         // LF keeps the column while output processing is off.
         if (y - cy <= 3) consider(std::string(static_cast<size_t>(y - cy), '\n') + HorizontalMove(cx, x));
-        if (x == 1 && y - cy <= 3) consider("\r" + std::string(static_cast<size_t>(y - cy), '\n'));
         consider(Csi(y - cy, 'B') + HorizontalMove(cx, x));
     } else {
         consider(Csi(cy - y, 'A') + HorizontalMove(cx, x));
