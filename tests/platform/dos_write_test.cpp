@@ -83,7 +83,8 @@ TEST_F(DosWriteTest, FailedWriteOrCloseKeepsTheEarlierFile) {
         WriteFaults = WriteFaultPlan{};
         EXPECT_EQ(Dir.Read("OLD.ANS"), "earlier drawing") << f.Name;
         EXPECT_EQ(ModeOf(Dir.Path + "/OLD.ANS"), 0640u) << f.Name;
-        EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"OLD.ANS"}) << f.Name;  // no temporary file, no NEW.ANS
+        // No temporary file, no NEW.ANS.
+        EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"OLD.ANS"}) << f.Name;
     }
     // The plan is per file: exactly the bytes allowed still make a file.
     WriteFaults.FailAfterBytes = 5000;
