@@ -22,6 +22,29 @@ void ReportMemory(benchmark::State& state, const std::string& name, long peak, l
     ReportFigure("peak resident memory, " + name, static_cast<double>(peak) / 1024.0, budget, false, "MB");
 }
 
+// Runs the child of options once per iteration and reports the highest
+// peaks under name. A run that does not end cleanly with its peak read skips
+// the benchmark with failure; when shown is given, so does a run whose
+// output lacks it, with not_shown.
+void MeasurePeakMemory(benchmark::State& state, const ChildOptions& options, const std::string& name,
+                       const char* failure, const char* shown = nullptr, const char* not_shown = nullptr) {
+    long peak = 0, wait4_peak = 0;
+    for (auto _ : state) {
+        ChildRun run = RunChild(options);
+        if (shown && run.Output.find(shown) == std::string::npos) {
+            state.SkipWithError(not_shown);
+            return;
+        }
+        if (!run.Exited || run.ExitCode != 0 || run.PeakRssKb < 0) {
+            state.SkipWithError(failure);
+            return;
+        }
+        peak = std::max(peak, run.PeakRssKb);
+        wait4_peak = std::max(wait4_peak, run.Wait4MaxRssKb);
+    }
+    ReportMemory(state, name, peak, wait4_peak);
+}
+
 void BM_EditorPeakMemory(benchmark::State& state) {
     std::string binary = BuiltProgram(state, "ruzoruda");
     if (binary.empty()) return;
@@ -34,21 +57,8 @@ void BM_EditorPeakMemory(benchmark::State& state) {
     // needs a pause after it to count as Esc and not as Alt with the next key.
     options.Steps = {{"Rezivavur", 0, " "}, {"", 300, "\x1b"}, {"", 200, "y"}};
     options.TimeoutMs = 10000;
-    long peak = 0, wait4_peak = 0;
-    for (auto _ : state) {
-        ChildRun run = RunChild(options);
-        if (run.Output.find("Rezivavur") == std::string::npos) {
-            state.SkipWithError("ruzoruda never showed its title in the terminal");
-            return;
-        }
-        if (!run.Exited || run.ExitCode != 0 || run.PeakRssKb < 0) {
-            state.SkipWithError("ruzoruda did not quit on Esc y in its terminal");
-            return;
-        }
-        peak = std::max(peak, run.PeakRssKb);
-        wait4_peak = std::max(wait4_peak, run.Wait4MaxRssKb);
-    }
-    ReportMemory(state, "ruzoruda (start, quit)", peak, wait4_peak);
+    MeasurePeakMemory(state, options, "ruzoruda (start, quit)", "ruzoruda did not quit on Esc y in its terminal",
+                      "Rezivavur", "ruzoruda never showed its title in the terminal");
 }
 
 // The keys of a long session, each key whole (an escape sequence split over
@@ -101,17 +111,8 @@ void BM_EditorSessionPeakMemory(benchmark::State& state) {
     options.Trace = true;
     options.Steps = SessionSteps(100000, 10000);
     options.TimeoutMs = 300000;
-    long peak = 0, wait4_peak = 0;
-    for (auto _ : state) {
-        ChildRun run = RunChild(options);
-        if (!run.Exited || run.ExitCode != 0 || run.PeakRssKb < 0) {
-            state.SkipWithError("ruzoruda did not finish the session in its terminal");
-            return;
-        }
-        peak = std::max(peak, run.PeakRssKb);
-        wait4_peak = std::max(wait4_peak, run.Wait4MaxRssKb);
-    }
-    ReportMemory(state, "ruzoruda (100,000 characters, 10,000 pastes)", peak, wait4_peak);
+    MeasurePeakMemory(state, options, "ruzoruda (100,000 characters, 10,000 pastes)",
+                      "ruzoruda did not finish the session in its terminal");
 }
 
 void BM_ConvertPeakMemory(benchmark::State& state) {
@@ -121,17 +122,7 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
     options.Args = {binary, "--to", "json", MegabyteScreenFile()};
     options.WorkDir = BenchDir().Path;
     options.Trace = true;
-    long peak = 0, wait4_peak = 0;
-    for (auto _ : state) {
-        ChildRun run = RunChild(options);
-        if (!run.Exited || run.ExitCode != 0 || run.PeakRssKb < 0) {
-            state.SkipWithError("ruzoruda-convert failed on the 1 MB file");
-            return;
-        }
-        peak = std::max(peak, run.PeakRssKb);
-        wait4_peak = std::max(wait4_peak, run.Wait4MaxRssKb);
-    }
-    ReportMemory(state, "ruzoruda-convert (1 MB to json)", peak, wait4_peak);
+    MeasurePeakMemory(state, options, "ruzoruda-convert (1 MB to json)", "ruzoruda-convert failed on the 1 MB file");
 }
 
 [[maybe_unused]] const auto* RegisteredEditor = benchmark::RegisterBenchmark("memory/ruzoruda", BM_EditorPeakMemory)

@@ -46,8 +46,11 @@ std::string MatchComponent(const std::string& dir, const std::string& name) {
     if (!d) return name;
     std::string shown = ShownName(name);
     std::vector<std::string> candidates;
-    while (dirent* e = readdir(d))
-        if (SameNameNoCase(ShownName(e->d_name), shown) && FaithfulInCp437(e->d_name)) candidates.emplace_back(e->d_name);
+    while (dirent* e = readdir(d)) {
+        std::string entry = ShownName(e->d_name);
+        // Faithful in CP437, as the name itself is.
+        if (SameNameNoCase(entry, shown) && FileSystemName(entry) == e->d_name) candidates.emplace_back(e->d_name);
+    }
     closedir(d);
     if (candidates.empty()) return name;
     std::sort(candidates.begin(), candidates.end());
@@ -137,6 +140,17 @@ void SyncDirectory(const std::string& dir) {
 
 constexpr const char* TempPrefix = "/.ruzoruda-save-";
 
+// A new hidden file with a free name in dir; its path in path. -1 when it
+// cannot be made; errno says why.
+int CreateHiddenFile(const std::string& dir, std::string& path) {
+    std::string name = dir + TempPrefix + "XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    int fd = mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd >= 0) path = buffer.data();
+    return fd;
+}
+
 // The temporary file for a save into dir: nameless (O_TMPFILE) where the
 // file system has it and the finished file can be given a name through
 // /proc/self/fd, else a hidden name beside the target. -1 when neither can
@@ -152,12 +166,7 @@ int OpenTemporary(const std::string& dir, std::string& temp_path) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
     }
 #endif
-    std::string name = dir + TempPrefix + "XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    int fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd >= 0) temp_path = buffer.data();
-    return fd;
+    return CreateHiddenFile(dir, temp_path);
 }
 
 // Gives the finished nameless file the name path; fails with EEXIST when
@@ -226,10 +235,8 @@ InPlaceResult RewriteInPlace(TextFile& file) {
         if (target >= 0) close(target);
         return InPlaceResult::CannotOpen;
     }
-    std::string backup_path = DirectoryOf(file.TargetPath) + TempPrefix + "XXXXXX";
-    std::vector<char> name(backup_path.begin(), backup_path.end());
-    name.push_back('\0');
-    int backup = mkostemp(name.data(), O_CLOEXEC);
+    std::string backup_path;
+    int backup = CreateHiddenFile(DirectoryOf(file.TargetPath), backup_path);
     if (backup < 0) {
         int saved = errno;
         close(target);
@@ -250,7 +257,7 @@ InPlaceResult RewriteInPlace(TextFile& file) {
     }
     int saved = errno;
     close(backup);
-    unlink(name.data());
+    unlink(backup_path.c_str());
     close(target);
     errno = saved;
     return ok ? InPlaceResult::Done : InPlaceResult::Failed;
@@ -486,11 +493,15 @@ FileIdentity IdentityOfPath(const std::string& path) {
     return IdentityFrom(st, path);
 }
 
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    if (!a.Known || !b.Known) return false;
+    bool same_path = !a.Path.empty() && a.Path == b.Path;
+    return same_path || (a.Device == b.Device && a.Inode == b.Inode);
+}
+
 bool ChangedSince(const FileIdentity& before, const FileIdentity& now) {
-    if (!before.Known || !now.Known) return false;
+    if (!SameFile(before, now)) return false;
     bool same_inode = before.Device == now.Device && before.Inode == now.Inode;
-    bool same_path = !before.Path.empty() && before.Path == now.Path;
-    if (!same_inode && !same_path) return false;
     return !same_inode || before.Size != now.Size || before.ModifiedNs != now.ModifiedNs;
 }
 

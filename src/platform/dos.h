@@ -112,7 +112,9 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const TextFile& file);       // a file open for reading
 FileIdentity IdentityOfPath(const std::string& path);  // the file a path names now
-// Same file (by path or by device and inode) but no longer as it was.
+// Both known, and the same file: by path, or by device and inode.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
+// Same file but no longer as it was.
 bool ChangedSince(const FileIdentity& before, const FileIdentity& now);
 
 // Resolves a typed name against the file system (see above). Components

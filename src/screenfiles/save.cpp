@@ -189,8 +189,7 @@ void CountResult(bool saved) {
     ++Run.FilesSaved;
     if (!ScreenFile.OwnerKept) Run.OwnerLost = true;
     FileIdentity now = IdentityOfPath(ScreenFile.TargetPath);
-    bool same_inode = now.Device == LoadedFile.Device && now.Inode == LoadedFile.Inode;
-    if (LoadedFile.Known && now.Known && (now.Path == LoadedFile.Path || same_inode)) LoadedFile = now;
+    if (SameFile(LoadedFile, now)) LoadedFile = now;
 }
 
 // What the save did, on row 24 until the next key, which is then the

@@ -399,9 +399,7 @@ void AppendSauce(Writer& w, int rows) {
                                                 : SauceAsciiFile;
     record.TInfo[0] = 80;
     record.TInfo[1] = static_cast<uint16_t>(rows);
-    w.Out = SauceTrailer(record);
-    WriteFileText(ScreenFile, w.Out);
-    w.Out.clear();
+    WriteFileText(ScreenFile, SauceTrailer(record));
 }
 
 void ShowFileError(const char* message) {

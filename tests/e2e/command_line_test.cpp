@@ -83,6 +83,16 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
+// Alt-X and y: the editor asks, then ends with status 0.
+void QuitWithAltX(TerminalSession& session) {
+    session.Send("\x1bx");
+    ASSERT_TRUE(session.WaitForText(24, "Quit ? (Y/n) :")) << session.Term.Dump();
+    session.Send("y");
+    int status = session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(CommandLine, TheNamedFileIsOnTheScreenAfterTheTitle) {
     ScratchDirectory dir;
     dir.Write("logo.ans", "\x1b[1;33mHello from a file\x1b[24;1Hlast row");
@@ -100,12 +110,7 @@ TEST(CommandLine, TheNamedFileIsOnTheScreenAfterTheTitle) {
     session.Send("\x1b[C");
     session.Pump(200);
     EXPECT_EQ(session.Term.RowText(24), "last row");
-    session.Send("\x1bx");
-    ASSERT_TRUE(session.WaitForText(24, "Quit ? (Y/n) :")) << session.Term.Dump();
-    session.Send("y");
-    int status = session.WaitForExit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QuitWithAltX(session);
 }
 
 TEST(CommandLine, AMissingFileIsReportedInsideTheEditor) {
@@ -118,12 +123,7 @@ TEST(CommandLine, AMissingFileIsReportedInsideTheEditor) {
     session.Send(" ");
     ASSERT_TRUE(session.WaitForText(24, "File gone.ans does not exist!")) << session.Term.Dump();
     ASSERT_TRUE(session.WaitForText(24, "Press Alt-H for Available Commands.")) << session.Term.Dump();
-    session.Send("\x1bx");
-    ASSERT_TRUE(session.WaitForText(24, "Quit ? (Y/n) :")) << session.Term.Dump();
-    session.Send("y");
-    int status = session.WaitForExit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QuitWithAltX(session);
 }
 
 }  // namespace

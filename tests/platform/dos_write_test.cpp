@@ -1,7 +1,6 @@
 // Writing files: a save replaces its target only when every byte got there.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -19,18 +18,8 @@
 namespace ruzoruda {
 namespace {
 
+using testing::DirectoryEntries;
 using testing::ScratchDirectory;
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct stat StatOf(const std::string& path) {
     struct stat st {};
@@ -70,7 +59,7 @@ TEST_F(DosWriteTest, TargetChangesOnlyAtClose) {
     EXPECT_EQ(Dir.Read("PIC.ANS"), "old");
     ASSERT_TRUE(CloseFile(File));
     EXPECT_EQ(Dir.Read("PIC.ANS"), std::string(20000, 'n'));
-    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"PIC.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"PIC.ANS"});
 }
 
 TEST_F(DosWriteTest, FailedWriteOrCloseKeepsTheEarlierFile) {
@@ -94,7 +83,8 @@ TEST_F(DosWriteTest, FailedWriteOrCloseKeepsTheEarlierFile) {
         WriteFaults = WriteFaultPlan{};
         EXPECT_EQ(Dir.Read("OLD.ANS"), "earlier drawing") << f.Name;
         EXPECT_EQ(ModeOf(Dir.Path + "/OLD.ANS"), 0640u) << f.Name;
-        EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"OLD.ANS"}) << f.Name;  // no temporary file, no NEW.ANS
+        // No temporary file, no NEW.ANS.
+        EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"OLD.ANS"}) << f.Name;
     }
     // The plan is per file: exactly the bytes allowed still make a file.
     WriteFaults.FailAfterBytes = 5000;
@@ -118,7 +108,7 @@ TEST_F(DosWriteTest, NamesResolveAsTypedOrWithoutCase) {
     Dir.Write("logo.ans", "old");
     ASSERT_TRUE(Save("LOGO.ANS", "new"));
     EXPECT_EQ(Dir.Read("logo.ans"), "new");
-    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"logo.ans"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"logo.ans"});
 
     mkdir((Dir.Path + "/Art").c_str(), 0755);
     ASSERT_TRUE(Save("ART\\PIC.AVT", "p"));
@@ -129,7 +119,7 @@ TEST_F(DosWriteTest, CreateRefusals) {
     EXPECT_FALSE(Save("NODIR/PIC.ANS", "x"));
     mkdir((Dir.Path + "/SUB").c_str(), 0755);
     EXPECT_FALSE(Save("SUB", "x"));  // a directory is not replaced
-    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"SUB"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"SUB"});
     if (geteuid() != 0) {
         Dir.Write("RO.ANS", "kept");
         chmod((Dir.Path + "/RO.ANS").c_str(), 0444);
@@ -147,7 +137,7 @@ TEST_F(DosWriteTest, SavingThroughALinkReplacesTheFileItNames) {
     ASSERT_EQ(lstat((Dir.Path + "/LINK.ANS").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(Dir.Read("real/PIC.ANS"), "new");
-    EXPECT_EQ(Entries(Dir.Path + "/real"), std::vector<std::string>{"PIC.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path + "/real"), std::vector<std::string>{"PIC.ANS"});
 }
 
 TEST_F(DosWriteTest, ReusingAHandleMidWriteAbandonsTheFile) {
@@ -157,7 +147,7 @@ TEST_F(DosWriteTest, ReusingAHandleMidWriteAbandonsTheFile) {
     WriteFileText(File, "half");
     AssignFile(File, "B.ANS");
     EXPECT_EQ(Dir.Read("A.ANS"), "old");
-    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"A.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"A.ANS"});
 }
 
 // A real full file system, where the machine lets the test mount one.
@@ -168,7 +158,7 @@ TEST_F(DosWriteTest, FullTmpfsKeepsTheEarlierFile) {
     Dir.Write("small/PIC.ANS", "earlier drawing");
     bool saved = Save("small/PIC.ANS", std::string(64 * 1024, 'z'));
     std::string kept = Dir.Read("small/PIC.ANS");
-    std::vector<std::string> left = Entries(mnt);
+    std::vector<std::string> left = DirectoryEntries(mnt);
     umount(mnt.c_str());
     EXPECT_FALSE(saved);
     EXPECT_EQ(kept, "earlier drawing");
@@ -186,7 +176,7 @@ TEST_F(DosWriteTest, HardLinksStayOneFile) {
     ASSERT_TRUE(Save("OTHER.ANS", "short"));  // and a shorter file is cut to its length
     EXPECT_EQ(Dir.Read("PIC.ANS"), "short");
     EXPECT_TRUE(File.OwnerKept);
-    EXPECT_EQ(Entries(Dir.Path), (std::vector<std::string>{"OTHER.ANS", "PIC.ANS"}));
+    EXPECT_EQ(DirectoryEntries(Dir.Path), (std::vector<std::string>{"OTHER.ANS", "PIC.ANS"}));
 }
 
 // Root can give the new file the old owner; an ordinary user cannot, and
@@ -221,7 +211,7 @@ TEST_F(DosWriteTest, OwnerAndGroupStay) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Dir.Read("THEIRS.ANS"), "written by nobody");
     EXPECT_EQ(StatOf(Dir.Path + "/THEIRS.ANS").st_uid, other);
-    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"THEIRS.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"THEIRS.ANS"});
 }
 
 // A save cut short by SIGKILL or a power cut: the file being written has
@@ -244,7 +234,7 @@ TEST_F(DosWriteTest, AKilledSaveLeavesNoCopyBehind) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(Entries(Dir.Path), std::vector<std::string>{"PIC.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"PIC.ANS"});
     EXPECT_EQ(Dir.Read("PIC.ANS"), "old");
 }
 
@@ -264,7 +254,7 @@ TEST_F(DosWriteTest, FullTmpfsKeepsAHardLinkedFile) {
     size_t size = (free_bytes / 2 + 16384) / 4096 * 4096;
     bool saved = Save("small/PIC.ANS", std::string(size, 'n'));
     std::string kept = Dir.Read("small/PIC.ANS"), linked = Dir.Read("small/LINK.ANS");
-    std::vector<std::string> left = Entries(mnt);
+    std::vector<std::string> left = DirectoryEntries(mnt);
     umount(mnt.c_str());
     EXPECT_FALSE(saved);
     EXPECT_EQ(kept, old);

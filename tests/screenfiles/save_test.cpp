@@ -1,7 +1,6 @@
 // The save command run from the keyboard, in the whole program.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,20 +19,8 @@
 namespace ruzoruda {
 namespace {
 
+using testing::DirectoryEntries;
 using testing::ScratchDirectory;
-
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.' || (std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 using Names = std::vector<std::string>;
 
@@ -100,7 +87,7 @@ TEST_F(SaveTest, EachFormatWritesItsFile) {
         ScriptedHost host;
         host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys(c.Answers);
         testing::RunProgram(host);
-        EXPECT_EQ(Entries(dir.Path), Names{c.File}) << c.Answers;
+        EXPECT_EQ(DirectoryEntries(dir.Path), Names{c.File}) << c.Answers;
         EXPECT_EQ(dir.Read(c.File), c.Bytes) << c.Answers;
         EXPECT_FALSE(ScreenChanged) << c.Answers;
         EXPECT_EQ(CursorRow, 1);
@@ -114,7 +101,7 @@ TEST_F(SaveTest, ExtendedKeyCodesAnswerAsCharacters) {
     // Scan::F7 is 0 then 65 ("A"): ANSI. At the name the Scan::Up arrow types "H" and F1 (";") is refused.
     Host.Keys("Hi").Extended(Scan::AltS).Extended(Scan::F7).Keys("a").Extended(Scan::Up).Extended(Scan::F1).Key(KeyChar::Enter);
     testing::RunProgram(Host);
-    EXPECT_EQ(Entries(Dir.Path), Names{"AH.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"AH.ANS"});
 }
 
 TEST_F(SaveTest, EscapeOrEmptyNameSavesNothing) {
@@ -123,7 +110,7 @@ TEST_F(SaveTest, EscapeOrEmptyNameSavesNothing) {
         ScriptedHost host;
         host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys(answers);
         testing::RunProgram(host);
-        EXPECT_TRUE(Entries(dir.Path).empty()) << answers;
+        EXPECT_TRUE(DirectoryEntries(dir.Path).empty()) << answers;
         EXPECT_TRUE(ScreenChanged) << answers;
         EXPECT_TRUE(UseAnsiColors && UseAvatarColors) << answers;
         EXPECT_EQ(CursorColumn, 3) << answers;  // the cursor stays after Hi
@@ -134,7 +121,7 @@ TEST_F(SaveTest, ExistingFileIsAskedAboutAndOverwrittenAsItself) {
     Dir.Write("logo.ans", "old");
     auto run = TypeAndSave("alogo\rO");
     EXPECT_TRUE(run.ScriptRanOut);
-    EXPECT_EQ(Entries(Dir.Path), Names{"logo.ans"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"logo.ans"});
     EXPECT_EQ(Dir.Read("logo.ans"), HiAnsi);
 }
 
@@ -152,7 +139,7 @@ TEST_F(SaveTest, AllThreeAsksOnceForTheExistingFile) {
     // would end inside it instead of back in the editor.
     Host.Keys("Hi").Extended(Scan::AltS).Keys("tlogo\rA").Keys("Q");
     testing::RunProgram(Host);
-    EXPECT_EQ(Entries(Dir.Path), (Names{"LOGO.ANS", "LOGO.ASC", "LOGO.AVT"}));
+    EXPECT_EQ(DirectoryEntries(Dir.Path), (Names{"LOGO.ANS", "LOGO.ASC", "LOGO.AVT"}));
     EXPECT_EQ(Dir.Read("LOGO.ANS"), "old");
     EXPECT_EQ(Dir.Read("LOGO.ASC"), "Hi");
     EXPECT_EQ(Dir.Read("LOGO.AVT"), HiAvatar);
@@ -163,14 +150,14 @@ TEST_F(SaveTest, AllThreeAsksOnceForTheExistingFile) {
 TEST_F(SaveTest, NamesWithDirectories) {
     mkdir((Dir.Path + "/art").c_str(), 0755);
     TypeAndSave("Aart/pic\r");
-    EXPECT_EQ(Entries(Dir.Path + "/art"), Names{"PIC.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path + "/art"), Names{"PIC.ANS"});
 
     ScratchDirectory other;
     ScriptedHost host;
     mkdir((other.Path + "/Art").c_str(), 0755);
     host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Aart\\pic\r");
     testing::RunProgram(host);
-    EXPECT_EQ(Entries(other.Path + "/Art"), Names{"PIC.ANS"});
+    EXPECT_EQ(DirectoryEntries(other.Path + "/Art"), Names{"PIC.ANS"});
 }
 
 TEST_F(SaveTest, QuestionsOnRow24) {
@@ -244,7 +231,7 @@ TEST_F(SaveTest, FailedSavesLeaveFilePageAndWarningAlone) {
         testing::RunProgram(host);
         WriteFaults = WriteFaultPlan{};
         EXPECT_TRUE(host.ShowedOnRow24("Not saved: ")) << c.Name;
-        EXPECT_EQ(Entries(dir.Path), Names{"LOGO.ANS"}) << c.Name;  // nothing new, no temporary file
+        EXPECT_EQ(DirectoryEntries(dir.Path), Names{"LOGO.ANS"}) << c.Name;  // nothing new, no temporary file
         EXPECT_EQ(dir.Read("LOGO.ANS"), "earlier drawing") << c.Name;
         EXPECT_EQ(testing::PageText(1).substr(0, 2), "Hi") << c.Name;
         EXPECT_TRUE(ScreenChanged) << c.Name;  // quitting still warns
@@ -341,8 +328,8 @@ TEST_F(SaveTest, NamesThatWouldHideTheFileAreRefused) {
         testing::RecordingHost host;
         host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("A").Keys(typed).Key(KeyChar::Enter);
         testing::RunProgram(host);
-        EXPECT_TRUE(Entries(Dir.Path + "/sub").empty()) << typed;
-        EXPECT_EQ(Entries(Dir.Path), Names{"sub"}) << typed;
+        EXPECT_TRUE(DirectoryEntries(Dir.Path + "/sub").empty()) << typed;
+        EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"sub"}) << typed;
         EXPECT_TRUE(host.ShowedOnRow24("Error: ")) << typed;
         EXPECT_TRUE(host.ShowedOnRow24("nothing was saved!")) << typed;
         EXPECT_TRUE(ScreenChanged) << typed;
@@ -368,20 +355,20 @@ TEST_F(SaveTest, AccentedNamesAreUtf8OnDisk) {
         ScriptedHost host;
         host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("A").Keys(c.Typed).Key(KeyChar::Enter);
         testing::RunProgram(host);
-        EXPECT_EQ(Entries(dir.Path), Names{c.File}) << c.File;
+        EXPECT_EQ(DirectoryEntries(dir.Path), Names{c.File}) << c.File;
     }
     // An existing lower-case café.ans is the file that É names.
     Dir.Write("caf\xC3\xA9.ans", "old");
     Host.Keys("Hi").Extended(Scan::AltS).Keys("Acaf\x82\rO");
     testing::RunProgram(Host);
-    EXPECT_EQ(Entries(Dir.Path), Names{"caf\xC3\xA9.ans"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"caf\xC3\xA9.ans"});
     EXPECT_EQ(Dir.Read("caf\xC3\xA9.ans"), HiAnsi);
     // F11 (0, 133) is no letter: it types nothing at the name.
     ScratchDirectory fkeys;
     ScriptedHost host;
     host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Ax").Extended(133).Extended(134).Key(KeyChar::Enter);
     testing::RunProgram(host);
-    EXPECT_EQ(Entries(fkeys.Path), Names{"X.ANS"});
+    EXPECT_EQ(DirectoryEntries(fkeys.Path), Names{"X.ANS"});
 }
 
 TEST_F(SaveTest, AccentedNameSavedAndLoadedBackByName) {
@@ -389,7 +376,7 @@ TEST_F(SaveTest, AccentedNameSavedAndLoadedBackByName) {
     s.Host.Keys("Hi").Extended(Scan::AltS).Keys("Astra\xE1" "e\x81\r").Key(12);
     s.Host.Extended(Scan::AltL).Keys("STRA\xE1" "E\x9A.ANS\r");
     s.Run();
-    EXPECT_EQ(Entries(Dir.Path), Names{"STRA\xC3\x9F" "E\xC3\x9C.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"STRA\xC3\x9F" "E\xC3\x9C.ANS"});
     EXPECT_FALSE(s.Host.ShowedOnRow24("does not exist"));
     EXPECT_EQ(testing::PageText(1).substr(0, 2), "Hi");
     EXPECT_FALSE(ScreenChanged);
@@ -432,7 +419,7 @@ TEST_F(SaveTest, APageInItsFileIsNotRescuedAgain) {
     host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("Alogo\r");
     testing::RunProgram(host);
     EXPECT_EQ(host.Rescued, "");
-    EXPECT_EQ(Entries(Dir.Path), Names{"LOGO.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"LOGO.ANS"});
 }
 
 }  // namespace

@@ -64,6 +64,17 @@ void RemoveTree(const std::string& path) {
 }
 }  // namespace
 
+std::vector<std::string> DirectoryEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 ScratchDirectory::ScratchDirectory() {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) Previous = cwd;

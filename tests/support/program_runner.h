@@ -45,6 +45,10 @@ struct ScratchDirectory {
     bool Exists(const std::string& name) const;
 };
 
+// The names in directory dir, sorted, without "." and "..": what a test
+// compares after a save to see that no stray or temporary file was left.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
+
 // The corpus of real BBS screens beside the project (none when it is not
 // there: RUZORUDA_CORPUS_OR_SKIP says so and skips).
 std::vector<std::string> CorpusFiles();
