@@ -24,9 +24,6 @@ using namespace Scan;
 
 enum class BlockAction { None, Copy, Cut, Erase, Fill, Recolor };
 
-uint8_t& CharAt(int row, int column) { return Canvas.Chars[row - 1][column - 1]; }
-uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][column - 1]; }
-
 PageRect RectBetween(int row1, int column1, int row2, int column2) {
     return {std::min(column1, column2), std::min(row1, row2), std::max(column1, column2), std::max(row1, row2)};
 }
@@ -86,6 +83,16 @@ void ShowMarked(const PageRect& before, const PageRect& now) {
         }
 }
 
+// One step of a corner's row or column, kept within 1..last: a beep at the
+// edge.
+void StepWithin(int16_t& value, int step, int last) {
+    const int next = value + step;
+    if (next >= 1 && next <= last)
+        value = static_cast<int16_t>(next);
+    else
+        Beep();
+}
+
 // Moves the far corner of the block; no wrap between rows.
 bool MoveCorner(uint8_t scan) {
     switch (scan) {
@@ -93,18 +100,10 @@ bool MoveCorner(uint8_t scan) {
         case End: CursorColumn = PageColumns; return true;
         case PgUp: CursorRow = 1; return true;
         case PgDn: CursorRow = PageRows; return true;
-        case Up:
-            if (CursorRow > 1) --CursorRow; else Beep();
-            return true;
-        case Down:
-            if (CursorRow < PageRows) ++CursorRow; else Beep();
-            return true;
-        case Left:
-            if (CursorColumn > 1) --CursorColumn; else Beep();
-            return true;
-        case Right:
-            if (CursorColumn < PageColumns) ++CursorColumn; else Beep();
-            return true;
+        case Up: StepWithin(CursorRow, -1, PageRows); return true;
+        case Down: StepWithin(CursorRow, 1, PageRows); return true;
+        case Left: StepWithin(CursorColumn, -1, PageColumns); return true;
+        case Right: StepWithin(CursorColumn, 1, PageColumns); return true;
         default: return false;
     }
 }
@@ -161,11 +160,12 @@ void MarkBlockCommand() {
     // Past the last cell the corner is the last cell.
     if (CursorColumn > PageColumns) CursorColumn = PageColumns;
     const int anchor_row = CursorRow, anchor_column = CursorColumn;
-    PageRect rect = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
+    // The rectangle marked so far, held where the screen's drawing finds it.
+    const PageRect& rect = MarkedBlock;
+    MarkedBlock = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
     ShowHint();
     ShowMarked(rect, rect);
     BlockMarking = true;
-    MarkedBlock = rect;
     BlockAction action = BlockAction::None;
     uint8_t fill = ' ';
     for (bool marking = true; marking;) {
@@ -177,8 +177,7 @@ void MarkBlockCommand() {
             if (MoveCorner(scan)) {
                 PageRect moved = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
                 ShowMarked(rect, moved);
-                rect = moved;
-                MarkedBlock = rect;
+                MarkedBlock = moved;
             } else if (scan == AltM) {
                 marking = false;
             } else if (scan == Del) {

@@ -23,6 +23,9 @@ struct LineBufferPlanes {
 };
 
 extern CanvasPlanes Canvas;
+// The page cell at row, column (both from 1).
+inline uint8_t& CharAt(int row, int column) { return Canvas.Chars[row - 1][column - 1]; }
+inline uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][column - 1]; }
 extern LineBufferPlanes LineBuffer;
 extern int16_t CursorRow;     // 1..24
 extern int16_t CursorColumn;  // 1..80; 80 stands past the last cell

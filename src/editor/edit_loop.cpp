@@ -32,7 +32,6 @@ extern const char ExitBanner[] =
 
 namespace {
 
-
 void ShowPositionField() {
     ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
     Append(text, uint8_t{','});

@@ -13,9 +13,6 @@ namespace {
 constexpr int PastLastCell = PageColumns + 1;  // column 80
 constexpr uint8_t VacatedColor = 7;            // light grey on black
 
-uint8_t& CharAt(int row, int column) { return Canvas.Chars[row - 1][column - 1]; }
-uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][column - 1]; }
-
 // Redraws page cells first..79 of a row from where the screen cursor
 // stands.
 void RepaintRowFrom(int row, int first) {

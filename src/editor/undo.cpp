@@ -203,7 +203,6 @@ void ReplaceNewest(const std::vector<uint8_t>& bytes) {
     StoredBytes -= step.Size;
     Steps.pop_back();
     Position = Steps.size();
-    Head = Steps.empty() ? 0 : Steps.back().Offset + Steps.back().Size;
     Push(step, bytes);
 }
 
@@ -261,11 +260,10 @@ void RecordTyping() {
     bool continues = Run.Open && !Steps.empty() && Position == Steps.size() && ThisKey.Row == Run.Row &&
                      ThisKey.Row == Run.EndRow && ThisKey.Column == Run.EndColumn;
     if (continues) {
-        Step step = Steps.back();
+        Step& step = Steps.back();
         step.RowAfter = CursorRow;
         step.ColumnAfter = CursorColumn;
         step.MarkAfter = ScreenChanged;
-        Steps.back() = step;
         ReplaceNewest(RowDiff(Run.Row));
     } else {
         Run.Open = true;
@@ -315,8 +313,7 @@ void Apply(const Step& step, bool undo) {
     }
     std::vector<const uint8_t*> runs;
     for (const uint8_t* at = bytes; at < end; at += 4 + 4 * GetU16(at + 2)) runs.push_back(at);
-    int first_column[PageRows];
-    for (int& column : first_column) column = 0;
+    int first_column[PageRows] = {};
     auto apply_run = [&](const uint8_t* run) {
         int first = GetU16(run), length = GetU16(run + 2);
         const uint8_t* cells = run + 4 + (undo ? 0 : 2 * length);

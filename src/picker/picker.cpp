@@ -6,11 +6,11 @@
 #include "picker/dir_list.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/memory_pool.h"
 #include "platform/pc_keys.h"
 #include "platform/text_helpers.h"
 #include "toolkit/direct_writes.h"
-#include "platform/host.h"
 #include "toolkit/mouse.h"
 #include "toolkit/windows.h"
 
@@ -25,7 +25,6 @@ constexpr int CellWidth = 14;
 constexpr int WindowLeft = 1, WindowTop = 1, WindowRight = 72, WindowBottom = 24;
 constexpr int FirstListRow = 2, LastListRow = 23;
 constexpr int TitleWidth = 69;
-
 
 int PageFirst = 1, PageLast = 0, CurrentEntry = 1;
 int16_t PickResultCode = PickCode::Chosen;
@@ -53,6 +52,15 @@ void DrawEntry(int i, bool highlighted) {
              highlighted ? HighlightAttr() : NormalAttr(i), EntryCell(i));
 }
 
+// A text in room cells: whole when it fits, else its end after a
+// left-pointing triangle.
+ShortText EndThatFits(const ShortText& text, int room) {
+    if (text.Length <= room) return text;
+    ShortText cut = CharText(0x11);
+    Append(cut, LastChars(text, room - 1));
+    return cut;
+}
+
 // The bottom frame row names the highlighted entry in full, since its cell
 // shows only the first twelve characters: names that differ late (LOGO.1.ANS,
 // LOGO.2.ANS) are told apart there. A name too long for the row loses its
@@ -70,13 +78,8 @@ void ShowCurrentName() {
     }
     if (CurrentEntry < 1 || CurrentEntry > Count()) return;
     const int room = NameRowLast - first + 1;
-    ShortText name = EntryShownName(CurrentEntry);  // in CP437, as in the grid
-    if (name.Length > room) {
-        ShortText cut = CharText(0x11);
-        Append(cut, LastChars(name, room - 1));
-        name = cut;
-    }
-    PutCells(first, WindowBottom, NormalAttr(CurrentEntry), name);
+    // In CP437, as in the grid.
+    PutCells(first, WindowBottom, NormalAttr(CurrentEntry), EndThatFits(EntryShownName(CurrentEntry), room));
 }
 
 void DrawCurrentEntry() {
@@ -130,13 +133,7 @@ void MoveHighlight(int to) {
 // The directory and mask on the top frame row; a long one shows its end,
 // after a left-pointing triangle.
 void ShowPathTitle() {
-    ShortText title = ShownPath(ListDirectory) + ListMask;
-    if (title.Length > TitleWidth) {
-        ShortText cut = CharText(0x11);
-        Append(cut, title.View().substr(title.Length - (TitleWidth - 1)));
-        title = cut;
-    }
-    PutCells(3, WindowTop, MakeAttr(15, 0), title);
+    PutCells(3, WindowTop, MakeAttr(15, 0), EndThatFits(ShownPath(ListDirectory) + ListMask, TitleWidth));
 }
 
 void ShowDirectory() {

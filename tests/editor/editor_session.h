@@ -19,7 +19,6 @@
 
 namespace ruzoruda::testing {
 
-
 // The scripted host, keeping what row 24 showed at every pause: a message
 // stands there only for a pause before the row is the page's again.
 struct EditorHost : ScriptedHost {
