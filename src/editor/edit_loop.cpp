@@ -15,9 +15,9 @@
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
-#include "screenfiles/load.h"
-#include "screenfiles/save.h"
-#include "screenfiles/shell.h"
+#include "editor/commands/load.h"
+#include "editor/commands/save.h"
+#include "editor/commands/shell.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/mouse.h"
 #include "toolkit/pages.h"
@@ -25,8 +25,7 @@
 
 namespace ruzoruda {
 
-bool QuitRequested = false;
-uint8_t TypedChar = 0;
+EditLoopFlags LoopFlags;
 extern const char ExitBanner[] =
     "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
@@ -40,7 +39,7 @@ void ShowPositionField() {
 }
 
 void EnterKey() {
-    if (CursorRow < PageRows) {
+    if (CursorRow < LastRow()) {
         ++CursorRow;
         CursorColumn = 1;
         WriteCodes("\r\n");
@@ -59,7 +58,7 @@ void BackspaceKey() {
         DeleteChar(CursorRow, CursorColumn);
     } else {
         --CursorRow;
-        CursorColumn = PageColumns;
+        CursorColumn = LastColumn();
         PlaceCursor();
     }
 }
@@ -107,7 +106,7 @@ void QuitCommand() {
         // blank among them, keeps editing.
         PcKey key = ReadWholeTypedKey();  // an extended key's scan code is not typed
         if (!key.Extended && (key.Code == 'y' || key.Code == 'Y'))
-            QuitRequested = true;
+            LoopFlags.QuitRequested = true;
         else
             RepaintPromptRow();
     } else {
@@ -116,12 +115,11 @@ void QuitCommand() {
         if (key == 'n' || key == 'N')
             RepaintPromptRow();
         else
-            QuitRequested = true;
+            LoopFlags.QuitRequested = true;
     }
 }
 
 void HandleExtendedKey(uint8_t scan) {
-    TypedChar = scan;
     using namespace Scan;
     switch (scan) {
         case AltY: NotePageCommand(); DeleteCurrentLine(CursorRow); break;
@@ -152,27 +150,27 @@ void HandleExtendedKey(uint8_t scan) {
                 Beep();
             } else {
                 --CursorRow;
-                CursorColumn = PageColumns;
+                CursorColumn = LastColumn();
             }
             break;
         case Right:
-            if (CursorColumn < PageColumns) {
+            if (CursorColumn < LastColumn()) {
                 ++CursorColumn;
-            } else if (CursorRow == PageRows) {
+            } else if (CursorRow == LastRow()) {
                 Beep();
             } else {
                 ++CursorRow;
                 CursorColumn = 1;
             }
             break;
-        case End: CursorColumn = PageColumns; break;
+        case End: CursorColumn = LastColumn(); break;
         case Down:
-            if (CursorRow < PageRows)
+            if (CursorRow < LastRow())
                 ++CursorRow;
             else
                 Beep();
             break;
-        case PgDn: CursorRow = PageRows; break;
+        case PgDn: CursorRow = LastRow(); break;
         case Ins: ToggleInsertMode(); break;
         case Del: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
         default:
@@ -190,16 +188,16 @@ void HandleExtendedKey(uint8_t scan) {
 void EditLoop() {
     PlaceCursor();
     for (;;) {
-        if (QuitRequested) return;
+        if (LoopFlags.QuitRequested) return;
         ShowPositionField();
         PcKey key = ReadWholeKey();
-        TypedChar = key.Extended ? 0 : key.Code;
-        if (PromptRowHeld) {
-            PromptRowHeld = false;
+        const uint8_t typed = key.Extended ? 0 : key.Code;
+        if (LoopFlags.PromptRowHeld) {
+            LoopFlags.PromptRowHeld = false;
             RepaintPromptRow();
         }
         BeginKeyChanges();
-        switch (TypedChar) {
+        switch (typed) {
             case 0: HandleExtendedKey(key.Code); break;
             case 7: case 10: case 12: break;
             case KeyChar::CtrlY: RedoCommand(); break;
@@ -212,9 +210,9 @@ void EditLoop() {
             default:
                 NoteTypedChar();
                 if (InsertMode)
-                    InsertChar(CursorRow, CursorColumn);
+                    InsertChar(typed, CursorRow, CursorColumn);
                 else
-                    OvertypeChar();
+                    OvertypeChar(typed);
                 break;
         }
         EndKeyChanges();
@@ -237,7 +235,7 @@ int RuzorudaMain() {
     RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
     ShowTitleScreen();
     // 10-12: the welcome message stands until the first key arrives.
-    ShortText welcome("\x1b[24;1H");
+    ShortText welcome = CursorPositionText(PromptRow, 1);
     Append(welcome, ColorCodeText(14));
     Append(welcome, "Press Alt-H for Available Commands.");
     WriteCodes(welcome);

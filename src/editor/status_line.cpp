@@ -26,7 +26,6 @@ const uint8_t CharSetTable[10][10] = {
 
 namespace {
 
-constexpr int StatusRow = 25;
 constexpr uint8_t FrameColor = 0x1B;   // light cyan on blue
 constexpr uint8_t LegendColor = 0x1E;  // yellow on blue
 // Where each key's legend character stands; key 10 is one further because
@@ -105,10 +104,10 @@ void SelectCharSet(int set) {
 
 void TypeSetChar(int set, int key) {
     if (!ValidSet(set) || key < 1 || key > 10) return;
-    TypedChar = CharSetTable[set - 1][key - 1];
+    const uint8_t ch = CharSetTable[set - 1][key - 1];
     // Set characters overtype also in insert mode: a box drawn into a row
     // must not push the rest of the row along.
-    OvertypeChar();
+    OvertypeChar(ch);
 }
 
 }  // namespace ruzoruda

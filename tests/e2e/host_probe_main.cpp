@@ -6,7 +6,7 @@
 #include "editor/canvas.h"
 #include "platform/console.h"
 #include "platform/terminal/terminal_host.h"
-#include "screenfiles/rescue.h"
+#include "editor/commands/rescue.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "editor/edit_loop.h"
 #include "platform/terminal/terminal_host.h"
-#include "screenfiles/rescue.h"
+#include "editor/commands/rescue.h"
 
 extern "C" {
 ssize_t __real_read(int fd, void* buffer, size_t size);

@@ -139,7 +139,7 @@ TEST(EditingRows, DeleteAndUndeleteOnRow24) {
     s.Run();
     EXPECT_EQ(PageText(24), Repeat(79, ' '));
     EXPECT_EQ(PageText(23).substr(0, 3), "R23");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars), 3), "R24");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars[0]), 3), "R24");
     EXPECT_TRUE(PageMatchesScreen());
 
     s.Script().Extended(Scan::AltU);
@@ -246,7 +246,7 @@ TEST(EditingRows, WithoutMemoryForTheBlockMoveNothingMovesButAllIsConsistent) {
     s.Continue();
     EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), all);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars), 3), "R10");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars[0]), 3), "R10");
     EXPECT_TRUE(PageMatchesScreen());
 
     s.Go(1, 7).Script().Extended(Scan::AltI);

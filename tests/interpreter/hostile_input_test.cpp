@@ -43,7 +43,7 @@ struct HostileInput : ::testing::Test {
         ClearCanvas();
         bool ok = PlayScreenFile(file);
         CloseFile(file);
-        CaptureScreen();
+        CaptureScreen(Canvas);
         return ok && ConsoleInvariantsHold();
     }
 };

@@ -52,14 +52,13 @@ struct PngExport : ::testing::Test {
         ConsoleStartup();
         InterpreterStartup();
         MusicStartup();
-        std::memset(Canvas.Chars, ' ', sizeof Canvas.Chars);
-        std::memset(Canvas.Colors, 15, sizeof Canvas.Colors);
+        Canvas = MakePage(PageRows, PageColumns);
     }
 
     static Picture Render(int width, bool ice) {
         std::string png, error;
         Picture picture;
-        EXPECT_TRUE(PageAsPng(PngOptions{width, ice}, png, error)) << error;
+        EXPECT_TRUE(PageAsPng(Canvas, PngOptions{width, ice}, png, error)) << error;
         EXPECT_TRUE(Decode(png.data(), png.size(), picture));
         return picture;
     }
@@ -126,7 +125,7 @@ void PngExport::ExpectTheRenderersPicture(const std::vector<std::string>& paths)
         ResetFile(file);
         ASSERT_EQ(LastIoResult(), 0);
         ASSERT_TRUE(HasUnixLineEnds(file));
-        ASSERT_TRUE(PlayFileIntoPage(file));
+        ASSERT_TRUE(PlayFileIntoPage(file, Canvas, PageSauce));
         CloseFile(file);
         Picture ours = Render(8, false);
 

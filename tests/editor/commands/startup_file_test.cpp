@@ -4,7 +4,7 @@
 
 #include "editor/canvas.h"
 #include "picker/picker_session.h"
-#include "screenfiles/load.h"
+#include "editor/commands/load.h"
 
 namespace ruzoruda::testing {
 namespace {

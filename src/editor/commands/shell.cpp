@@ -1,4 +1,4 @@
-#include "screenfiles/shell.h"
+#include "editor/commands/shell.h"
 
 #include <cstring>
 #include <string>

@@ -13,7 +13,7 @@
 #include "platform/dos.h"
 #include "platform/pc_keys.h"
 #include "screenfiles/color_codes.h"
-#include "screenfiles/rescue.h"
+#include "editor/commands/rescue.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {

@@ -16,7 +16,7 @@
 #include "editor/editor_session.h"
 #include "platform/dos.h"
 #include "platform/dos_run.h"
-#include "screenfiles/shell.h"
+#include "editor/commands/shell.h"
 #include "toolkit/pages.h"
 
 namespace ruzoruda::testing {
