@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/startup.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
 #include "screenfiles/writer.h"
@@ -54,7 +55,7 @@ const std::vector<Page>& CorpusPages() {
         static QuietHost host;
         for (const std::string& screen : CorpusScreens()) {
             ResetMachine(host);
-            InterpreterStartup();
+            InterpreterLayerStartup();
             WriteCodes("\x1b[0m\x1b[2J");
             for (char b : WithoutBellsOrMusic(screen)) InterpretByte(static_cast<uint8_t>(b));
             Canvas = MakePage(PageRows, PageColumns);

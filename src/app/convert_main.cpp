@@ -20,6 +20,7 @@
 
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
@@ -189,8 +190,7 @@ int SauceTextOption(const char* option, const char* value, size_t size, std::opt
 void StartMachine(ConvertHost& host) {
     PowerOnMachine(host);
     ConsoleStartup();
-    MusicStartup();
-    InterpreterStartup();
+    InterpreterLayerStartup();
 }
 
 // A new empty file in $TMPDIR (else /tmp): its descriptor, or -1.

@@ -10,6 +10,7 @@
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -21,6 +22,7 @@
 #include "toolkit/direct_writes.h"
 #include "toolkit/mouse.h"
 #include "toolkit/pages.h"
+#include "toolkit/startup.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda {
@@ -35,7 +37,7 @@ void ShowPositionField() {
     ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
     Append(text, uint8_t{','});
     Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, 25, 12, 0, text);
+    PutText(2, StatusRow, 12, 0, text);
 }
 
 void EnterKey() {
@@ -75,12 +77,12 @@ void TabKey() {
 
 void ToggleInsertMode() {
     if (!InsertMode) {
-        PutText(18, 25, 14, 0, " Insert ");
+        PutText(18, StatusRow, 14, 0, " Insert ");
         CursorBig();
         InsertMode = true;
     } else {
         InsertMode = false;
-        PutText(18, 25, 14, 0, "Overtype");
+        PutText(18, StatusRow, 14, 0, "Overtype");
         CursorNormal();
     }
 }
@@ -222,13 +224,9 @@ void EditLoop() {
 int RuzorudaMain() {
     // 1-7: the platform and every subsystem's start values.
     ConsoleStartup();
-    InitDirectWrites();
-    MouseStartup();
-    InitWindowToolkit();
-    InitScreenPages();
+    ToolkitStartup();
     PickerStartup();
-    MusicStartup();
-    InterpreterStartup();
+    InterpreterLayerStartup();
     ConsoleAttr = 7;
     // 8-9: the page, then the title screen.
     InitEditorState();

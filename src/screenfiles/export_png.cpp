@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/console.h"
+
 
 #if RUZORUDA_HAVE_ANSILOVE
 #include <ansilove.h>
@@ -18,7 +20,7 @@ namespace ruzoruda {
 namespace {
 
 constexpr const char* RendererLibrary = "libansilove.so.1";
-constexpr int PictureColumns = 80;
+constexpr int PictureColumns = ScreenWidth;
 
 // The renderer's entry points; its header gives the types, dlsym the
 // functions, so that the converter starts without it and its graphics

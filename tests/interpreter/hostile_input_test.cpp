@@ -7,6 +7,7 @@
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/startup.h"
 #include "interpreter/music.h"
 #include "platform/console.h"
 #include "screenfiles/play_file.h"
@@ -23,8 +24,7 @@ struct HostileInput : ::testing::Test {
         host.LogTones = false;
         testing::ResetMachine(host);
         ConsoleStartup();
-        MusicStartup();
-        InterpreterStartup();
+        InterpreterLayerStartup();
     }
 
     // Writes `repeat` copies of chunk (plus a tail) and plays the file.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "interpreter/interpreter.h"
+#include "interpreter/startup.h"
 #include "interpreter/music.h"
 #include "platform/console.h"
 #include "support/program_runner.h"
@@ -22,8 +23,7 @@ struct InterpreterTest : ::testing::Test {
         testing::ResetMachine(host);
         host.ToneLog.clear();
         ConsoleStartup();
-        InterpreterStartup();
-        MusicStartup();
+        InterpreterLayerStartup();
         ConsoleAttr = 7;
     }
 

@@ -13,6 +13,7 @@
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/startup.h"
 #include "interpreter/music.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -50,8 +51,7 @@ struct PngExport : ::testing::Test {
     void SetUp() override {
         testing::ResetMachine(host);
         ConsoleStartup();
-        InterpreterStartup();
-        MusicStartup();
+        InterpreterLayerStartup();
         Canvas = MakePage(PageRows, PageColumns);
     }
 

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/memory_pool.h"
 #include "support/program_runner.h"
+#include "toolkit/startup.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
 #include "toolkit/windows.h"
@@ -44,9 +45,7 @@ inline void StartToolkit(ScriptedHost& host, size_t pool_size = DefaultPoolSize,
     testing::ResetMachine(host, pool_size);
     FillPattern();
     ConsoleStartup();
-    InitDirectWrites();
-    InitWindowToolkit();
-    InitScreenPages();
+    ToolkitStartup();
 }
 
 struct ToolkitTest : ::testing::Test {

@@ -147,7 +147,7 @@ ShortText ChooseFileToLoad() {
     ShortText prompt = RepeatChar(10, ' ');
     Append(prompt, "Select the file to load, or ESC to return to drawing screen");
     Append(prompt, RepeatChar(11, ' '));
-    PutText(1, 25, 14, 1, prompt);
+    PutText(1, StatusRow, 14, 1, prompt);
     int16_t pick_code = 0;
     ShortText chosen = PickFile("*.*", pick_code);
     DiscardPastedKeys();
