@@ -56,8 +56,25 @@ bool OpenRowAt(int row) {
     return true;
 }
 
-void FinishRowOperation() {
+// Whether screen row row shows page row row: the same characters, and the
+// same colours but where a blank on black hides its foreground.
+bool ScreenShowsPageRow(int row) {
+    for (int column = 1; column <= LastColumn(); ++column) {
+        const Cell& cell = ScreenCells[row - 1][column - 1];
+        const uint8_t ch = CharAt(row, column), color = ColorAt(row, column);
+        if (cell.Char != ch) return false;
+        if (cell.Attr != color && !(ch == ' ' && cell.Attr < 16 && color < 16)) return false;
+    }
+    return true;
+}
+
+// The page is what counts: a row the screen moved as the page did shows it
+// already, but one whose screen cells were changed behind the page's back
+// (a stray code, a direct write) is drawn again from the page.
+void FinishRowOperation(int first_row) {
     NormalizeBlanks();
+    for (int row = first_row; row <= LastRow(); ++row)
+        if (!ScreenShowsPageRow(row)) RepaintPageRow(row, 1);
     ShowModeCursor();
     ScreenChanged = true;
 }
@@ -143,7 +160,7 @@ void DeleteCurrentLine(int row) {
         for (int to = row; to < LastRow(); ++to) CopyPageRow(to + 1, to);
         BlankPageRowChars(LastRow());
     }
-    FinishRowOperation();
+    FinishRowOperation(row);
 }
 
 void UndeleteLine(int row) {
@@ -156,7 +173,7 @@ void UndeleteLine(int row) {
         ColorAt(row, column) = LineBuffer.Colors[0][column - 1];
         DrawCell(ColorAt(row, column), CharAt(row, column));
     }
-    FinishRowOperation();
+    FinishRowOperation(row);
 }
 
 void InsertBlankLine(int row) {
@@ -166,7 +183,7 @@ void InsertBlankLine(int row) {
     else
         EraseLastRow();
     WriteCodes(CursorPositionText(row, 1));
-    FinishRowOperation();
+    FinishRowOperation(row);
 }
 
 }  // namespace ruzoruda

@@ -232,6 +232,37 @@ TEST(EditingRows, BlankRowKeepsABackgroundButNormalisesBlackBlanks) {
     EXPECT_TRUE(PageMatchesScreen());
 }
 
+// The page is the drawing: screen cells changed behind its back (a direct
+// write over rows 5 and 15) are not taken into the page by a row operation,
+// and the rows it moves show the page again.
+TEST(EditingRows, ARowOperationKeepsThePageWhateverTheScreenShows) {
+    for (uint8_t scan : {Scan::AltY, Scan::AltU, Scan::AltI}) {
+        SCOPED_TRACE(int(scan));
+        EditorSession s;
+        LabelEveryRow(s);
+        s.Run();
+        const std::vector<std::string> before = Labels();
+        for (int column = 1; column <= 3; ++column) {
+            ScreenCells[4][column - 1] = Cell{'#', 0x4E};
+            ScreenCells[14][column - 1] = Cell{'#', 0x4E};
+        }
+        s.Go(1, 10).Script().Extended(scan);
+        s.Continue();
+        std::vector<std::string> expected = before;
+        if (scan == Scan::AltY) {
+            expected.erase(expected.begin() + 9);
+            expected.push_back("");
+        } else {
+            expected.insert(expected.begin() + 9, "");
+            expected.pop_back();
+        }
+        EXPECT_EQ(Labels(), expected);
+        // Rows from 10 down are the page's; row 5, above, was not touched.
+        for (int row = 10; row <= PageRows; ++row) EXPECT_NE(ScreenText(row, 1, 3), "###") << row;
+        EXPECT_EQ(ScreenText(5, 1, 3), "###");
+    }
+}
+
 // Without memory for the block copy the screen stays as it was; the row
 // operations carry on and read it back, so page and screen still agree.
 TEST(EditingRows, WithoutMemoryForTheBlockMoveNothingMovesButAllIsConsistent) {
