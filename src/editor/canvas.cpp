@@ -4,12 +4,12 @@
 #include "editor/edit_loop.h"
 #include "editor/undo.h"
 
+#include "editor/commands/shell.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/sauce.h"
-#include "editor/commands/shell.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda {
@@ -23,7 +23,6 @@ uint8_t CurrentColor = 15;
 bool InsertMode = false;
 int16_t ActiveCharSet = 1;
 bool ScreenChanged = false;
-
 
 ShortText CursorPositionText(int row, int column) {
     ShortText text("\x1b[");
@@ -114,7 +113,8 @@ void NormalizeBlanks() { NormalizeBlanks(Canvas); }
 void RepaintPromptRow() {
     CursorOff();
     WriteCodes(CursorPositionText(PromptRow, 1));
-    for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(PromptRow, column), CharAt(PromptRow, column));
+    for (int column = 1; column <= LastColumn(); ++column)
+        DrawCell(ColorAt(PromptRow, column), CharAt(PromptRow, column));
     PlaceCursor();
     ShowModeCursor();
 }

@@ -15,7 +15,6 @@ namespace ruzoruda {
 
 namespace {
 
-
 // One step: where its bytes stand in the store, the cursor before and after
 // it, and whether the page after it differs from the one in the file.
 //

@@ -8,7 +8,6 @@
 
 #include "platform/console.h"
 
-
 #if RUZORUDA_HAVE_ANSILOVE
 #include <ansilove.h>
 #endif

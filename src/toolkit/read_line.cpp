@@ -14,9 +14,17 @@ namespace {
 // after a 0.
 bool RefusedInName(uint8_t key, bool after_zero) {
     switch (key) {
-        case '=': case ',': case '?': case ';': case '[': case ']':
-        case '"': case '*': case '+': case '>': case '<':
-            return true;
+        case '=':
+        case ',':
+        case '?':
+        case ';':
+        case '[':
+        case ']':
+        case '"':
+        case '*':
+        case '+':
+        case '>':
+        case '<': return true;
         default:
             if (key >= 132) return after_zero || !TypableNameChar(key);
             return key <= 32;

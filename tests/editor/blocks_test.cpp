@@ -51,8 +51,8 @@ struct Expected {
                     Canvas.Colors[row][column] != Cells.Colors[row][column])
                     return ::testing::AssertionFailure()
                            << "cell (" << column + 1 << ", " << row + 1 << "): " << int(Canvas.Chars[row][column])
-                           << "/" << int(Canvas.Colors[row][column]) << ", expected "
-                           << int(Cells.Chars[row][column]) << "/" << int(Cells.Colors[row][column]);
+                           << "/" << int(Canvas.Colors[row][column]) << ", expected " << int(Cells.Chars[row][column])
+                           << "/" << int(Cells.Colors[row][column]);
         return PageMatchesScreen();
     }
     void Set(const PageRect& r, const uint8_t* ch, const uint8_t* color) {

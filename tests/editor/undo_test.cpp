@@ -40,8 +40,7 @@ struct State {
                        << "cell (" << column + 1 << ", " << row + 1 << "): " << int(Canvas.Chars[row][column]) << "/"
                        << int(Canvas.Colors[row][column]) << ", expected " << int(s.Page.Chars[row][column]) << "/"
                        << int(s.Page.Colors[row][column]);
-    if (!(LineBuffer == s.Line))
-        return ::testing::AssertionFailure() << "line buffer differs";
+    if (!(LineBuffer == s.Line)) return ::testing::AssertionFailure() << "line buffer differs";
     if (check_cursor && (CursorRow != s.Row || CursorColumn != s.Column))
         return ::testing::AssertionFailure() << "cursor (" << CursorColumn << ", " << CursorRow << "), expected ("
                                              << s.Column << ", " << s.Row << ")";

@@ -7,8 +7,8 @@
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/startup.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "screenfiles/play_file.h"
 #include "support/program_runner.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "interpreter/interpreter.h"
-#include "interpreter/startup.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "support/program_runner.h"
 

@@ -13,8 +13,8 @@
 
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/startup.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/scripted_host.h"

@@ -10,9 +10,9 @@
 #include "platform/console.h"
 #include "platform/memory_pool.h"
 #include "support/program_runner.h"
-#include "toolkit/startup.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
+#include "toolkit/startup.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda::toolkit_test {

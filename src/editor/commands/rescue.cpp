@@ -11,9 +11,9 @@
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/commands/load.h"
 #include "platform/dos.h"
 #include "screenfiles/color_codes.h"
-#include "editor/commands/load.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 

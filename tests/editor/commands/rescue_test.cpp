@@ -11,10 +11,10 @@
 #include <set>
 
 #include "editor/canvas.h"
+#include "editor/commands/rescue.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "screenfiles/play_file.h"
-#include "editor/commands/rescue.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {
