@@ -1,5 +1,7 @@
 #include "editor/edit_loop.h"
 
+#include <algorithm>
+
 #include "editor/blocks.h"
 #include "editor/canvas.h"
 #include "editor/color_dialog.h"
@@ -33,18 +35,35 @@ extern const char ExitBanner[] =
 
 namespace {
 
+// "(rr,cc)"; on a page of more than 99 rows the row takes four digits and
+// the brackets' places: "rrrr,cc".
 void ShowPositionField() {
-    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
+    const bool tall = LastRow() > 99;
+    ShortText text = RightJustify(DecimalText(CursorRow), tall ? 4 : 2, ' ');
     Append(text, uint8_t{','});
     Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, StatusRow, 12, 0, text);
+    if (tall) Append(text, uint8_t{' '});
+    PutText(tall ? 1 : 2, StatusRow, 12, 0, text);
+}
+
+// A screen away, up (-1) or down (1): the cursor and the view move
+// together, the cursor stopping at the page's first and last row.
+void PageKey(int direction) {
+    const int rows = direction * ViewRows;
+    const int row = std::clamp(CursorRow + rows, 1, LastRow());
+    ShowViewFrom(ViewTop + rows);
+    CursorRow = static_cast<int16_t>(row);
 }
 
 void EnterKey() {
     if (CursorRow < LastRow()) {
         ++CursorRow;
         CursorColumn = 1;
-        WriteCodes("\r\n");
+        // Past the view's last row the view follows.
+        if (RowShown(CursorRow))
+            WriteCodes("\r\n");
+        else
+            PlaceCursor();
     } else {
         Beep();
     }
@@ -144,7 +163,7 @@ void HandleExtendedKey(uint8_t scan) {
             else
                 Beep();
             break;
-        case PgUp: CursorRow = 1; break;
+        case PgUp: PageKey(-1); break;
         case Left:
             if (CursorColumn != 1) {
                 --CursorColumn;
@@ -172,7 +191,9 @@ void HandleExtendedKey(uint8_t scan) {
             else
                 Beep();
             break;
-        case PgDn: CursorRow = LastRow(); break;
+        case PgDn: PageKey(1); break;
+        case CtrlHome: CursorRow = 1; break;
+        case CtrlEnd: CursorRow = static_cast<int16_t>(LastRow()); break;
         case Ins: ToggleInsertMode(); break;
         case Del: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
         default:

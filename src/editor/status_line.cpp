@@ -61,6 +61,18 @@ void ShowCharSetLegend(int set) {
     }
 }
 
+void ShowPageSize() {
+    // A new page's size goes without saying: its place is left as it is,
+    // blanked only where a size stood.
+    static bool shown = false;
+    const bool standard = LastRow() == PageRows && LastColumn() == PageColumns;
+    if (standard && !shown) return;
+    ShortText text = standard ? ShortText() : PageSizeText();
+    while (text.Length < 7) Append(text, uint8_t{' '});
+    PutText(26, StatusRow, 7, 0, text);
+    shown = !standard;
+}
+
 void PaintStatusLine() {
     ShortText text = CursorPositionText(StatusRow, 1);
     Append(text, ColorCodeText(12));
@@ -69,6 +81,7 @@ void PaintStatusLine() {
 
     ShowColorNumber(CurrentColor);
     PutText(18, StatusRow, 14, 0, InsertMode ? " Insert " : "Overtype");
+    ShowPageSize();
 
     text = CursorPositionText(StatusRow, 33);
     Append(text, ColorCodeText(15));

@@ -12,6 +12,8 @@ extern const uint8_t CharSetTable[10][10];
 uint8_t CharSetLegend(int set, int key);
 
 void PaintStatusLine();
+// The page's size at columns 26-32, when it is not a new page's.
+void ShowPageSize();
 void ShowColorNumber(uint8_t colour);
 void ShowCharSetLegend(int set);
 void SelectCharSet(int set);
