@@ -10,6 +10,7 @@
 
 #include "editor/commands/load.h"
 #include "editor/commands/rescue.h"
+#include "editor/commands/size.h"
 #include "editor/edit_loop.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
@@ -17,7 +18,8 @@
 namespace ruzoruda {
 namespace {
 
-constexpr const char* UsageLine = "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [FILE]";
+constexpr const char* UsageLine =
+    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--size=COLSxROWS] [FILE]";
 
 constexpr const char* HelpText =
     "Usage: ruzoruda [OPTION]... [FILE]\n"
@@ -29,6 +31,7 @@ constexpr const char* HelpText =
     "\n"
     "  --charset=cp437|utf8  what the terminal is sent: the raw CP437 bytes, or\n"
     "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET)\n"
+    "  --size=COLSxROWS      a new page of 79 or 80 columns and 24 to 9999 rows\n"
     "  -h, --help            shows this text\n"
     "  -V, --version         shows the version\n"
     "\n"
@@ -60,11 +63,12 @@ std::string VersionText() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256 };
+    enum { CharsetOption = 256, SizeOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"charset", required_argument, nullptr, CharsetOption},
+        {"size", required_argument, nullptr, SizeOption},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // the messages are ours, one line and the usage
@@ -80,6 +84,10 @@ int Main(int argc, char** argv) {
                 if (std::strcmp(optarg, "cp437") != 0 && std::strcmp(optarg, "utf8") != 0)
                     return Usage("--charset must be cp437 or utf8, not", optarg);
                 charset = optarg;
+                break;
+            case SizeOption:
+                if (!ParsePageSize(optarg, StartupPageColumns, StartupPageRows))
+                    return Usage("--size must be COLSxROWS, 79 or 80 columns and 24 to 9999 rows, not", optarg);
                 break;
             case ':': return Usage("a value is missing after", argv[optind - 1]);
             default:

@@ -99,6 +99,17 @@ void ShowViewFrom(int top) {
     ShowModeCursor();
 }
 
+void RedrawView() {
+    CursorOff();
+    for (int row = ViewTop; row <= ViewBottom(); ++row) {
+        ShortText erase = ColorCodeText(BlankColor);
+        Append(erase, ErasedRowText(ScreenRowOf(row)));
+        WriteCodes(erase);
+        for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+    }
+    ShowModeCursor();
+}
+
 void FollowCursor() {
     if (CursorRow < ViewTop)
         ShowViewFrom(CursorRow);

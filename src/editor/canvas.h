@@ -49,6 +49,9 @@ void ShowViewFrom(int top);
 // the cursor keeps its page row when that is still shown, else it goes to
 // the view's edge. The mouse wheel's scroll.
 void ScrollView(int rows);
+// Every row of the view drawn again, the column past a narrower page
+// blanked with it.
+void RedrawView();
 // The view moved, when needed, so that it shows the cursor's row.
 void FollowCursor();
 // ESC [ screen row ; screen column H of a page cell (a column past the

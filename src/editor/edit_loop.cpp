@@ -8,6 +8,7 @@
 #include "editor/commands/load.h"
 #include "editor/commands/save.h"
 #include "editor/commands/shell.h"
+#include "editor/commands/size.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
 #include "editor/status_line.h"
@@ -155,6 +156,7 @@ void HandleExtendedKey(uint8_t scan) {
         case AltC: ClearCommand(); break;
         case AltB: InsertControlCode(); break;
         case AltM: MarkBlockCommand(); break;
+        case AltG: SizeCommand(); break;
         case AltP: PasteBlockCommand(); break;
         case Home: CursorColumn = 1; break;
         case Up:
@@ -251,6 +253,7 @@ int RuzorudaMain() {
     ConsoleAttr = 7;
     // 8-9: the page, then the title screen.
     InitEditorState();
+    if (StartupPageRows) ResizePage(StartupPageRows, StartupPageColumns);
     RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
     ShowTitleScreen();
     // 10-12: the welcome message stands until the first key arrives.
