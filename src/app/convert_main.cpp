@@ -361,6 +361,8 @@ std::string PageAsJson(const Converted& converted) {
     PrintPlane(out, converted.Picture, converted.Picture.Chars);
     out += ",\n\"attrs\": ";
     PrintPlane(out, converted.Picture, converted.Picture.Colors);
+    out += ",\n\"rows\": " + std::to_string(converted.Picture.Rows);
+    out += ", \"columns\": " + std::to_string(converted.Picture.Columns);
     if (converted.Sauce) {
         out += ",\n\"sauce\": ";
         PrintSauce(out, *converted.Sauce);
@@ -423,7 +425,8 @@ bool WriteScreen(Format format, const Converted& converted, const std::string& o
 }
 
 // Whether out_name already names the file that name does, by whatever path
-// or link: the page is 24 rows, so writing it there would cut the screen.
+// or link: a screen written over the file it is being read from would be
+// lost if anything went wrong on the way.
 bool IsTheSameFile(const std::string& name, const std::string& out_name) {
     if (name == "-" || out_name == "-") return false;
     struct stat in, out;

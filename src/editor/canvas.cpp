@@ -110,6 +110,26 @@ void RedrawView() {
     ShowModeCursor();
 }
 
+// Whether the screen shows page row row: the same characters, and the
+// same colours but where a blank on black hides its foreground.
+bool ScreenShowsPageRow(int row) {
+    for (int column = 1; column <= LastColumn(); ++column) {
+        const Cell& cell = ScreenCells[ScreenRowOf(row) - 1][column - 1];
+        const uint8_t ch = CharAt(row, column), color = ColorAt(row, column);
+        if (cell.Char != ch) return false;
+        if (cell.Attr != color && !(ch == ' ' && cell.Attr < 16 && color < 16)) return false;
+    }
+    return true;
+}
+
+void MendView(int first_row) {
+    for (int row = std::max(first_row, ViewTop); row <= ViewBottom(); ++row)
+        if (!ScreenShowsPageRow(row)) {
+            WriteCodes(PageCursorText(row, 1));
+            for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+        }
+}
+
 void FollowCursor() {
     if (CursorRow < ViewTop)
         ShowViewFrom(CursorRow);

@@ -31,10 +31,6 @@ inline uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][col
 inline int LastRow() { return Canvas.Rows; }
 inline int LastColumn() { return Canvas.Columns; }
 inline int PastLastColumn() { return Canvas.Columns + 1; }
-// The sizes a page may have.
-constexpr int MinPageRows = StandardPageRows, MaxPageRows = 9999;
-constexpr int MinPageColumns = StandardPageColumns, MaxPageColumns = ScreenWidth;
-
 // The view: screen rows 1 to ViewRows show page rows ViewTop on; the page
 // row under the prompt row is the view's last.
 constexpr int ViewRows = PromptRow;
@@ -52,6 +48,10 @@ void ScrollView(int rows);
 // Every row of the view drawn again, the column past a narrower page
 // blanked with it.
 void RedrawView();
+// The rows of the view from page row first_row on that the screen does not
+// show as the page has them (changed behind the page's back, or left by a
+// played file) drawn again from the page. The cursor is not put back.
+void MendView(int first_row = 1);
 // The view moved, when needed, so that it shows the cursor's row.
 void FollowCursor();
 // ESC [ screen row ; screen column H of a page cell (a column past the

@@ -62,25 +62,12 @@ bool OpenRowAt(int row) {
     return true;
 }
 
-// Whether the screen shows page row row: the same characters, and the
-// same colours but where a blank on black hides its foreground.
-bool ScreenShowsPageRow(int row) {
-    for (int column = 1; column <= LastColumn(); ++column) {
-        const Cell& cell = ScreenCells[ScreenRowOf(row) - 1][column - 1];
-        const uint8_t ch = CharAt(row, column), color = ColorAt(row, column);
-        if (cell.Char != ch) return false;
-        if (cell.Attr != color && !(ch == ' ' && cell.Attr < 16 && color < 16)) return false;
-    }
-    return true;
-}
-
 // The page is what counts: a row the screen moved as the page did shows it
 // already, but one whose screen cells were changed behind the page's back
 // (a stray code, a direct write) is drawn again from the page.
 void FinishRowOperation(int first_row) {
     NormalizeBlanks();
-    for (int row = std::max(first_row, ViewTop); row <= ViewBottom(); ++row)
-        if (!ScreenShowsPageRow(row)) RepaintPageRow(row, 1);
+    MendView(first_row);
     ShowModeCursor();
     ScreenChanged = true;
 }

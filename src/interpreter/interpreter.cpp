@@ -171,8 +171,11 @@ void FinalByte(uint8_t b) {
                 MoveCursor(CursorX(), 1);
             return;
         case 'C': {
+            // Forward reaches the window's last column: a picture may draw
+            // in column 80.
+            const int last = WindowRight - WindowLeft + 1;
             int x = CursorX() + n;
-            MoveCursor(x < ColumnLimit() ? x : ColumnLimit(), CursorY());
+            MoveCursor(x < last ? x : last, CursorY());
             return;
         }
         case 'D': {
@@ -524,7 +527,7 @@ struct BlockPlayer {
         if (final == 'C') {
             ConsoleBatch& c = Screen;
             int x = c.X - c.Left + 1 + p[0];
-            if (x > c.Right - 1) x = c.Right - 1;
+            if (x > c.Right - c.Left + 1) x = c.Right - c.Left + 1;
             if (x >= 1 && x <= c.Right - c.Left + 1) c.X = c.Left + x - 1;
             return taken;
         }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace ruzoruda {
 
@@ -65,6 +66,19 @@ void WriteChar(uint8_t ch);
 void SetForeground(int colour);
 void SetBackground(int colour);
 void SetTextMode(uint16_t mode);
+
+// While a file plays into a page: the rows that scroll off the top of the
+// screen, ScreenWidth cells each, oldest first, so that the page can keep
+// them; null at every other time. At most DepartedRowLimit rows are kept;
+// DepartedRowsCut tells that more went.
+struct DepartedRowStore {
+    std::vector<Cell> Cells;
+    int Limit = 0;
+    bool Cut = false;
+};
+extern DepartedRowStore* DepartedRows;
+// Hands the screen row at cells (ScreenWidth of them) to DepartedRows.
+void DepartRow(const Cell* cells);
 
 // The cell writes that WriteChar is made of, for the callers that know what
 // they write (the interpreter's fast paths). Every write to ScreenCells but
@@ -209,6 +223,7 @@ inline void ConsoleBatch::Scroll() {
             return;
         }
     }
+    if (DepartedRows) DepartRow(Rows[0]);
     if (TallBase >= 0 && TallBase < TallSlack)
         ++TallBase;
     else

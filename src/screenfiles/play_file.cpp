@@ -89,6 +89,44 @@ bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, 
 
 bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length); }
 
+namespace {
+
+// The rows of the picture: those that left the screen, then the screen's.
+const Cell* PictureRow(const DepartedRowStore& departed, int row) {
+    const int gone = static_cast<int>(departed.Cells.size() / ScreenWidth);
+    return row < gone ? &departed.Cells[static_cast<size_t>(row) * ScreenWidth] : ScreenCells[row - gone];
+}
+
+bool PlainBlank(const Cell& cell) { return cell.Char == ' ' && cell.Attr < 16; }
+
+// The page a played file leaves: every row down to the last one drawn (at
+// least a new page's), every column, the 80th only when drawn in.
+Page PageOfPicture(const DepartedRowStore& departed) {
+    const int total = static_cast<int>(departed.Cells.size() / ScreenWidth) + ScreenHeight;
+    int rows = 0;
+    bool column_80 = false;
+    for (int row = 0; row < total; ++row) {
+        const Cell* cells = PictureRow(departed, row);
+        for (int column = 0; column < ScreenWidth; ++column)
+            if (!PlainBlank(cells[column])) {
+                rows = row + 1;
+                if (column == ScreenWidth - 1) column_80 = true;
+            }
+    }
+    rows = std::clamp(rows, MinPageRows, MaxPageRows);
+    Page page = MakePage(rows, column_80 ? MaxPageColumns : MinPageColumns);
+    for (int row = 0; row < rows && row < total; ++row) {
+        const Cell* cells = PictureRow(departed, row);
+        for (int column = 0; column < page.Columns; ++column) {
+            page.Chars[row][column] = cells[column].Char;
+            page.Colors[row][column] = cells[column].Attr;
+        }
+    }
+    return page;
+}
+
+}  // namespace
+
 void CaptureScreen(Page& page) {
     const int rows = std::min(page.Rows, ScreenHeight), columns = std::min(page.Columns, ScreenWidth);
     for (int row = 1; row <= rows; ++row)
@@ -99,14 +137,18 @@ void CaptureScreen(Page& page) {
         }
 }
 
-bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
+bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool* rows_cut) {
     FileContent content = ContentOf(file);
     ConsoleAttr = BlankColor;
     SetWindow(1, 1, ScreenWidth, ScreenHeight);
     ClearScreen();
-    page = MakePage(StandardPageRows, StandardPageColumns);
+    DepartedRowStore departed;
+    departed.Limit = MaxPageRows;
+    DepartedRows = &departed;
     bool read_ok = PlayContent(file, content.Length);
-    CaptureScreen(page);
+    DepartedRows = nullptr;
+    page = PageOfPicture(departed);
+    if (rows_cut) *rows_cut = departed.Cut;
     NormalizeBlanks(page);
     sauce = std::move(content.Sauce);
     return read_ok;

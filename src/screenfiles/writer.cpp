@@ -244,10 +244,16 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
     w.Line.AddShortCode(text.data(), text.size());
 }
 
-// Writes the cell at column c; returns the number of cells it covered.
-int AnsiCell(Writer& w, int row, int c) {
+// Writes the cell at column c; returns the number of cells it covered. A
+// literal cell is written as its character even where a cursor move would
+// do.
+int AnsiCell(Writer& w, int row, int c, bool literal) {
     const uint8_t ch = CellChar(*w.P, row, c);
     if (IsPlainBlank(*w.P, row, c) && w.LastBg == w.Table->BlackBackgroundKey) {
+        if (literal) {
+            w.Line.Add(static_cast<char>(ch), true);
+            return 1;
+        }
         const int run = BlankRunLength(*w.P, row, c);
         if (run > 3) {
             std::string move;
@@ -330,10 +336,19 @@ void FlushChunk(Writer& w, bool row_ends) {
     if (w.Out.size() >= OutputBlock) WriteOut(w);
 }
 
-void WriteRow(Writer& w, int row, int last_row) {
+// A row drawn up to the screen's last column needs no line end: a terminal
+// that wraps at once is at the next row already, and one that wraps late
+// goes there with the next character. So that there is one, the row after it
+// begins with a character, never a cursor move or a line end.
+constexpr int FullRowColumns = 80;
+
+// Writes a row; true when it was a full one, without a line end.
+bool WriteRow(Writer& w, int row, int last_row, bool after_full_row) {
     w.Line.Length = 0;
     if (w.Fmt == Format::Avatar) w.Current = 0x80;
     const int last_column = LastUsedColumn(*w.P, w.Fmt, row);
+    const bool full = last_column >= FullRowColumns;
+    if (after_full_row && last_column == 0) w.Line.Add(' ', true);
     int c = 1;
     while (c <= last_column) {
         const uint8_t ch = CellChar(*w.P, row, c);
@@ -342,7 +357,7 @@ void WriteRow(Writer& w, int row, int last_row) {
         int covered = 1;
         switch (w.Fmt) {
             case Format::Ascii: w.Line.Add(static_cast<char>(ch), true); break;
-            case Format::Ansi: covered = AnsiCell(w, row, c); break;
+            case Format::Ansi: covered = AnsiCell(w, row, c, after_full_row && c == 1); break;
             case Format::Avatar: AvatarCell(w, ch); break;
         }
         c += covered;
@@ -369,18 +384,22 @@ void WriteRow(Writer& w, int row, int last_row) {
     }
     w.Line.Length = 0;
 
-    if (!is_last)
-        w.Out += "\r\n";
-    else if (w.Current > 15 && w.Fmt == Format::Ansi)
+    if (!is_last) {
+        if (!full) w.Out += "\r\n";
+    } else if (w.Current > 15 && w.Fmt == Format::Ansi)
         w.Out += "\x1b[0m";
     else if (w.Current > 15 && w.Fmt == Format::Avatar)
         w.Out.append("\x16\x01\x00", 3);
     if (w.Out.size() >= OutputBlock) WriteOut(w);
+    return full;
 }
 
 // The page's SAUCE record after the content, brought up to date: the size
 // and date, and the type and size of the file now written.
-void AppendSauce(Writer& w, const SauceRecord& sauce, int rows) {
+// The record gives the page's size, the width and height a reader of the
+// file sets its screen to: the rows, and 80 columns for a page of 79 as for
+// one of 80 (a page of 79 is drawn for an 80-column screen).
+void AppendSauce(Writer& w, const SauceRecord& sauce) {
     SauceRecord record = sauce;
     record.FileSize = static_cast<uint32_t>(std::min<uint64_t>(w.BytesOut, UINT32_MAX));
     std::string today = SauceToday();
@@ -389,8 +408,8 @@ void AppendSauce(Writer& w, const SauceRecord& sauce, int rows) {
     record.FileType = w.Fmt == Format::Ansi     ? SauceAnsiFile
                       : w.Fmt == Format::Avatar ? SauceAvatarFile
                                                 : SauceAsciiFile;
-    record.TInfo[0] = 80;
-    record.TInfo[1] = static_cast<uint16_t>(rows);
+    record.TInfo[0] = static_cast<uint16_t>(std::max(w.P->Columns, FullRowColumns));
+    record.TInfo[1] = static_cast<uint16_t>(w.P->Rows);
     Send(w, SauceTrailer(record));
 }
 
@@ -509,9 +528,10 @@ WriteResult WriteScreen(const Page& page, const SauceRecord* sauce, SaveFormat f
     w.LastBg = w.Table->BlackBackgroundKey;
     const int last_row = LastUsedRow(page);
     w.Out.reserve(OutputBlock + 512);
-    for (int row = 1; row <= last_row; ++row) WriteRow(w, row, last_row);
+    bool after_full_row = false;
+    for (int row = 1; row <= last_row; ++row) after_full_row = WriteRow(w, row, last_row, after_full_row);
     WriteOut(w);
-    if (sauce) AppendSauce(w, *sauce, last_row);
+    if (sauce) AppendSauce(w, *sauce);
     if (!out.File) return WriteResult::Written;
     // A file the writer gave up on must not replace what stood under the name.
     if (out.File->WriteError) {

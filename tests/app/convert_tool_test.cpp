@@ -44,9 +44,14 @@ ToolRun RunConverter(const std::string& arguments, std::string* errors = nullptr
 
 // The JSON of the page without its "sauce" object (which closes it when
 // there is one), and that object.
-std::string PlanesPart(const std::string& json, std::string* sauce = nullptr) {
+std::string PlanesPart(const std::string& json, std::string* sauce = nullptr, int* rows = nullptr,
+                       int* columns = nullptr) {
     size_t at = json.find(",\n\"sauce\": ");
     if (sauce) *sauce = at == std::string::npos ? "" : json.substr(at + 11, json.size() - at - 11 - 2);
+    size_t size_at = json.find(",\n\"rows\": ");
+    if (size_at != std::string::npos && rows && columns)
+        std::sscanf(json.c_str() + size_at, ",\n\"rows\": %d, \"columns\": %d", rows, columns);
+    if (size_at != std::string::npos) at = size_at;
     return at == std::string::npos ? json : json.substr(0, at) + "}\n";
 }
 
@@ -96,24 +101,29 @@ struct ConvertTool : ::testing::Test {
     }
 };
 
-void ExpectPlanesOf24By79(const std::vector<std::string>& files) {
+// The planes are the page's size, which "rows" and "columns" give: at least
+// 24 rows, 79 or 80 columns.
+void ExpectPlanesOfThePage(const std::vector<std::string>& files) {
     for (const auto& path : files) {
         ToolRun run = RunConverter("--to json '" + path + "'");
         ASSERT_EQ(run.Status, 0) << path;
         Planes planes;
-        ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out), planes)) << path;
+        int rows = 0, columns = 0;
+        ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out, nullptr, &rows, &columns), planes)) << path;
         ASSERT_EQ(planes.Names, (std::vector<std::string>{"chars", "attrs"})) << path;
+        ASSERT_GE(rows, 24) << path;
+        ASSERT_TRUE(columns == 79 || columns == 80) << path;
         for (const auto& plane : planes.Rows) {
-            ASSERT_EQ(plane.size(), 24u) << path;
+            ASSERT_EQ(plane.size(), static_cast<size_t>(rows)) << path;
             for (const auto& row : plane) {
-                ASSERT_EQ(row.size(), 79u) << path;
+                ASSERT_EQ(row.size(), static_cast<size_t>(columns)) << path;
                 for (int v : row) ASSERT_TRUE(v >= 0 && v <= 255) << path;
             }
         }
         // Something was drawn, and blanks on black were given colour 15.
         bool drawn = false;
-        for (int r = 0; r < 24; ++r)
-            for (int c = 0; c < 79; ++c) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
                 int ch = planes.Rows[0][r][c], attr = planes.Rows[1][r][c];
                 if (ch != ' ') drawn = true;
                 if (ch == ' ' && attr < 16) {
@@ -124,15 +134,15 @@ void ExpectPlanesOf24By79(const std::vector<std::string>& files) {
     }
 }
 
-TEST_F(ConvertTool, ScreensBecome24By79Planes) {
+TEST_F(ConvertTool, ScreensBecomePlanesOfThePage) {
     auto files = testing::FixtureScreens();
     ASSERT_FALSE(files.empty());
-    ExpectPlanesOf24By79(files);
+    ExpectPlanesOfThePage(files);
 }
 
-TEST_F(ConvertTool, CorpusScreensBecome24By79Planes) {
+TEST_F(ConvertTool, CorpusScreensBecomePlanesOfThePage) {
     RUZORUDA_CORPUS_OR_SKIP(files);
-    ExpectPlanesOf24By79(files);
+    ExpectPlanesOfThePage(files);
 }
 
 TEST_F(ConvertTool, PlaysLikeTheLoader) {
@@ -141,7 +151,7 @@ TEST_F(ConvertTool, PlaysLikeTheLoader) {
     ToolRun run = RunConverter("--to json T.ANS");
     ASSERT_EQ(run.Status, 0);
     Planes planes;
-    ASSERT_TRUE(ParsePlanes(run.Out, planes));
+    ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out), planes));
     EXPECT_EQ(planes.Rows[0][0][0], 'H');
     EXPECT_EQ(planes.Rows[0][0][1], 'i');
     EXPECT_EQ(planes.Rows[0][0][2], ' ');

@@ -104,10 +104,14 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     ReplacedPage = Canvas;
     Replacing = true;
     LetKeyEndSound(true);
-    bool complete = PlayFileIntoPage(file, Canvas, PageSauce);
+    bool rows_cut = false;
+    bool complete = PlayFileIntoPage(file, Canvas, PageSauce, &rows_cut);
     LetKeyEndSound(false);
     CloseFile(file);
     HostTitleFile(path);
+    // The screen shows the file's last screen; the view is the page's top.
+    ViewTop = 1;
+    MendView();
     PaintStatusLine();
     ScreenChanged = false;
     Replacing = false;
@@ -119,6 +123,7 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     // What was read before the failure stays as the page; the user is told
     // the picture may be incomplete.
     if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+    if (rows_cut) ShowMessage("The file has more than 9999 rows: the first 9999 are loaded", 700);
     return true;
 }
 

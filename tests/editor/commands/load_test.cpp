@@ -90,10 +90,14 @@ TEST(LoadCommand, LongLinesWrapAndScrolledRowsAreKept) {
     PickerSession s;
     s.LoadByName("big.asc");
     ASSERT_TRUE(s.Run().ScriptRanOut);
-    // 32 rows were written on 25: the first 7 scrolled away, and the last
-    // one, on row 25, is not part of the page.
-    EXPECT_EQ(PageText(1).substr(0, 7), "line 6 ");
-    EXPECT_EQ(Trimmed(PageText(24)), "line 29");
+    // 32 rows were written on 25: the 7 that scrolled away are kept, and so
+    // is the last one, on row 25; the long line drew in column 80.
+    EXPECT_EQ(LastRow(), 32);
+    EXPECT_EQ(LastColumn(), 80);
+    EXPECT_EQ(Trimmed(PageText(1)), std::string(80, 'w'));
+    EXPECT_EQ(Trimmed(PageText(2)), std::string(20, 'w'));
+    EXPECT_EQ(Trimmed(PageText(8)), "line 6");
+    EXPECT_EQ(Trimmed(PageText(32)), "line 30");
 }
 
 TEST(LoadCommand, BlanksOnBlackBecomeWhite) {
