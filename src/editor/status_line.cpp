@@ -62,7 +62,7 @@ void ShowCharSetLegend(int set) {
     }
 }
 
-void PaintStatusLine() {
+void DrawStatusLine() {
     ShortText text("\x1b[25;1H");
     Append(text, ColorCodeText(12));
     Append(text, "( 1, 1) ");
@@ -84,7 +84,10 @@ void PaintStatusLine() {
     WriteCodes("\x1b[K");
     ShowCharSetLegend(ActiveCharSet);
     WriteCodes("\x1b[1;1H");
+}
 
+void PaintStatusLine() {
+    DrawStatusLine();
     // The key is left for the edit loop to read.
     while (!KeyWaiting()) {
     }

@@ -1,10 +1,14 @@
 #include "screenfiles/load.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include "editor/canvas.h"
+#include "editor/editing.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/music.h"
 #include "picker/dir_list.h"
 #include "picker/picker.h"
 #include "platform/console.h"
@@ -14,9 +18,11 @@
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
+#include "screenfiles/sauce.h"
 #include "screenfiles/save.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
+#include "toolkit/windows.h"
 
 namespace ruzoruda {
 
@@ -26,18 +32,46 @@ constexpr int MaxNameLength = 65;
 constexpr int PickerSlot = 1;
 constexpr uint8_t PromptColor = 14, NameColor = 11, FileColor = 15;
 
-// A message on row 24 in yellow, shown for a while, then the row is the
-// page's again.
-void ShowMessage(const ShortText& text, int ms) {
+// A failure on row 24 in yellow: it stays there until the next key, which
+// the edit loop then takes as usual.
+void HoldMessage(const ShortText& text) {
     WriteCodes(PromptRowText(PromptColor, text.View()));
-    Pause(ms);
-    RepaintPromptRow();
+    PromptRowHeld = true;
 }
 
-void ReportMissing(const ShortText& name) {
-    ShowQuotingMessage(PromptColor, "File ", NameColor, name, " does not exist!");
-    Pause(600);
-    RepaintPromptRow();
+// A file that could not be opened, and why.
+void ReportCannotOpen(const ShortText& name, int error) {
+    std::string why;
+    switch (error) {
+        case 0:
+        case ENOENT:
+        case ENOTDIR: why = " does not exist!"; break;
+        case EISDIR: why = " is a directory, not a file"; break;
+        case ENODEV: why = " is a device or a pipe, not a file"; break;
+        default: why = std::string(" cannot be read: ") + std::strerror(error); break;
+    }
+    ShowQuotingMessage(PromptColor, "File ", NameColor, name, why);
+    PromptRowHeld = true;
+}
+
+// The page from before a load that was stopped, on the whole screen again:
+// its rows, the status line, and on row 24 the word that the file was not
+// loaded.
+void ShowStoppedLoad(const ShortText& name) {
+    CursorOff();
+    for (int row = 1; row <= PageRows; ++row) RepaintPageRow(row, 1);
+    DrawStatusLine();
+    ShowQuotingMessage(PromptColor, "Loading ", NameColor, name, " stopped: the page is as it was");
+    PromptRowHeld = true;
+    PlaceCursor();
+    ShowModeCursor();
+}
+
+// Every key waiting after a stopped load goes: the one that stopped it,
+// and what was typed ahead for the picture that did not come.
+void DropWaitingKeys() {
+    DiscardPastedKeys();
+    while (!KeyBufferEmpty()) PopKey();
 }
 
 // The picker over a cleared screen. The screen is kept in the picker's page
@@ -49,7 +83,7 @@ ShortText PickWithScreenSaved() {
     if (!PageSlot[PickerSlot]) {
         // Without the copy the cleared screen could not be put back over
         // the drawing; the user can still type the name.
-        ShowMessage("Not enough memory for the file list: type the file name", 700);
+        HoldMessage("Not enough memory for the file list: type the file name");
         return {};
     }
     uint8_t remembered = ConsoleAttr;
@@ -90,33 +124,50 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
         // The page is untouched, so the screen must show it again before
         // anything reads the screen back into the page.
         if (picked) PutBackScreen();
-        ReportMissing(shown);
+        ReportCannotOpen(shown, file.OpenError);
         return false;
     }
     if (picked) DropSavedScreen();
-    RememberLoadedFile(file);
 
-    NotePageCommand();
     // Until the load is done, the drawing it replaces is the page that
     // counts: an ending signal meanwhile (a hang-up while music plays, a
-    // read that waits) rescues that one.
+    // read that waits) rescues that one, and a key pressed meanwhile
+    // brings it back.
     ReplacedPage = Canvas;
+    std::optional<SauceRecord> replaced_sauce = PageSauce;
     Replacing = true;
-    LetKeyEndSound(true);
-    bool complete = PlayFileIntoPage(file);
-    LetKeyEndSound(false);
+    PlayEnd end = PlayFileIntoPageUntilKey(file);
+    // An ending signal that cut the reading short is acted on now, while
+    // the drawing is still the page to rescue.
+    TakeInput();
+    if (end == PlayEnd::StoppedByKey) {
+        CloseFile(file);
+        Canvas = ReplacedPage;
+        PageSauce = std::move(replaced_sauce);
+        Replacing = false;
+        DropWaitingKeys();
+        ShowStoppedLoad(shown);
+        return false;
+    }
+    NotePageCommand();
+    RememberLoadedFile(file);
     CloseFile(file);
     HostTitleFile(path);
-    PaintStatusLine();
     ScreenChanged = false;
     Replacing = false;
     NotePageSaved();
     CursorColumn = 1;
     CursorRow = 1;
-    WriteCodes("\x1b[1;1H");
     // What was read before the failure stays as the page; the user is told
-    // the picture may be incomplete.
-    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+    // the picture may be incomplete, until the next key.
+    if (end == PlayEnd::ReadFailed) {
+        DrawStatusLine();
+        HoldMessage("Error: read failed, the screen is loaded up to that point");
+        WriteCodes("\x1b[1;1H");
+        return true;
+    }
+    PaintStatusLine();
+    WriteCodes("\x1b[1;1H");
     return true;
 }
 

@@ -130,13 +130,13 @@ void AddToRow(RowMessage& message, uint8_t colour, std::string_view text) {
     message.Shown += static_cast<int>(text.size());
 }
 
-// An error on row 24 with the beep, for a while, as the writer shows its own.
+// An error on row 24 with the beep; it stays until the next key, as the
+// save's result does.
 void ShowNameError(const char* text) {
     Pause(200);
     WriteCodes("\x07");
     WriteCodes(PromptRowText(TextColor, text));
-    Pause(700);
-    RepaintPromptRow();
+    PromptRowHeld = true;
 }
 
 void AddKeyLetter(ShortText& text, const char* letter, const char* rest) {

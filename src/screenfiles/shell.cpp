@@ -86,8 +86,8 @@ void ShellCommand() {
         why += std::strerror(error);
         ShowQuotingMessage(14, "Shell ", 11, ShortText(shell), why);
         Beep();
-        Pause(1500);
-        RepaintPromptRow();
+        // It stays until the next key, which the edit loop takes as usual.
+        PromptRowHeld = true;
     }
 }
 
