@@ -22,8 +22,9 @@ constexpr int Sub = 26;
 
 // The file's SAUCE record, read once, and the length of the bytes before
 // its trailer (the record and its comment block), which are never part of
-// the picture even when no SUB comes before them: the whole file when it
-// has no record.
+// the picture: the whole file when it has no record. A record with no SUB
+// before it is one only when ReadSauce takes it for one; else its bytes
+// are the picture's and play.
 struct FileContent {
     std::optional<SauceRecord> Sauce;
     uint64_t Length = UINT64_MAX;

@@ -9,7 +9,8 @@
 namespace ruzoruda {
 
 // Plays an open file through InterpretByte until a SUB outside a sequence,
-// its SAUCE trailer (which may follow the content without a SUB) or the end
+// its SAUCE trailer (which may follow the content without a SUB, see
+// ReadSauce) or the end
 // of the file. False when reading failed part-way. A file whose first line
 // end is a lone LF plays with LineFeedReturns on (LineEndsOpen).
 bool PlayScreenFile(TextFile& file);
