@@ -146,6 +146,11 @@ TEST(LoadCommand, EscInThePickerLeavesEverythingAsItWas) {
     EXPECT_TRUE(ScreenChanged);
     EXPECT_EQ(CursorColumn, 6);
     EXPECT_EQ(ScreenText(25, 1, 8), "( 1, 6) ");
+    // Row 24 is the page's again, cell for cell, colours included.
+    for (int column = 1; column <= 79; ++column) {
+        EXPECT_EQ(ScreenCells[23][column - 1].Char, Canvas.Chars[23][column - 1]) << column;
+        EXPECT_EQ(ScreenCells[23][column - 1].Attr, Canvas.Colors[23][column - 1]) << column;
+    }
 }
 
 TEST(LoadCommand, AfterALoadQuittingAsksTheQuitQuestion) {

@@ -1,5 +1,6 @@
-// Loads that would take minutes or never end, stopped with a key: the real
-// program in a pseudo-terminal.
+// Alt-L in the real program in a pseudo-terminal: loads that would take
+// minutes or never end, stopped with a key, and the page's row 24 given
+// back after the picker.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,6 +43,25 @@ TEST_F(LoadStop, EscEndsALoadThatWouldNotEndSoonAndTheDrawingStays) {
     ASSERT_TRUE(Session.WaitForText(24, "Screen has been changed")) << Session.Term.Dump();
     Session.Send("y");
     EXPECT_EQ(Session.WaitForExit(), 0);
+}
+
+// Esc in the picker: row 24 is the page's again, in the page's colours to
+// the last blank (not the blanks of the prompt that stood there before).
+TEST_F(LoadStop, EscInThePickerGivesRow24BackInThePagesColours) {
+    Session.Send("abc");
+    ASSERT_TRUE(Session.WaitForText(1, "abc")) << Session.Term.Dump();
+    Session.Send("\x1bl\r");
+    ASSERT_TRUE(Session.WaitForText(25, "Select the file to load")) << Session.Term.Dump();
+    Session.Send("\x1b");
+    ASSERT_TRUE(Session.WaitForText(25, "Color:15")) << Session.Term.Dump();
+    Session.Pump(200);
+    const uint32_t white = Session.Term.Cell(1, 1).Fg;  // "a" in colour 15
+    for (int column = 1; column <= 79; ++column) {
+        CellView cell = Session.Term.Cell(24, column);
+        EXPECT_EQ(cell.Glyph, U' ') << column;
+        EXPECT_EQ(cell.Fg, white) << column;
+        EXPECT_EQ(cell.Bg, 0u) << column;
+    }
 }
 
 }  // namespace
