@@ -89,16 +89,16 @@ TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
     const Case cases[] = {
         {"AB\nCD", "CD    ", 3},
         {"AB\r\nCD", "CD    ", 3},
-        {"AB\nCD\r", "CD    ", 1},                    // a CR after the first line end
-        {"AB\r\nCD\nEF", "CD    ", 5},                // CR LF first: a lone LF only feeds
-        {"\x1b[\"\x1a\"mab\ncd\n", "cd    ", 1},       // a SUB in a quoted parameter is data
-        {"\x1b[\"\r\"mAB\nCD", "CD    ", 3},           // and so is a CR
-        {"AB\nCD\x1a\r", "CD    ", 3},                // a CR after the SUB is not the screen's
-        {"AB\x1b\nCD", "CD    ", 3},                  // LF after ESC still a line feed
-        {"AB\x19\n\x02" "CD", "      ", 3},           // a repeated LF: two feeds, both return
-        {"\x16\x01\x0a" "AB\nCD", "CD    ", 3},       // 0x0A as an AVATAR colour
-        {"\x16\x08\x0a\x05" "AB\n", "      ", 1},    // 0x0A as an AVATAR row
-        {"AB\x1b[\"\n\"mCD", "      ", 5},            // inside a quoted parameter
+        {"AB\nCD\r", "CD    ", 1},                 // a CR after the first line end
+        {"AB\r\nCD\nEF", "CD    ", 5},             // CR LF first: a lone LF only feeds
+        {"\x1b[\"\x1a\"mab\ncd\n", "cd    ", 1},   // a SUB in a quoted parameter is data
+        {"\x1b[\"\r\"mAB\nCD", "CD    ", 3},       // and so is a CR
+        {"AB\nCD\x1a\r", "CD    ", 3},             // a CR after the SUB is not the screen's
+        {"AB\x1b\nCD", "CD    ", 3},               // LF after ESC still a line feed
+        {"AB\x19\n\x02" "CD", "      ", 3},        // a repeated LF: two feeds, both return
+        {"\x16\x01\x0a" "AB\nCD", "CD    ", 3},    // 0x0A as an AVATAR colour
+        {"\x16\x08\x0a\x05" "AB\n", "      ", 1},  // 0x0A as an AVATAR row
+        {"AB\x1b[\"\n\"mCD", "      ", 5},         // inside a quoted parameter
     };
     for (const Case& c : cases) {
         SetUp();
