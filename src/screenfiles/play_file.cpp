@@ -45,24 +45,31 @@ FileContent ContentOf(const TextFile& file) {
 // LookEveryBlocks buffers in any case (a clock that stands still, as the
 // tests' does). A look is a system call; reading the clock between two
 // buffers costs next to nothing, so the playing is as fast as before.
+// A load that lasts shows the screen as it fills every ShowEveryMs, as the
+// picture would draw on a PC, so that the user sees it is under way.
 constexpr uint64_t LookEveryMs = 10;
 constexpr int LookEveryBlocks = 64;
+constexpr uint64_t ShowEveryMs = 100;
 
 struct KeyWatch {
     bool On = false;
     int Blocks = 0;
-    uint64_t LastLookMs = 0;
+    uint64_t LastLookMs = 0, LastShownMs = 0;
 
     explicit KeyWatch(bool on) : On(on) {
-        if (On && CurrentHost) LastLookMs = CurrentHost->NowMs();
+        if (On && CurrentHost) LastLookMs = LastShownMs = CurrentHost->NowMs();
     }
     // A key has arrived since the playing began (looking when it is time).
     bool KeyArrived() {
-        if (!On) return false;
-        uint64_t now = CurrentHost ? CurrentHost->NowMs() : 0;
+        if (!On || !CurrentHost) return false;
+        uint64_t now = CurrentHost->NowMs();
         if (++Blocks < LookEveryBlocks && now - LastLookMs < LookEveryMs) return false;
         Blocks = 0;
         LastLookMs = now;
+        if (now - LastShownMs >= ShowEveryMs) {
+            CurrentHost->Present();
+            LastShownMs = now;
+        }
         return SoundEndedByKey();
     }
 };
