@@ -18,6 +18,7 @@ struct TerminalCaps {
     bool CursorStyles = true;    // DECSCUSR is understood
     bool Cp437Output = false;    // the terminal shows CP437 bytes, not UTF-8
     bool BackColorErase = true;  // clearing fills with the pen's background
+    bool ScrollRegion = true;    // DECSTBM and SU/SD scroll a band of rows
 };
 
 // The pen: what the terminal's current SGR state draws with.
