@@ -294,7 +294,10 @@ void ApplySauceOptions(const Request& request, std::optional<SauceRecord>& sauce
 
 // Each row is built in a small buffer and appended once: the JSON is most of
 // a one-screen run's own work.
-void PrintPlane(std::string& out, const Page& page, const PagePlane& plane) {
+struct JsonOutput;
+void AddJson(JsonOutput& output, std::string& text);
+
+void PrintPlane(std::string& out, const Page& page, const PagePlane& plane, JsonOutput& output) {
     out += "[\n";
     std::vector<char> buffer(static_cast<size_t>(4 + page.Columns * 4 + 4));
     char* line = buffer.data();
@@ -314,6 +317,7 @@ void PrintPlane(std::string& out, const Page& page, const PagePlane& plane) {
         if (row + 1 < page.Rows) line[n++] = ',';
         line[n++] = '\n';
         out.append(line, n);
+        AddJson(output, out);
     }
     out += "]";
 }
@@ -356,19 +360,64 @@ void PrintSauce(std::string& out, const SauceRecord& sauce) {
     out += "]}";
 }
 
-std::string PageAsJson(const Converted& converted) {
-    std::string out = "{\"chars\": ";
-    PrintPlane(out, converted.Picture, converted.Picture.Chars);
-    out += ",\n\"attrs\": ";
-    PrintPlane(out, converted.Picture, converted.Picture.Colors);
-    out += ",\n\"rows\": " + std::to_string(converted.Picture.Rows);
-    out += ", \"columns\": " + std::to_string(converted.Picture.Columns);
-    if (converted.Sauce) {
-        out += ",\n\"sauce\": ";
-        PrintSauce(out, *converted.Sauce);
+// Where --to json goes as it is made: standard output, or a file that
+// replaces what stood under the name only once every byte is written. The
+// text leaves in blocks, so that a tall page is never held whole.
+struct JsonOutput {
+    std::string Pending;
+    TextFile File;
+    bool ToFile = false;
+    bool Failed = false;
+
+    void Flush() {
+        if (ToFile)
+            WriteFileText(File, Pending);
+        else if (!Failed && !WriteAll(STDOUT_FILENO, Pending))
+            Failed = true;
+        Pending.clear();
     }
-    out += "}\n";
-    return out;
+    void Add(std::string& text) {
+        Pending += text;
+        text.clear();
+        if (Pending.size() >= 65536) Flush();
+    }
+};
+
+void AddJson(JsonOutput& output, std::string& text) { output.Add(text); }
+
+bool WriteJson(const Converted& converted, const std::string& out_name) {
+    JsonOutput out;
+    if (out_name != "-") {
+        AssignFile(out.File, out_name);
+        RewriteFile(out.File);
+        if (LastIoResult() != 0) {
+            FileError(out_name, "cannot be written");
+            return false;
+        }
+        out.ToFile = true;
+    }
+    std::string text = "{\"chars\": ";
+    PrintPlane(text, converted.Picture, converted.Picture.Chars, out);
+    text += ",\n\"attrs\": ";
+    PrintPlane(text, converted.Picture, converted.Picture.Colors, out);
+    text += ",\n\"rows\": " + std::to_string(converted.Picture.Rows);
+    text += ", \"columns\": " + std::to_string(converted.Picture.Columns);
+    if (converted.Sauce) {
+        text += ",\n\"sauce\": ";
+        PrintSauce(text, *converted.Sauce);
+    }
+    text += "}\n";
+    out.Add(text);
+    out.Flush();
+    if (out.ToFile && !CloseFile(out.File)) {
+        FileError(out_name, "cannot be written");
+        return false;
+    }
+    if (out.Failed) {
+        FileError("standard output", std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool IceFor(const Request& request, const std::optional<SauceRecord>& sauce) {
@@ -448,7 +497,7 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
     if (!PlayIntoPage(name, converted)) return false;
     ApplySauceOptions(request, converted.Sauce);
     switch (request.To->Value) {
-        case Format::Json: return WriteOutput(out_name, PageAsJson(converted));
+        case Format::Json: return WriteJson(converted, out_name);
         case Format::Tones: return WriteOutput(out_name, tones);
         case Format::Utf8: {
             Utf8Options options;

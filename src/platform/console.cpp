@@ -106,11 +106,15 @@ DepartedRowStore* DepartedRows = nullptr;
 
 void DepartRow(const Cell* cells) {
     DepartedRowStore& store = *DepartedRows;
-    if (static_cast<int>(store.Cells.size() / ScreenWidth) >= store.Limit) {
+    if (store.Rows >= store.Limit) {
         store.Cut = true;
         return;
     }
-    store.Cells.insert(store.Cells.end(), cells, cells + ScreenWidth);
+    for (int x = 0; x < ScreenWidth; ++x) {
+        store.Chars.push_back(cells[x].Char);
+        store.Attrs.push_back(cells[x].Attr);
+    }
+    ++store.Rows;
 }
 
 void ScrollWindowUp(size_t rows) {

@@ -68,11 +68,13 @@ void SetBackground(int colour);
 void SetTextMode(uint16_t mode);
 
 // While a file plays into a page: the rows that scroll off the top of the
-// screen, ScreenWidth cells each, oldest first, so that the page can keep
-// them; null at every other time. At most DepartedRowLimit rows are kept;
-// DepartedRowsCut tells that more went.
+// screen, oldest first, so that the page can keep them; null at every other
+// time. Each row is ScreenWidth characters in Chars and as many attributes
+// in Attrs, the planes a page is made of. At most Limit rows are kept; Cut
+// tells that more went.
 struct DepartedRowStore {
-    std::vector<Cell> Cells;
+    std::vector<uint8_t> Chars, Attrs;
+    int Rows = 0;
     int Limit = 0;
     bool Cut = false;
 };

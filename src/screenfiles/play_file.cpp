@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "interpreter/interpreter.h"
@@ -112,37 +113,44 @@ PlayEnd PlayContent(TextFile& file, uint64_t content, bool until_key) {
     return end;
 }
 
-// The rows of the picture: those that left the screen, then the screen's.
-const Cell* PictureRow(const DepartedRowStore& departed, int row) {
-    const int gone = static_cast<int>(departed.Cells.size() / ScreenWidth);
-    return row < gone ? &departed.Cells[static_cast<size_t>(row) * ScreenWidth] : ScreenCells[row - gone];
-}
-
-bool PlainBlank(const Cell& cell) { return cell.Char == ' ' && cell.Attr < 16; }
-
-// The page a played file leaves: every row down to the last one drawn (at
-// least a new page's), every column, the 80th only when drawn in.
-Page PageOfPicture(const DepartedRowStore& departed) {
-    const int total = static_cast<int>(departed.Cells.size() / ScreenWidth) + ScreenHeight;
+// The page a played file leaves, made of the rows that left the screen and
+// then the screen's own (whose planes it takes over): every row down to the
+// last one drawn (at least a new page's, at most the limit), every column,
+// the 80th only when drawn in.
+Page PageOfPicture(DepartedRowStore& departed) {
+    for (int row = 0; row < ScreenHeight; ++row)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            departed.Chars.push_back(ScreenCells[row][x].Char);
+            departed.Attrs.push_back(ScreenCells[row][x].Attr);
+        }
+    const int total = departed.Rows + ScreenHeight;
     int rows = 0;
     bool column_80 = false;
-    for (int row = 0; row < total; ++row) {
-        const Cell* cells = PictureRow(departed, row);
-        for (int column = 0; column < ScreenWidth; ++column)
-            if (!PlainBlank(cells[column])) {
-                rows = row + 1;
-                if (column == ScreenWidth - 1) column_80 = true;
-            }
-    }
-    rows = std::clamp(rows, MinPageRows, MaxPageRows);
-    Page page = MakePage(rows, column_80 ? MaxPageColumns : MinPageColumns);
-    for (int row = 0; row < rows && row < total; ++row) {
-        const Cell* cells = PictureRow(departed, row);
-        for (int column = 0; column < page.Columns; ++column) {
-            page.Chars[row][column] = cells[column].Char;
-            page.Colors[row][column] = cells[column].Attr;
+    for (int row = 0; row < total; ++row)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const size_t at = static_cast<size_t>(row) * ScreenWidth + static_cast<size_t>(x);
+            if (departed.Chars[at] == ' ' && departed.Attrs[at] < 16) continue;
+            rows = row + 1;
+            if (x == ScreenWidth - 1) column_80 = true;
         }
+    rows = std::clamp(rows, MinPageRows, MaxPageRows);
+    const int columns = column_80 ? MaxPageColumns : MinPageColumns;
+    // Rows of ScreenWidth cells become rows of the page's width in place.
+    for (std::vector<uint8_t>* plane : {&departed.Chars, &departed.Attrs}) {
+        std::vector<uint8_t>& cells = *plane;
+        if (columns != ScreenWidth)
+            for (int row = 0; row < total; ++row)
+                std::memmove(cells.data() + static_cast<size_t>(row) * static_cast<size_t>(columns),
+                             cells.data() + static_cast<size_t>(row) * ScreenWidth, static_cast<size_t>(columns));
+        cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns), plane == &departed.Chars ? ' ' : 15);
+        cells.shrink_to_fit();
     }
+    Page page;
+    page.Rows = rows;
+    page.Columns = columns;
+    page.Chars.Stride = page.Colors.Stride = columns;
+    page.Chars.Cells = std::move(departed.Chars);
+    page.Colors.Cells = std::move(departed.Attrs);
     return page;
 }
 
