@@ -75,9 +75,9 @@ void ShowHint() {
 // that now leaves out, on the rows the view shows. The prompt row holds the
 // hint and is left alone.
 void ShowMarked(const PageRect& before, const PageRect& now) {
-    for (int screen_row = 1; screen_row < PromptRow; ++screen_row)
+    for (int screen_row = ViewFirstRow; screen_row < PromptRow; ++screen_row)
         for (int column = 1; column <= LastColumn(); ++column) {
-            const int row = ViewTop + screen_row - 1;
+            const int row = ViewTop + screen_row - ViewFirstRow;
             bool marked = Inside(now, row, column);
             if (!marked && !Inside(before, row, column)) continue;
             uint8_t color = marked ? MarkedColor(ColorAt(row, column)) : ColorAt(row, column);

@@ -10,6 +10,7 @@
 #include "editor/commands/shell.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/sauce.h"
@@ -20,6 +21,7 @@ namespace ruzoruda {
 Page Canvas = MakePage(PageRows, PageColumns);
 Page LineBuffer = MakePage(1, PageColumns);
 std::optional<SauceRecord> PageSauce;
+int ViewFirstRow = 1, ViewRows = PromptRow;
 int ViewTop = 1;
 int16_t CursorRow = 1;
 int16_t CursorColumn = 1;
@@ -130,7 +132,18 @@ void MendView(int first_row) {
         }
 }
 
+void FitViewToTerminal() {
+    const int first = 1 + (CurrentHost ? CurrentHost->HiddenTopRows() : 0);
+    if (first == ViewFirstRow || first < 1 || first >= PromptRow) return;
+    ViewFirstRow = first;
+    ViewRows = PromptRow - first + 1;
+    if (ViewTop > LastRow() - ViewRows + 1) ViewTop = LastRow() - ViewRows + 1;
+    if (ViewTop < 1) ViewTop = 1;
+    RedrawView();
+}
+
 void FollowCursor() {
+    FitViewToTerminal();
     if (CursorRow < ViewTop)
         ShowViewFrom(CursorRow);
     else if (CursorRow > ViewBottom())

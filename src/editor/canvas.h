@@ -31,11 +31,16 @@ inline uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][col
 inline int LastRow() { return Canvas.Rows; }
 inline int LastColumn() { return Canvas.Columns; }
 inline int PastLastColumn() { return Canvas.Columns + 1; }
-// The view: screen rows 1 to ViewRows show page rows ViewTop on; the page
-// row under the prompt row is the view's last.
-constexpr int ViewRows = PromptRow;
+// The view: screen rows ViewFirstRow to the prompt row show ViewRows page
+// rows from ViewTop on; the page row under the prompt row is the view's
+// last. The view starts at screen row 1, or lower where the terminal cannot
+// show the screen's top rows (an 80 x 24 terminal hides row 1).
+extern int ViewFirstRow, ViewRows;
 extern int ViewTop;
-inline int ScreenRowOf(int row) { return row - ViewTop + 1; }
+inline int ScreenRowOf(int row) { return row - ViewTop + ViewFirstRow; }
+// The view made to fit the rows the terminal shows, drawn again when that
+// changed; the cursor is not moved.
+void FitViewToTerminal();
 inline bool RowShown(int row) { return row >= ViewTop && row < ViewTop + ViewRows; }
 inline int ViewBottom() { return ViewTop + ViewRows - 1; }
 // The view with page row top at screen row 1 (kept within the page), every

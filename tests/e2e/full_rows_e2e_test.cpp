@@ -72,5 +72,30 @@ TEST(FullRows, ALateWrappingTerminalShowsWhatTheInterpreterShows) {
     }
 }
 
+// An 80 x 24 terminal is enough: it shows screen rows 2 to 25, the view is a
+// row shorter and still reaches every row, the prompts and the status line
+// are on screen.
+TEST(ShortTerminal, EightyByTwentyFourShowsThePromptsTheStatusLineAndEveryRow) {
+    TerminalSession session(24, 80);
+    session.Arguments = {"--size", "79x30"};
+    ASSERT_TRUE(session.Start());
+    session.Pump(400);  // the title screen slides in
+    session.Send(" ");
+    ASSERT_TRUE(session.WaitForText(23, "Press Alt-H for Available Commands.", 10000)) << session.Term.Dump();
+    EXPECT_NE(session.Term.RowText(24).find("79x30"), std::string::npos) << session.Term.Dump();
+    session.Send("top");
+    ASSERT_TRUE(session.WaitForText(1, "top")) << session.Term.Dump();
+    // Ctrl-End: the last row (the column kept), on the terminal's row 23
+    // above the status line.
+    session.Send("\x1b[1;5F");
+    session.Send("end");
+    ASSERT_TRUE(session.WaitForText(23, "   end")) << session.Term.Dump();
+    EXPECT_NE(session.Term.RowText(24).find("(30, 7)"), std::string::npos) << session.Term.Dump();
+    // A prompt stands on the row above the status line.
+    session.Send("\x1bs");
+    ASSERT_TRUE(session.WaitForText(23, "Save format?")) << session.Term.Dump();
+    session.Send("\x1b");
+}
+
 }  // namespace
 }  // namespace ruzoruda::e2e

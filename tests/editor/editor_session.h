@@ -100,9 +100,9 @@ inline ::testing::AssertionResult PageMatchesScreen() {
 
 // Screen rows 1-24 show the page rows of the view, every column of the page.
 inline ::testing::AssertionResult PageMatchesScreenFromView() {
-    for (int screen_row = 1; screen_row <= ViewRows; ++screen_row)
+    for (int screen_row = ViewFirstRow; screen_row <= PromptRow; ++screen_row)
         for (int column = 1; column <= LastColumn(); ++column) {
-            const int row = ViewTop + screen_row - 1;
+            const int row = ViewTop + screen_row - ViewFirstRow;
             const Cell& cell = ScreenCells[screen_row - 1][column - 1];
             uint8_t ch = CharAt(row, column), attr = ColorAt(row, column);
             bool blank_on_black = ch == ' ' && cell.Char == ' ' && attr < 16 && cell.Attr < 16;

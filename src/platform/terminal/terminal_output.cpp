@@ -220,7 +220,7 @@ bool Absorb(const TerminalCaps& caps, Segment& seg, const Cell& cell) {
 std::vector<Segment> ChangedSegments(const TerminalFrame& frame, const TerminalCaps& caps,
                                      const Cell (&cells)[ScreenHeight][ScreenWidth], bool everything) {
     std::vector<Segment> segments;
-    for (int row = 0; row < ScreenHeight; ++row) {
+    for (int row = 0; row < frame.Rows; ++row) {
         const Cell* now = cells[row];
         const Cell* shown = frame.Shown[row];
         auto changed = [&](int x) {
@@ -325,8 +325,6 @@ std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr) {
 
 namespace {
 
-// The rows above the status line, which a scroll of the page moves as one.
-constexpr int ScrolledRows = ScreenHeight - 1;
 
 bool SameRow(const Cell* a, const Cell* b) {
     for (int x = 0; x < ScreenWidth; ++x)
@@ -338,6 +336,8 @@ bool SameRow(const Cell* a, const Cell* b) {
 // the frame shown, when every row that stayed on screen moved so and that
 // is worth a scroll; 0 when not.
 int ScrolledBy(const TerminalFrame& frame, const Cell (&cells)[ScreenHeight][ScreenWidth]) {
+    // The rows above the status line, which a scroll of the page moves as one.
+    const int ScrolledRows = frame.Rows - 1;
     int in_place = 0;
     for (int row = 0; row < ScrolledRows; ++row) in_place += SameRow(cells[row], frame.Shown[row]) ? 1 : 0;
     for (int shift = 1; shift < ScrolledRows / 2; ++shift)
@@ -358,6 +358,7 @@ int ScrolledBy(const TerminalFrame& frame, const Cell (&cells)[ScreenHeight][Scr
 // positive) in a scroll region, and the frame with them; the rows that come
 // in are blank in the pen, light grey on black.
 void ScrollRows(TerminalFrame& frame, const TerminalCaps& caps, int by, std::string& out) {
+    const int ScrolledRows = frame.Rows - 1;
     SetPen(caps, frame.Pen, 0x07, out);
     out += "\x1b[1;";
     AppendDecimal(out, ScrolledRows);
@@ -489,12 +490,12 @@ void RenderEnlargeRequest(TerminalFrame& frame, int columns, int rows, std::stri
     size += " x ";
     AppendDecimal(size, rows);
     const std::string wordings[] = {
-        "RUZORUDA needs a terminal of 80 x 25: please enlarge this one (it is " + size + ").",
-        "RUZORUDA needs 80 x 25: please enlarge (now " + size + ").",
-        "Please enlarge to 80 x 25 (now " + size + ")",
-        "Enlarge to 80 x 25",
-        "Enlarge: 80x25",
-        "80x25",
+        "RUZORUDA needs a terminal of 80 x 24: please enlarge this one (it is " + size + ").",
+        "RUZORUDA needs 80 x 24: please enlarge (now " + size + ").",
+        "Please enlarge to 80 x 24 (now " + size + ")",
+        "Enlarge to 80 x 24",
+        "Enlarge: 80x24",
+        "80x24",
     };
     std::string text = wordings[std::size(wordings) - 1];
     for (const std::string& wording : wordings)

@@ -30,6 +30,7 @@ struct TerminalPen {
 // What the terminal shows, as far as we know it.
 struct TerminalFrame {
     bool Valid = false;  // false: the next frame repaints everything
+    int Rows = ScreenHeight;  // the rows of cells drawn, from the top: the terminal's rows
     Cell Shown[ScreenHeight][ScreenWidth] = {};
     int CursorX = 0, CursorY = 0;  // the terminal's cursor, 1-based; 0: unknown
     TerminalPen Pen;
