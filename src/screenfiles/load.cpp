@@ -94,7 +94,6 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
         return false;
     }
     if (picked) DropSavedScreen();
-    RememberLoadedFile(file);
 
     NotePageCommand();
     // Until the load is done, the drawing it replaces is the page that
@@ -105,6 +104,8 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     LetKeyEndSound(true);
     bool complete = PlayFileIntoPage(file);
     LetKeyEndSound(false);
+    // As it stood when it was read, with the hash of the bytes played.
+    RememberLoadedFile(file);
     CloseFile(file);
     HostTitleFile(path);
     PaintStatusLine();

@@ -1,5 +1,7 @@
 #include "screenfiles/save.h"
 
+#include <cstring>
+
 #include "editor/canvas.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
@@ -183,12 +185,18 @@ void CountResult(bool saved) {
     if (!list.Empty()) Append(list, uint8_t{' '});
     Append(list, FileName());
     if (!saved) {
+        // With the reason: "NEW.ANS (Permission denied)".
+        if (ScreenFile.FailureErrno != 0) {
+            Append(list, " (");
+            Append(list, std::strerror(ScreenFile.FailureErrno));
+            Append(list, ")");
+        }
         ++Run.FilesFailed;
         return;
     }
     ++Run.FilesSaved;
     if (!ScreenFile.OwnerKept) Run.OwnerLost = true;
-    FileIdentity now = IdentityOfPath(ScreenFile.TargetPath);
+    FileIdentity now = HashedIdentityOfPath(ScreenFile.TargetPath);
     if (SameFile(LoadedFile, now)) LoadedFile = now;
 }
 
@@ -206,6 +214,11 @@ void ShowSaveResult() {
     }
     if (Run.FilesSaved + Run.FilesFailed == 0) AddToRow(message, TextColor, "Nothing was saved");
     if (Run.OwnerLost) AddToRow(message, TextColor, "  (owner or links not kept)");
+    // A save cut short earlier in the directory, tidied up by this one.
+    for (const std::string& note : TakeSaveNotes()) {
+        AddToRow(message, TextColor, "  ");
+        AddToRow(message, TextColor, note);
+    }
     WriteCodes(message.Codes);
     // The edit loop puts the page row back when the next key arrives; the
     // save itself ends here, so that it is complete before anything waits.
@@ -223,7 +236,7 @@ void RememberLoadedFile(const TextFile& file) { LoadedFile = IdentityOf(file); }
 bool AskOverwrite() {
     // The file is open from the existence test: is it the one the page was
     // loaded from, changed on disk since?
-    bool changed = ChangedSince(LoadedFile, IdentityOf(ScreenFile));
+    bool changed = ChangedSince(LoadedFile, ScreenFile);
     const char* what = changed ? " has changed since it was loaded! " : " exist! ";
     constexpr int Fixed = 5 + 20;  // "File " and "Abort or Overwrite :"
     ShortText text = PromptRowText(TextColor, "File ");
