@@ -5,6 +5,7 @@
 // as a PNG picture.
 #include <fcntl.h>
 #include <getopt.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +155,13 @@ void FileError(const std::string& name, const std::string& problem) {
 }
 
 std::string Shown(const std::string& name) { return name == "-" ? StdinName : name; }
+
+// "cannot be written: File too large", the reason as far as it is known.
+std::string WriteProblem(const TextFile& file) {
+    std::string problem = "cannot be written";
+    if (file.FailureErrno != 0) problem += std::string(": ") + std::strerror(file.FailureErrno);
+    return problem;
+}
 
 // A SAUCE text given in UTF-8, as the CP437 bytes it stands for; false when
 // it is not UTF-8 or holds a character that code page 437 lacks.
@@ -389,7 +397,7 @@ bool WriteOutput(const std::string& out_name, std::string_view bytes) {
         WriteFileText(file, bytes);
         ok = CloseFile(file);
     }
-    if (!ok) FileError(out_name, "cannot be written");
+    if (!ok) FileError(out_name, WriteProblem(file));
     return ok;
 }
 
@@ -415,7 +423,7 @@ bool WriteScreen(Format format, const std::string& out_name) {
     bool closed = CloseFile(ScreenFile);
     if (!written || !closed) {
         if (out_name == "-") unlink(target.c_str());
-        FileError(out_name == "-" ? "standard output" : out_name, "cannot be written");
+        FileError(out_name == "-" ? "standard output" : out_name, WriteProblem(ScreenFile));
         return false;
     }
     if (out_name != "-") return true;
@@ -626,6 +634,10 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
 }
 
 int ConvertMain(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) the write fails with EFBIG and is
+    // reported like any failed write, instead of the signal ending the run
+    // without a word.
+    signal(SIGXFSZ, SIG_IGN);
     Request request;
     bool done = false;
     int status = ParseArguments(argc, argv, request, done);

@@ -77,10 +77,36 @@ void Notice(int sig) {
 
 void Quiet(int) {}
 
-void Fatal(int sig) {
+// The message of a real fault: written with write(2) alone.
+void SayNoRescue(int sig) {
+    const char* what = sig == SIGSEGV ? "SIGSEGV" : sig == SIGBUS ? "SIGBUS" : sig == SIGFPE ? "SIGFPE"
+                     : sig == SIGILL  ? "SIGILL" : "SIGABRT";
+    const char* parts[] = {"ruzoruda: ended by a fault (", what,
+                           "); unsaved changes could not be rescued, that is not safe at such a moment\n"};
+    for (const char* part : parts) {
+        ssize_t ignored = write(STDERR_FILENO, part, std::strlen(part));
+        (void)ignored;
+    }
+}
+
+// A fault signal sent by someone (kill, sigqueue, tgkill from another
+// process) is a request to end like SIGTERM: noticed, and the program ends
+// in good order with its rescue. A real fault in this process (and abort())
+// can rescue nothing safely here: the terminal is put back, the user is
+// told, and the signal takes its course.
+void Fatal(int sig, siginfo_t* info, void*) {
+    bool self_raised = info->si_code == SI_TKILL && info->si_pid == getpid();
+    // A signal another thread of ours passed on was noticed there already.
+    bool passed_on = self_raised && Valid(sig) && (Caught[sig / 64].load() >> (sig % 64)) & 1;
+    bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE || (info->si_code == SI_TKILL && !self_raised);
+    if (sent || passed_on) {
+        if (!passed_on || !pthread_equal(pthread_self(), MainThread)) Notice(sig);
+        return;
+    }
     EmergencyRestore();
+    SayNoRescue(sig);
     signal(sig, SIG_DFL);
-    raise(sig);
+    raise(sig);  // a real fault comes again as the handler returns, now at the default
 }
 
 void OnTerminate() {
@@ -133,6 +159,8 @@ void InstallSignalHandlers() {
     ForEachEndingSignal([](int sig) {
         if (Valid(sig)) EndingMask[sig / 64] |= uint64_t{1} << (sig % 64);
     });
+    // Sent from outside, the fault signals end the program as the others do.
+    for (int sig : FatalSignals) EndingMask[sig / 64] |= uint64_t{1} << (sig % 64);
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
@@ -144,8 +172,9 @@ void InstallSignalHandlers() {
     sa.sa_handler = Quiet;
     sa.sa_flags = SA_RESTART;
     for (int sig : QuietSignals) sigaction(sig, &sa, nullptr);
-    sa.sa_handler = Fatal;
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_handler = nullptr;
+    sa.sa_sigaction = Fatal;
+    sa.sa_flags = SA_SIGINFO;
     for (int sig : FatalSignals) sigaction(sig, &sa, nullptr);
     PreviousTerminate = std::set_terminate(OnTerminate);
     if (!AtExitRegistered) {
@@ -164,10 +193,14 @@ void RemoveSignalHandlers() {
 
 int SignalPipe() { return PipeFds[0]; }
 
-SignalSet TakeCaughtSignals() {
+void DrainSignalPipe() {
     char drain[64];
     while (PipeFds[0] >= 0 && read(PipeFds[0], drain, sizeof drain) > 0) {
     }
+}
+
+SignalSet TakeCaughtSignals() {
+    DrainSignalPipe();
     SignalSet set;
     set.Bits[0] = Caught[0].exchange(0);
     set.Bits[1] = Caught[1].exchange(0);

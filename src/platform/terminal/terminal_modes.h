@@ -41,11 +41,15 @@ struct SignalSet {
     bool Empty() const { return Bits[0] == 0 && Bits[1] == 0; }
 };
 
+// Empties the self-pipe, the signals themselves staying caught: for a wait
+// that polls the pipe without handling what it wakes for.
+void DrainSignalPipe();
 // The signals caught since the last call.
 SignalSet TakeCaughtSignals();
 // True when a signal that ends the program is waiting to be handled.
 bool EndingSignalCaught();
-// True for the signals that end the program (all but WINCH, TSTP, CONT).
+// True for the signals that end the program (all but WINCH, TSTP, CONT;
+// the fault signals when sent by kill(2)).
 bool IsEndingSignal(int sig);
 
 // The bytes that put the user's screen back (leave the alternate screen,
