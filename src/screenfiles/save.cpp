@@ -34,6 +34,10 @@ struct SaveRun {
     ShortText Extension;      // "ANS", "AVT" or "ASC"
     int FilesSaved = 0, FilesFailed = 0;
     ShortText Written, Failed;  // their names, for the closing message
+    // Why the files failed: each name with its reason, and the reason they
+    // share, when they do (0 when not known or not shared).
+    ShortText FailedWithReasons;
+    int SharedFailure = 0;
     bool OwnerLost = false;     // a replaced file's owner or links could not be kept
 };
 SaveRun Run;
@@ -186,11 +190,15 @@ void CountResult(bool saved) {
     Append(list, FileName());
     if (!saved) {
         // With the reason: "NEW.ANS (Permission denied)".
-        if (ScreenFile.FailureErrno != 0) {
-            Append(list, " (");
-            Append(list, std::strerror(ScreenFile.FailureErrno));
-            Append(list, ")");
+        int error = ScreenFile.FailureErrno;
+        if (!Run.FailedWithReasons.Empty()) Append(Run.FailedWithReasons, uint8_t{' '});
+        Append(Run.FailedWithReasons, FileName());
+        if (error != 0) {
+            Append(Run.FailedWithReasons, " (");
+            Append(Run.FailedWithReasons, std::strerror(error));
+            Append(Run.FailedWithReasons, ")");
         }
+        Run.SharedFailure = Run.FilesFailed == 0 || Run.SharedFailure == error ? error : 0;
         ++Run.FilesFailed;
         return;
     }
@@ -210,7 +218,15 @@ void ShowSaveResult() {
     }
     if (Run.FilesFailed > 0) {
         AddToRow(message, TextColor, Run.FilesSaved > 0 ? "  Not saved: " : "Not saved: ");
-        AddToRow(message, KeyColor, Run.Failed.View());
+        if (Run.FilesFailed > 1 && Run.SharedFailure != 0) {
+            // One reason for them all is said once.
+            AddToRow(message, KeyColor, Run.Failed.View());
+            AddToRow(message, KeyColor, " (");
+            AddToRow(message, KeyColor, std::strerror(Run.SharedFailure));
+            AddToRow(message, KeyColor, ")");
+        } else {
+            AddToRow(message, KeyColor, Run.FailedWithReasons.View());
+        }
     }
     if (Run.FilesSaved + Run.FilesFailed == 0) AddToRow(message, TextColor, "Nothing was saved");
     if (Run.OwnerLost) AddToRow(message, TextColor, "  (owner or links not kept)");

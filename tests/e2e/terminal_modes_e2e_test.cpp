@@ -122,8 +122,10 @@ std::string RescuedFirstRow(const std::string& path) {
 }
 
 TEST(TerminalModes, EveryEndingSignalGivesTheTerminalBackAndRescues) {
-    const int signals[] = {SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
-                           SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,  SIGRTMIN + 2};
+    // The fault signals too, when sent by kill(2): someone asks the program to end.
+    const int signals[] = {SIGHUP,  SIGQUIT, SIGINT,  SIGUSR1,      SIGUSR2, SIGALRM, SIGXCPU,
+                           SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS, SIGRTMIN + 2, SIGABRT, SIGSEGV,
+                           SIGBUS,  SIGFPE,  SIGILL};
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         ScratchDirectory dir;
@@ -180,6 +182,45 @@ TEST(TerminalModes, FileSizeLimitAndBrokenPipeAreErrorsNotDeaths) {
     int status = session.WaitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    // The rescue meets the same limit, and says so.
+    EXPECT_NE(session.Output.find("could not be rescued (" + dir.Path + ": File too large)"), std::string::npos)
+        << session.Output.substr(session.Output.size() > 400 ? session.Output.size() - 400 : 0);
+}
+
+// A service manager's SIGTERM (or a hang-up) while the Alt-J shell runs:
+// the page is rescued at once, the signal passed on to the shell, and the
+// program ends as for it when the shell is gone.
+TEST(TerminalModes, AnEndingSignalDuringTheShellRescuesAtOnce) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDirectory dir;
+        // A shell that outlives the signal (as an interactive one does
+        // SIGTERM) until the test lets it go.
+        dir.Write("stubborn-shell", "#!/bin/sh\ntrap 'echo PASSED-ON' TERM HUP\nprintf 'CHILD-UP\\n'\n"
+                                    "while [ ! -e GO ]; do sleep 0.02; done\n");
+        ASSERT_EQ(chmod((dir.Path + "/stubborn-shell").c_str(), 0755), 0);
+        std::string shell = dir.Path + "/stubborn-shell";
+        TerminalSession session;
+        session.BeforeExec = [shell] { setenv("COMSPEC", shell.c_str(), 1); };
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+        session.Send("xyz");
+        ASSERT_TRUE(session.WaitForText(1, "xyz"));
+        session.Send("\x1bj");  // Alt-J
+        ASSERT_TRUE(session.WaitFor([&] { return session.Output.find("CHILD-UP") != std::string::npos; }))
+            << session.Term.Dump();
+        session.Signal(sig);
+        EXPECT_TRUE(session.WaitFor([&] { return dir.Exists("RUZORUDA.RESCUE.ANS"); }, 1000))
+            << "no rescue while the shell runs";
+        EXPECT_TRUE(session.WaitFor([&] { return session.Output.find("PASSED-ON") != std::string::npos; }, 1000));
+        EXPECT_TRUE(Running(session)) << "ended before the shell did";
+        dir.Write("GO", "");
+        int status = session.WaitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
+        EXPECT_FALSE(dir.Exists("RUZORUDA.RESCUE.1.ANS")) << "rescued twice";
+    }
 }
 
 TEST(TerminalModes, KeysTypedWhileTooSmallActAsSoonAsThereIsRoom) {
