@@ -343,6 +343,25 @@ TEST(TerminalModes, OutOfMemoryRescuesThePageAndGivesTheTerminalBack) {
     EXPECT_NE(session.Term.Dump().find("out of memory"), std::string::npos) << session.Term.Dump();
 }
 
+// A real fault in the program (here abort()): nothing that is not safe in
+// a signal handler may run, so the terminal comes back, the user is told
+// that nothing was rescued, and the signal takes its course.
+TEST(TerminalModes, ARealFaultGivesTheTerminalBackAndSaysNothingWasRescued) {
+    ScratchDirectory dir;
+    TerminalSession session;
+    session.Binary = "ruzoruda-host-probe";
+    session.Arguments = {"abort"};
+    ASSERT_TRUE(session.Start()) << "ruzoruda-host-probe not built";
+    ASSERT_TRUE(session.WaitForText(1, "OOM")) << session.Term.Dump();
+    session.Send("k");
+    int status = session.WaitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    ExpectModesGivenBack(session);
+    EXPECT_NE(session.Output.find("ended by a fault (SIGABRT)"), std::string::npos) << session.Term.Dump();
+    EXPECT_FALSE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+}
+
 TEST(TerminalModes, EscWaitFollowsEscdelay) {
     struct Case {
         const char* EscDelay;  // nullptr: unset
