@@ -156,6 +156,12 @@ void FileError(const std::string& name, const std::string& problem) {
 
 std::string Shown(const std::string& name) { return name == "-" ? StdinName : name; }
 
+// What tidying up after an earlier save cut short in the directory did
+// (a file put back, a backup kept), on standard error.
+void ReportSaveNotes() {
+    for (const std::string& note : TakeSaveNotes()) std::fprintf(stderr, "%s: %s\n", ProgramName, note.c_str());
+}
+
 // "cannot be written: File too large", the reason as far as it is known.
 std::string WriteProblem(const TextFile& file) {
     std::string problem = "cannot be written";
@@ -393,6 +399,7 @@ bool WriteOutput(const std::string& out_name, std::string_view bytes) {
     AssignFile(file, out_name);
     RewriteFile(file);
     bool ok = LastIoResult() == 0;
+    ReportSaveNotes();
     if (ok) {
         WriteFileText(file, bytes);
         ok = CloseFile(file);
@@ -421,6 +428,7 @@ bool WriteScreen(Format format, const std::string& out_name) {
     // A file the writer gave up on must not replace what stood under the name.
     if (!written) ScreenFile.WriteError = true;
     bool closed = CloseFile(ScreenFile);
+    ReportSaveNotes();
     if (!written || !closed) {
         if (out_name == "-") unlink(target.c_str());
         FileError(out_name == "-" ? "standard output" : out_name, WriteProblem(ScreenFile));
