@@ -47,7 +47,6 @@ bool HashFilePrefix(int fd, uint64_t limit, uint64_t& hash, uint64_t& done) {
     return true;
 }
 
-
 std::string JoinPath(const std::string& dir, const std::string& name) {
     // dir is "" for the working directory, "/" for the root, else a path.
     return dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);

@@ -40,9 +40,10 @@ struct TextFile {
     // exactly as bound, and only when nothing of that name exists (the
     // rescue). CloseFile then fails with PlaceError EEXIST.
     bool NoReplace = false;
-    // The file being replaced has other hard links, or an owner or group
-    // the new file cannot be given: on close its bytes are rewritten in
-    // place, after a backup copy, instead of a new file being renamed over.
+    // The file being replaced has other hard links, an owner or group the
+    // new file cannot be given, or an attribute that cannot be copied: on
+    // close its bytes are rewritten in place, after a backup copy, instead
+    // of a new file being renamed over (platform/dos_save_files.h).
     bool InPlace = false;
     // After closing a written file: false when the file it replaced had an
     // owner or group, or other hard links, that could not be kept.

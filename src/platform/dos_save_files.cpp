@@ -160,7 +160,21 @@ void RecoverTarget(const std::string& dir, const std::string& name, std::vector<
     const std::string new_path = InDirectory(dir, NewBytesName(name));
     int old_fd = OpenUnheld(backup_path);
     if (old_fd < 0) return;  // its save is under way, or it is gone
+    // In a directory where anyone may make files but only owners remove
+    // them (sticky, as /tmp), a backup another user made could put their
+    // bytes into a file of ours: only our own are acted on there.
+    struct stat backup_st, dir_st;
+    fstat(old_fd, &backup_st);
+    if (backup_st.st_uid != geteuid() && (stat(dir.c_str(), &dir_st) != 0 || (dir_st.st_mode & S_ISVTX))) {
+        close(old_fd);
+        return;
+    }
     int new_fd = OpenUnheld(new_path);
+    struct stat new_st;
+    if (new_fd >= 0 && (fstat(new_fd, &new_st) != 0 || new_st.st_uid != backup_st.st_uid)) {
+        close(new_fd);  // not the new bytes of the save that made the backup
+        new_fd = -1;
+    }
     int target = open(InDirectory(dir, name).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
     if (target >= 0 && (fstat(target, &st) != 0 || !S_ISREG(st.st_mode))) {

@@ -175,6 +175,30 @@ TEST(InterruptedSave, AChangedFileKeepsItsBackupAndIsReported) {
     EXPECT_EQ(DirectoryEntries(dir.Path), (std::vector<std::string>{"PIC.ANS", "PIC.ANS.ruzoruda-backup"}));
 }
 
+// Two editors saving into one directory at once: each one's tidying up
+// leaves the other's save in progress alone, so every save succeeds.
+TEST(InterruptedSave, SavesUnderWayInTheSameDirectoryAreLeftAlone) {
+    ScratchDirectory dir;
+    dir.Write("PIC.ANS", Old);
+    ASSERT_EQ(link("PIC.ANS", "LINK.ANS"), 0);  // rewritten in place: a backup each time
+    pid_t children[2];
+    for (int n = 0; n < 2; ++n) {
+        children[n] = fork();
+        ASSERT_GE(children[n], 0);
+        if (children[n] == 0) {
+            for (int turn = 0; turn < 40; ++turn)
+                if (!Save(n == 0 ? "PIC.ANS" : "OTHER.ANS", turn % 2 ? NewA : NewB)) _exit(1);
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed beside another";
+    }
+    EXPECT_EQ(DirectoryEntries(dir.Path), (std::vector<std::string>{"LINK.ANS", "OTHER.ANS", "PIC.ANS"}));
+}
+
 // A temporary file whose process still runs is another save under way.
 TEST(InterruptedSave, ATemporaryFileOfARunningSaveIsLeftAlone) {
     ScratchDirectory dir;
