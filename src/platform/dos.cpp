@@ -285,8 +285,7 @@ void RewriteFile(TextFile& file) {
     // A file that exists but may not be written stays as it is.
     if (exists && access(target.c_str(), W_OK) != 0) return RefuseCreate(file, errno, DosError::AccessDenied);
     int fd = OpenSaveTemporary(DirectoryOf(target), file.TempPath);
-    if (fd < 0)
-        return RefuseCreate(file, errno, errno == ENOENT ? DosError::PathNotFound : DosError::AccessDenied);
+    if (fd < 0) return RefuseCreate(file, errno, errno == ENOENT ? DosError::PathNotFound : DosError::AccessDenied);
     mode_t mode = 0666;
     if (exists) {
         mode = st.st_mode & 07777;

@@ -122,8 +122,10 @@ TargetState StateOf(int target, int old_fd, int new_fd) {
     std::vector<unsigned char> t(Block), o(Block), n(Block);
     for (off_t at = 0; at < length && (as_old || as_new || between); at += static_cast<off_t>(Block)) {
         size_t want = static_cast<size_t>(std::min<off_t>(length - at, static_cast<off_t>(Block)));
-        size_t old_have = at < old_size ? static_cast<size_t>(std::min<off_t>(old_size - at, static_cast<off_t>(want))) : 0;
-        size_t new_have = at < new_size ? static_cast<size_t>(std::min<off_t>(new_size - at, static_cast<off_t>(want))) : 0;
+        size_t old_have =
+            at < old_size ? static_cast<size_t>(std::min<off_t>(old_size - at, static_cast<off_t>(want))) : 0;
+        size_t new_have =
+            at < new_size ? static_cast<size_t>(std::min<off_t>(new_size - at, static_cast<off_t>(want))) : 0;
         if (pread(target, t.data(), want, at) != static_cast<ssize_t>(want) ||
             (old_have && pread(old_fd, o.data(), old_have, at) != static_cast<ssize_t>(old_have)) ||
             (new_have && pread(new_fd, n.data(), new_have, at) != static_cast<ssize_t>(new_have)))
@@ -188,9 +190,9 @@ void RecoverTarget(const std::string& dir, const std::string& name, std::vector<
             notes.push_back(Shown(dir, name) + " was put back as it was before a save that was cut short");
         } else {
             keep_backup = true;
-            notes.push_back(Shown(dir, name + BackupSuffix) + " holds " + name +
-                            " as it was before a save that was cut short (it could not be put back: " +
-                            std::strerror(errno) + ")");
+            notes.push_back(
+                Shown(dir, name + BackupSuffix) + " holds " + name +
+                " as it was before a save that was cut short (it could not be put back: " + std::strerror(errno) + ")");
         }
     } else if (state == TargetState::Other) {
         keep_backup = true;
@@ -399,9 +401,9 @@ void TidySaveDirectory(const std::string& dir, std::vector<std::string>& notes) 
 
 bool CopyExtendedAttributes(const std::string& from, int to_fd) {
     bool ok_from = true, ok_to = true;
-    std::vector<std::string> wanted = AttributeNames(
-        [](const void* p, char* b, size_t n) { return listxattr(static_cast<const char*>(p), b, n); }, from.c_str(),
-        ok_from);
+    std::vector<std::string> wanted =
+        AttributeNames([](const void* p, char* b, size_t n) { return listxattr(static_cast<const char*>(p), b, n); },
+                       from.c_str(), ok_from);
     std::vector<std::string> present = AttributeNames(
         [](const void* p, char* b, size_t n) { return flistxattr(*static_cast<const int*>(p), b, n); }, &to_fd, ok_to);
     if (!ok_from || !ok_to) return false;

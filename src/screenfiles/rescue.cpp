@@ -54,7 +54,8 @@ bool SaveRescueFile(const std::string& path, bool& collided) {
     if (!ok && !collided) {
         // The first place tried says why: the later ones are fallbacks.
         if (RescueFailure.empty())
-            RescueFailure = DirectoryOf(path) + ": " + std::strerror(ScreenFile.FailureErrno ? ScreenFile.FailureErrno : EIO);
+            RescueFailure =
+                DirectoryOf(path) + ": " + std::strerror(ScreenFile.FailureErrno ? ScreenFile.FailureErrno : EIO);
     }
     UseAvatarColors = saved_avatar;
     UseAnsiColors = saved_ansi;

@@ -123,9 +123,8 @@ std::string RescuedFirstRow(const std::string& path) {
 
 TEST(TerminalModes, EveryEndingSignalGivesTheTerminalBackAndRescues) {
     // The fault signals too, when sent by kill(2): someone asks the program to end.
-    const int signals[] = {SIGHUP,  SIGQUIT, SIGINT,  SIGUSR1,      SIGUSR2, SIGALRM, SIGXCPU,
-                           SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS, SIGRTMIN + 2, SIGABRT, SIGSEGV,
-                           SIGBUS,  SIGFPE,  SIGILL};
+    const int signals[] = {SIGHUP,  SIGQUIT, SIGINT,       SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                           SIGTRAP, SIGSYS,  SIGRTMIN + 2, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         ScratchDirectory dir;
@@ -196,8 +195,9 @@ TEST(TerminalModes, AnEndingSignalDuringTheShellRescuesAtOnce) {
         ScratchDirectory dir;
         // A shell that outlives the signal (as an interactive one does
         // SIGTERM) until the test lets it go.
-        dir.Write("stubborn-shell", "#!/bin/sh\ntrap 'echo PASSED-ON' TERM HUP\nprintf 'CHILD-UP\\n'\n"
-                                    "while [ ! -e GO ]; do sleep 0.02; done\n");
+        dir.Write("stubborn-shell",
+                  "#!/bin/sh\ntrap 'echo PASSED-ON' TERM HUP\nprintf 'CHILD-UP\\n'\n"
+                  "while [ ! -e GO ]; do sleep 0.02; done\n");
         ASSERT_EQ(chmod((dir.Path + "/stubborn-shell").c_str(), 0755), 0);
         std::string shell = dir.Path + "/stubborn-shell";
         TerminalSession session;

@@ -48,7 +48,8 @@ struct Case {
     const char* Name;
     Kind Of;
 };
-constexpr Case Cases[] = {{"plain", Kind::Plain}, {"hard-linked", Kind::HardLinked}, {"foreign-owned", Kind::ForeignOwned}};
+constexpr Case Cases[] = {
+    {"plain", Kind::Plain}, {"hard-linked", Kind::HardLinked}, {"foreign-owned", Kind::ForeignOwned}};
 
 struct InterruptedSaveTest : ::testing::TestWithParam<Case> {
     ScratchDirectory Dir;
@@ -91,7 +92,8 @@ struct InterruptedSaveTest : ::testing::TestWithParam<Case> {
         ASSERT_TRUE(Save("OTHER.ANS", "next"));
         for (const std::string& name : Names()) {
             std::string bytes = Dir.Read(name);
-            EXPECT_TRUE(bytes == Old || bytes == NewA || bytes == NewB) << name << " torn, " << bytes.size() << " bytes";
+            EXPECT_TRUE(bytes == Old || bytes == NewA || bytes == NewB)
+                << name << " torn, " << bytes.size() << " bytes";
         }
         std::vector<std::string> expected = Names();
         expected.push_back("OTHER.ANS");

@@ -220,7 +220,9 @@ TEST_F(SaveTest, FailedSavesLeaveFilePageAndWarningAlone) {
         {"disk full part-way", "Vlogo\r", {3, false, false}, "Not saved: LOGO.AVT (No space left on device)"},
         {"close fails", "Ilogo\r", {-1, false, true}, "Not saved: LOGO.ASC (Input/output error)"},
         {"cannot create", "Anodir/logo\r", {}, "Not saved: nodir/LOGO.ANS (No such file or directory)"},
-        {"all three, every one full", "Tlogo\rO", {0, false, false},
+        {"all three, every one full",
+         "Tlogo\rO",
+         {0, false, false},
          "Not saved: LOGO.ASC LOGO.ANS LOGO.AVT (No space left on device)"},
     };
     for (const auto& c : cases) {
@@ -254,7 +256,8 @@ TEST_F(SaveTest, AllThreeCountsAsSavedOnlyWhenEveryFileWas) {
         {"all written", "", "", true, "Saved: LOGO.ASC LOGO.ANS LOGO.AVT"},
         {"one answered Abort", "file", "A", true, "Saved: LOGO.ASC LOGO.AVT"},
         {"every one answered Abort", "all", "AAA", false, "Nothing was saved"},
-        {"one could not be created", "dir", "", false, "Saved: LOGO.ASC LOGO.ANS  Not saved: LOGO.AVT (Is a directory)"},
+        {"one could not be created", "dir", "", false,
+         "Saved: LOGO.ASC LOGO.ANS  Not saved: LOGO.AVT (Is a directory)"},
     };
     for (const auto& c : cases) {
         ScratchDirectory dir;

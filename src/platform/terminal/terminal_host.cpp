@@ -89,8 +89,8 @@ struct TerminalHost : Host {
     bool BellWanted = false;
     bool Resized = false;
     bool InChild = false;
-    int EndAfterChild = 0;  // an ending signal that came while the child ran
-    bool Rescued = false;   // and the rescue it wrote then
+    int EndAfterChild = 0;           // an ending signal that came while the child ran
+    bool Rescued = false;            // and the rescue it wrote then
     bool InputWhileWaiting = false;  // delivered while waiting for room
     uint64_t EscDeadline = 0;
     int Columns = 80, Rows = 25;

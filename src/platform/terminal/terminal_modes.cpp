@@ -79,8 +79,11 @@ void Quiet(int) {}
 
 // The message of a real fault: written with write(2) alone.
 void SayNoRescue(int sig) {
-    const char* what = sig == SIGSEGV ? "SIGSEGV" : sig == SIGBUS ? "SIGBUS" : sig == SIGFPE ? "SIGFPE"
-                     : sig == SIGILL  ? "SIGILL" : "SIGABRT";
+    const char* what = sig == SIGSEGV  ? "SIGSEGV"
+                       : sig == SIGBUS ? "SIGBUS"
+                       : sig == SIGFPE ? "SIGFPE"
+                       : sig == SIGILL ? "SIGILL"
+                                       : "SIGABRT";
     const char* parts[] = {"ruzoruda: ended by a fault (", what,
                            "); unsaved changes could not be rescued, that is not safe at such a moment\n"};
     for (const char* part : parts) {
