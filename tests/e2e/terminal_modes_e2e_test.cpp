@@ -186,6 +186,14 @@ TEST(TerminalModes, FileSizeLimitAndBrokenPipeAreErrorsNotDeaths) {
         << session.Output.substr(session.Output.size() > 400 ? session.Output.size() - 400 : 0);
 }
 
+// A script of the test's own as the program Alt-J runs (COMSPEC).
+void UseShellScript(const ScratchDirectory& dir, TerminalSession& session, const std::string& script) {
+    dir.Write("test-shell", script);
+    std::string shell = dir.Path + "/test-shell";
+    chmod(shell.c_str(), 0755);
+    session.BeforeExec = [shell] { setenv("COMSPEC", shell.c_str(), 1); };
+}
+
 // A service manager's SIGTERM (or a hang-up) while the Alt-J shell runs:
 // the page is rescued at once, the signal passed on to the shell, and the
 // program ends as for it when the shell is gone.
@@ -195,13 +203,10 @@ TEST(TerminalModes, AnEndingSignalDuringTheShellRescuesAtOnce) {
         ScratchDirectory dir;
         // A shell that outlives the signal (as an interactive one does
         // SIGTERM) until the test lets it go.
-        dir.Write("stubborn-shell",
-                  "#!/bin/sh\ntrap 'echo PASSED-ON' TERM HUP\nprintf 'CHILD-UP\\n'\n"
-                  "while [ ! -e GO ]; do sleep 0.02; done\n");
-        ASSERT_EQ(chmod((dir.Path + "/stubborn-shell").c_str(), 0755), 0);
-        std::string shell = dir.Path + "/stubborn-shell";
         TerminalSession session;
-        session.BeforeExec = [shell] { setenv("COMSPEC", shell.c_str(), 1); };
+        UseShellScript(dir, session,
+                       "#!/bin/sh\ntrap 'echo PASSED-ON' TERM HUP\nprintf 'CHILD-UP\\n'\n"
+                       "while [ ! -e GO ]; do sleep 0.02; done\n");
         ASSERT_TRUE(session.Start());
         ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
         session.Send("xyz");
@@ -241,11 +246,8 @@ TEST(TerminalModes, KeysTypedWhileTooSmallActAsSoonAsThereIsRoom) {
 
 TEST(TerminalModes, ChildProgramLeavesTheTerminalRawYetStartUpModesComeBack) {
     ScratchDirectory dir;
-    dir.Write("raw-shell", "#!/bin/sh\nstty raw -echo\nprintf 'CHILD-RAN'\n");
-    ASSERT_EQ(chmod((dir.Path + "/raw-shell").c_str(), 0755), 0);
-    std::string shell = dir.Path + "/raw-shell";
     TerminalSession session;
-    session.BeforeExec = [shell] { setenv("COMSPEC", shell.c_str(), 1); };
+    UseShellScript(dir, session, "#!/bin/sh\nstty raw -echo\nprintf 'CHILD-RAN'\n");
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
 

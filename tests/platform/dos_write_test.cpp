@@ -135,28 +135,23 @@ TEST_F(DosWriteTest, CreateRefusals) {
     }
 }
 
-TEST_F(DosWriteTest, SavingThroughALinkReplacesTheFileItNames) {
-    mkdir((Dir.Path + "/real").c_str(), 0755);
-    Dir.Write("real/PIC.ANS", "old");
-    ASSERT_EQ(symlink("real/PIC.ANS", (Dir.Path + "/LINK.ANS").c_str()), 0);
-    ASSERT_TRUE(Save("LINK.ANS", "new"));
+// The file a link names is written, and the link stays: for a link whose
+// file is not there yet (dangling) too, which the save creates.
+TEST_F(DosWriteTest, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "live link");
+        const std::string dir = dangling ? "dangling" : "live", link_name = dir + ".ANS";
+        mkdir((Dir.Path + "/" + dir).c_str(), 0755);
+        if (!dangling) Dir.Write(dir + "/PIC.ANS", "old");
+        ASSERT_EQ(symlink((dir + "/PIC.ANS").c_str(), (Dir.Path + "/" + link_name).c_str()), 0);
+        ASSERT_TRUE(Save(link_name, "new"));
+        struct stat st;
+        ASSERT_EQ(lstat((Dir.Path + "/" + link_name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(Dir.Read(dir + "/PIC.ANS"), "new");
+        EXPECT_EQ(DirectoryEntries(Dir.Path + "/" + dir), std::vector<std::string>{"PIC.ANS"});
+    }
     struct stat st;
-    ASSERT_EQ(lstat((Dir.Path + "/LINK.ANS").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(Dir.Read("real/PIC.ANS"), "new");
-    EXPECT_EQ(DirectoryEntries(Dir.Path + "/real"), std::vector<std::string>{"PIC.ANS"});
-}
-
-// A link to a file not yet there: the save creates that file, the link stays.
-TEST_F(DosWriteTest, SavingThroughADanglingLinkKeepsTheLink) {
-    mkdir((Dir.Path + "/real").c_str(), 0755);
-    ASSERT_EQ(symlink("real/NEW.ANS", (Dir.Path + "/LINK.ANS").c_str()), 0);
-    ASSERT_TRUE(Save("LINK.ANS", "new"));
-    struct stat st;
-    ASSERT_EQ(lstat((Dir.Path + "/LINK.ANS").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(Dir.Read("real/NEW.ANS"), "new");
-    EXPECT_EQ(DirectoryEntries(Dir.Path + "/real"), std::vector<std::string>{"NEW.ANS"});
     // One whose directory is missing is refused, and says why.
     ASSERT_EQ(symlink("nowhere/NEW.ANS", (Dir.Path + "/LOST.ANS").c_str()), 0);
     EXPECT_FALSE(Save("LOST.ANS", "new"));
