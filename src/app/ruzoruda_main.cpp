@@ -100,7 +100,7 @@ int Main(int argc, char** argv) {
     // A save cut short here before (a kill, a crash) is put right, or
     // reported, before anything else is done in the directory.
     for (const std::string& note : RecoverCutShortSaves(".")) std::fprintf(stderr, "ruzoruda: %s\n", note.c_str());
-    return RunInTerminal({RuzorudaMain, RescueBeforeExit});
+    return RunInTerminal({RuzorudaMain, RescueBeforeExit, RescueAfterFault});
 }
 
 }  // namespace

@@ -34,5 +34,5 @@ int RunOutOfMemory() {
 
 int main(int argc, char** argv) {
     AbortInstead = argc > 1 && std::strcmp(argv[1], "abort") == 0;
-    return ruzoruda::RunInTerminal({RunOutOfMemory, ruzoruda::RescueBeforeExit});
+    return ruzoruda::RunInTerminal({RunOutOfMemory, ruzoruda::RescueBeforeExit, ruzoruda::RescueAfterFault});
 }

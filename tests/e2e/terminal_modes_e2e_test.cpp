@@ -345,10 +345,10 @@ TEST(TerminalModes, OutOfMemoryRescuesThePageAndGivesTheTerminalBack) {
     EXPECT_NE(session.Term.Dump().find("out of memory"), std::string::npos) << session.Term.Dump();
 }
 
-// A real fault in the program (here abort()): nothing that is not safe in
-// a signal handler may run, so the terminal comes back, the user is told
-// that nothing was rescued, and the signal takes its course.
-TEST(TerminalModes, ARealFaultGivesTheTerminalBackAndSaysNothingWasRescued) {
+// A real fault in the program (here abort()): only async-signal-safe calls
+// may run then, so the terminal comes back, the page is written by the
+// rescue's own small writer, and the signal takes its course.
+TEST(TerminalModes, ARealFaultGivesTheTerminalBackAndRescuesSafely) {
     ScratchDirectory dir;
     TerminalSession session;
     session.Binary = "ruzoruda-host-probe";
@@ -361,7 +361,9 @@ TEST(TerminalModes, ARealFaultGivesTheTerminalBackAndSaysNothingWasRescued) {
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
     ExpectModesGivenBack(session);
     EXPECT_NE(session.Output.find("ended by a fault (SIGABRT)"), std::string::npos) << session.Term.Dump();
-    EXPECT_FALSE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+    EXPECT_NE(session.Output.find("rescued to RUZORUDA.RESCUE.ANS"), std::string::npos) << session.Term.Dump();
+    ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+    EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "OOM");
 }
 
 TEST(TerminalModes, EscWaitFollowsEscdelay) {

@@ -429,6 +429,7 @@ int RunInTerminal(const TerminalProgram& program) {
     PowerOnMachine(host);
     MouseDriver.Installed = host.Profile.MouseCapable;
 
+    SetFaultRescue(program.FaultRescue);
     InstallSignalHandlers();
     host.EnterScreen();
     int code = 0;
@@ -452,6 +453,7 @@ int RunInTerminal(const TerminalProgram& program) {
     }
     SpeakerShutdown();
     RemoveSignalHandlers();
+    SetFaultRescue(nullptr);
     CurrentHost = previous;
     return code;
 }

@@ -52,6 +52,8 @@ constexpr int EndingSignals[] = {
 constexpr int QuietSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+void (*volatile FaultRescue)(int) = nullptr;
+
 std::terminate_handler PreviousTerminate = nullptr;
 bool AtExitRegistered = false;
 
@@ -77,26 +79,26 @@ void Notice(int sig) {
 
 void Quiet(int) {}
 
-// The message of a real fault: written with write(2) alone.
-void SayNoRescue(int sig) {
-    const char* what = sig == SIGSEGV  ? "SIGSEGV"
-                       : sig == SIGBUS ? "SIGBUS"
-                       : sig == SIGFPE ? "SIGFPE"
-                       : sig == SIGILL ? "SIGILL"
-                                       : "SIGABRT";
-    const char* parts[] = {"ruzoruda: ended by a fault (", what,
-                           "); unsaved changes could not be rescued, that is not safe at such a moment\n"};
-    for (const char* part : parts) {
-        ssize_t ignored = write(STDERR_FILENO, part, std::strlen(part));
-        (void)ignored;
-    }
+// The messages of a real fault: written with write(2) alone.
+void Say(const char* text) {
+    ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+void SayFault(int sig) {
+    const char* what = sig == SIGSEGV ? "SIGSEGV" : sig == SIGBUS ? "SIGBUS" : sig == SIGFPE ? "SIGFPE"
+                     : sig == SIGILL  ? "SIGILL" : "SIGABRT";
+    Say("ruzoruda: ended by a fault (");
+    Say(what);
+    Say(")\n");
 }
 
 // A fault signal sent by someone (kill, sigqueue, tgkill from another
 // process) is a request to end like SIGTERM: noticed, and the program ends
 // in good order with its rescue. A real fault in this process (and abort())
-// can rescue nothing safely here: the terminal is put back, the user is
-// told, and the signal takes its course.
+// allows only async-signal-safe calls here: the terminal is put back, the
+// program's fault rescue (written for this) runs, and the signal takes its
+// course.
 void Fatal(int sig, siginfo_t* info, void*) {
     bool self_raised = info->si_code == SI_TKILL && info->si_pid == getpid();
     // A signal another thread of ours passed on was noticed there already.
@@ -107,7 +109,11 @@ void Fatal(int sig, siginfo_t* info, void*) {
         return;
     }
     EmergencyRestore();
-    SayNoRescue(sig);
+    SayFault(sig);
+    if (FaultRescue)
+        FaultRescue(sig);
+    else
+        Say("ruzoruda: unsaved changes could not be rescued\n");
     signal(sig, SIG_DFL);
     raise(sig);  // a real fault comes again as the handler returns, now at the default
 }
@@ -193,6 +199,8 @@ void RemoveSignalHandlers() {
     for (int sig : FatalSignals) signal(sig, SIG_DFL);
     std::set_terminate(PreviousTerminate);
 }
+
+void SetFaultRescue(void (*rescue)(int)) { FaultRescue = rescue; }
 
 int SignalPipe() { return PipeFds[0]; }
 

@@ -26,6 +26,10 @@ void ReapplyRawMode();
 // and SIGXFSZ do nothing: the write fails and says why. The fatal signals,
 // std::terminate and exit restore the terminal before the process goes.
 void InstallSignalHandlers();
+// Called inside the handler of a real fault, after the terminal is put
+// back: must use async-signal-safe calls alone. None: the user is told
+// that unsaved changes could not be rescued.
+void SetFaultRescue(void (*rescue)(int signal_number));
 void RemoveSignalHandlers();
 
 // The read end of the self-pipe, for poll().
