@@ -86,8 +86,11 @@ void Say(const char* text) {
 }
 
 void SayFault(int sig) {
-    const char* what = sig == SIGSEGV ? "SIGSEGV" : sig == SIGBUS ? "SIGBUS" : sig == SIGFPE ? "SIGFPE"
-                     : sig == SIGILL  ? "SIGILL" : "SIGABRT";
+    const char* what = sig == SIGSEGV  ? "SIGSEGV"
+                       : sig == SIGBUS ? "SIGBUS"
+                       : sig == SIGFPE ? "SIGFPE"
+                       : sig == SIGILL ? "SIGILL"
+                                       : "SIGABRT";
     Say("ruzoruda: ended by a fault (");
     Say(what);
     Say(")\n");
