@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "editor/canvas.h"
-#include "screenfiles/color_codes.h"
 #include "editor/commands/load.h"
 #include "editor/commands/rescue.h"
+#include "screenfiles/color_codes.h"
 
 namespace ruzoruda {
 
@@ -65,8 +65,8 @@ void Say(const char* a, const char* b = "", const char* c = "") {
 void WritePage(SafeWriter& out, const Page& page) {
     Put(out, "\x1b[0m");
     int last = -1;
-    const size_t cells = page.Chars.Cells.size() < page.Colors.Cells.size() ? page.Chars.Cells.size()
-                                                                            : page.Colors.Cells.size();
+    const size_t cells =
+        page.Chars.Cells.size() < page.Colors.Cells.size() ? page.Chars.Cells.size() : page.Colors.Cells.size();
     for (int row = 0; row < page.Rows; ++row) {
         for (int column = 0; column < page.Columns; ++column) {
             size_t at = static_cast<size_t>(row) * static_cast<size_t>(page.Chars.Stride) + static_cast<size_t>(column);
