@@ -55,8 +55,11 @@ struct TextFile {
     // Reading: how many bytes were read from the file so far, and their
     // hash, which tells a file rewritten with its size and time put back.
     uint64_t BytesRead = 0, ReadHash = 0;
-    // Reading: the path the bound name resolved to.
+    // Reading: the path the bound name resolved to, and why it could not
+    // be opened (an errno value; EISDIR for a directory, ENODEV for a
+    // device, a pipe or a socket, 0 when it opened).
     std::string OpenPath;
+    int OpenError = 0;
 };
 
 // Test hook: makes the writing of files fail the way a full disk or a
