@@ -47,7 +47,7 @@ std::string StartDirectory(std::string& why_not) {
     std::string reason = errno ? ShownName(std::strerror(errno)) : "unknown";
     std::string home = GetEnvironment("HOME");
     bool use_home = !home.empty() && home[0] == '/';
-    why_not = "The working directory cannot be found (" + reason + "): " + (use_home ? "HOME" : "/") +
+    why_not = "No working directory (" + reason + "): " + (use_home ? "HOME" : "/") +
               " is listed";
     return use_home ? AddBackslash(home) : std::string("/");
 }

@@ -142,6 +142,41 @@ TEST(PickerWalk, LongPathTitleShowsItsEnd) {
     EXPECT_EQ(ScreenText(1, 72, 72), " ");
 }
 
+// A working directory whose path is longer than a text holds is still where
+// the picker starts, and a file chosen there loads.
+TEST(PickerWalk, ALongWorkingDirectoryIsWhereThePickerStarts) {
+    ScratchDirectory dir;
+    std::string deep = dir.Path;
+    for (int i = 0; i < 5; ++i) {
+        deep += "/" + std::string(60, char('a' + i));
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    ASSERT_GT(deep.size(), 254u);
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    dir.Write(deep.substr(dir.Path.size() + 1) + "/DEEP.ANS", "deep");
+    {
+        PickerSession s;
+        s.OpenPicker();
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        std::string title = ScreenText(1, 3, 71);
+        EXPECT_EQ(title, "\x11" + (deep + "/*.*").substr(deep.size() + 4 - 68));
+        EXPECT_EQ(ShownEntry(2, 1), "DEEP.ANS");
+        EXPECT_TRUE(ListRowBlank(23)) << "no note: this is where the user is";
+    }
+    {
+        PickerSession s;
+        s.OpenPicker().Press(Scan::Right).Key(13);
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(PageText(1).substr(0, 4), "deep");
+    }
+    {
+        PickerSession s;
+        s.OpenPicker().Key(13);  // ".."
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(ShownEntry(2, 1), std::string(12, 'e') + "\x10");
+    }
+}
+
 TEST(PickerWalk, EscPutsTheScreenBackExactly) {
     ScratchDirectory dir;
     MakeEntries(dir, 30);
@@ -294,6 +329,9 @@ TEST_F(DirectPick, EmptyListingShowsItsMessage) {
     EXPECT_EQ(Title(), Dir.Path + "/no-such-home/*.*");
     EXPECT_EQ(ScreenText(2, 2, 34), " No files found.... press any key");
     EXPECT_EQ(ScreenAttr(3, 2), 0x0E);
+    // Why it is not the working directory, on a row of its own.
+    EXPECT_EQ(Trimmed(ScreenText(23, 2, 71)),
+              "No working directory (No such file or directory): HOME is listed");
 }
 
 TEST(PickerMemory, NineHundredScreensAreAllListedInOrder) {
