@@ -41,10 +41,10 @@ bool SortsBefore(std::string_view a, std::string_view b) {
     return a == ".." || a < b;
 }
 
-// Keeps the first `room` entries of the pass in name order, in order, and
-// counts the others as left out. Their names are copied into a fresh store,
-// so that what is dropped no longer takes memory.
-void KeepFirst(PassList& pass, size_t room) {
+// Keeps the first `room` entries of the pass in name order (sorted when
+// `sorted`) and counts the others as left out. The names kept are copied
+// into a fresh store, so that what is dropped no longer takes memory.
+void KeepFirst(PassList& pass, size_t room, bool sorted) {
     auto before = [&pass](const Found& a, const Found& b) { return SortsBefore(pass.Name(a), pass.Name(b)); };
     if (pass.Entries.size() > room) {
         std::nth_element(pass.Entries.begin(), pass.Entries.begin() + static_cast<long>(room), pass.Entries.end(),
@@ -52,7 +52,7 @@ void KeepFirst(PassList& pass, size_t room) {
         EntryList.LeftOut += static_cast<long>(pass.Entries.size() - room);
         pass.Entries.resize(room);
     }
-    std::sort(pass.Entries.begin(), pass.Entries.end(), before);
+    if (sorted) std::sort(pass.Entries.begin(), pass.Entries.end(), before);
     std::string names;
     names.reserve(pass.Names.size());
     for (Found& f : pass.Entries) {
@@ -96,9 +96,9 @@ void SearchPass(const std::string& pattern, uint8_t attribute_mask, bool subdire
     PutCells(3, 2, 0x8F, "Reading files");
     if (CurrentHost) CurrentHost->Present();  // a large directory takes a while
     size_t room = static_cast<size_t>(std::max(0, EntryLimit - EntryList.Count));
-    // Pruned back to `room` whenever it holds twice as many: the memory a
-    // pass takes is bounded by the limit, not by the directory.
-    size_t prune_at = std::max<size_t>(2 * room, 64);
+    // Pruned back to `room` whenever it holds half as many again: the
+    // memory a pass takes is bounded by the limit, not by the directory.
+    size_t prune_at = std::max<size_t>(room + room / 2, 64);
     PassList pass;
     SearchRecord record;
     if (FindFirstEntry(pattern, attribute_mask, record) != 0) return;
@@ -111,9 +111,9 @@ void SearchPass(const std::string& pattern, uint8_t attribute_mask, bool subdire
         pass.Entries.push_back({static_cast<uint32_t>(pass.Names.size()), static_cast<uint8_t>(record.Name.size()),
                                 record.Attribute});
         pass.Names += record.Name;
-        if (pass.Entries.size() >= prune_at) KeepFirst(pass, room);
+        if (pass.Entries.size() >= prune_at) KeepFirst(pass, room, false);
     } while (FindNextEntry(record) == 0);
-    KeepFirst(pass, room);
+    KeepFirst(pass, room, true);
     AppendPass(pass);
 }
 
