@@ -108,8 +108,8 @@ void SearchPass(const std::string& pattern, uint8_t attribute_mask, bool subdire
             ++EntryList.LeftOut;
             continue;
         }
-        pass.Entries.push_back({static_cast<uint32_t>(pass.Names.size()), static_cast<uint8_t>(record.Name.size()),
-                                record.Attribute});
+        pass.Entries.push_back(
+            {static_cast<uint32_t>(pass.Names.size()), static_cast<uint8_t>(record.Name.size()), record.Attribute});
         pass.Names += record.Name;
         if (pass.Entries.size() >= prune_at) KeepFirst(pass, room, false);
     } while (FindNextEntry(record) == 0);

@@ -47,8 +47,7 @@ std::string StartDirectory(std::string& why_not) {
     std::string reason = errno ? ShownName(std::strerror(errno)) : "unknown";
     std::string home = GetEnvironment("HOME");
     bool use_home = !home.empty() && home[0] == '/';
-    why_not = "No working directory (" + reason + "): " + (use_home ? "HOME" : "/") +
-              " is listed";
+    why_not = "No working directory (" + reason + "): " + (use_home ? "HOME" : "/") + " is listed";
     return use_home ? AddBackslash(home) : std::string("/");
 }
 
@@ -171,8 +170,7 @@ void ActOnKey(uint8_t code, bool extended) {
         case KeyOrMouse::Extended(Scan::PgDn):
             if (CurrentEntry < Count()) PageDown();
             return;
-        default:
-            break;
+        default: break;
     }
     if (extended) return;
     if (code == KeyChar::Enter) ChooseCurrentEntry();

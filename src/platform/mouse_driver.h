@@ -31,9 +31,9 @@ inline constexpr uint8_t ShiftBit = 1, AltBit = 2, CtrlBit = 4;
 // One thing the mouse did, at the cell the terminal named.
 struct MouseEvent {
     MouseAction Action = MouseAction::Motion;
-    uint8_t Button = 0;     // Press, Release: MouseButtons::Left..Middle; Wheel: WheelUp or WheelDown
-    uint8_t Held = 0;       // the buttons down once the event happened (LeftBit...)
-    uint8_t Modifiers = 0;  // Shift, Alt and Ctrl as the terminal reported them (ShiftBit...)
+    uint8_t Button = 0;       // Press, Release: MouseButtons::Left..Middle; Wheel: WheelUp or WheelDown
+    uint8_t Held = 0;         // the buttons down once the event happened (LeftBit...)
+    uint8_t Modifiers = 0;    // Shift, Alt and Ctrl as the terminal reported them (ShiftBit...)
     int Column = 0, Row = 0;  // 1-based screen cell; beyond 80 x 25 in a larger terminal
 };
 

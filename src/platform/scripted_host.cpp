@@ -104,12 +104,9 @@ ScriptedHost& ScriptedHost::MouseReport(MouseAction action, uint8_t button, int 
     Script.push_back(event);
     return *this;
 }
-ScriptedHost& ScriptedHost::MouseAt(int column, int row) {
-    return MouseReport(MouseAction::Motion, 0, column, row);
-}
+ScriptedHost& ScriptedHost::MouseAt(int column, int row) { return MouseReport(MouseAction::Motion, 0, column, row); }
 ScriptedHost& ScriptedHost::MouseClick(uint8_t button, int column, int row) {
     return MouseReport(MouseAction::Press, button, column, row).MouseReport(MouseAction::Release, button, column, row);
 }
-
 
 }  // namespace ruzoruda

@@ -55,7 +55,7 @@ struct ScriptedHost : Host {
     ScriptedHost& MouseButton(int button, bool down);
     // A report as a terminal sends it: what happened at the 1-based cell.
     ScriptedHost& MouseReport(MouseAction action, uint8_t button, int column, int row);
-    ScriptedHost& MouseAt(int column, int row);  // the pointer moved there
+    ScriptedHost& MouseAt(int column, int row);                     // the pointer moved there
     ScriptedHost& MouseClick(uint8_t button, int column, int row);  // pressed and let go there
 
    private:

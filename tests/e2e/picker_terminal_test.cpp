@@ -60,8 +60,9 @@ TEST_F(PickerInTerminal, ThePointerHighlightsAndAClickChoosesTheEntryClicked) {
     // 30 and 44 of row 2.
     ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.MouseMode != 0; })) << "no mouse in the file list";
     Session.Term.MouseTo(2, 48);
-    EXPECT_TRUE(Session.WaitFor([&] { return Highlighted(44) && Session.Term.RowText(24).find("BRAVO.ANS") != std::string::npos; }))
-        << Session.Term.Dump();
+    EXPECT_TRUE(Session.WaitFor([&] {
+        return Highlighted(44) && Session.Term.RowText(24).find("BRAVO.ANS") != std::string::npos;
+    })) << Session.Term.Dump();
     Session.Term.MouseTo(2, 35);
     EXPECT_TRUE(Session.WaitFor([&] { return Highlighted(30) && !Highlighted(44); })) << Session.Term.Dump();
     Session.Term.MouseButton(1, true);

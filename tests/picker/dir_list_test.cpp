@@ -162,11 +162,8 @@ TEST_F(DirListScan, BeyondTheLimitTheFirstEntriesAndACount) {
         const char* last;
     };
     const Case cases[] = {
-        {1000, 304, 0, "E0301.ANS"},
-        {304, 304, 0, "E0301.ANS"},
-        {100, 100, 204, "E0097.ANS"},
-        {5, 5, 299, "E0002.ANS"},
-        {2, 2, 302, "SUB_A"},
+        {1000, 304, 0, "E0301.ANS"}, {304, 304, 0, "E0301.ANS"}, {100, 100, 204, "E0097.ANS"},
+        {5, 5, 299, "E0002.ANS"},    {2, 2, 302, "SUB_A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);

@@ -48,13 +48,6 @@ TEST(PickerKeys, MoveTheHighlightAndThePage) {
         {"Home goes to the row's first entry", 20, [](auto& s) { To(s, 14); s.Press(Scan::Home); }, 11, 1},
         {"End goes to the row's last entry", 20, [](auto& s) { To(s, 11); s.Press(Scan::End); }, 15, 1},
         {"End stops at the last entry of a short row", 13, [](auto& s) { To(s, 11); s.Press(Scan::End); }, 13, 1},
-        {"Letters no entry starts with and function keys do nothing", 12,
-         [](auto& s) {
-             To(s, 4);
-             s.Host.Keys("aZ 9");
-             s.Press(Scan::F1).Press(Scan::AltS);
-         },
-         4, 1},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,20 +86,22 @@ TEST(PickerKeys, PagesShowTheirEntriesInOrder) {
 TEST(PickerKeys, ATypedLetterGoesToTheNextEntryStartingWithIt) {
     struct Case {
         const char* what;
-        const char* typed;
-        int highlighted;
+        std::function<void(PickerSession&)> keys;
+        const char* highlighted;  // as the name row shows it
         int first_shown;
     };
+    auto typed = [](const char* keys) { return [keys](PickerSession& s) { s.Host.Keys(keys); }; };
     // "..", E0002 to E0300, then ZULU.ANS (301) and zz.ans (302).
     const Case cases[] = {
-        {"z goes to the first Z", "z", 301, 196},
-        {"again to the next", "zz", 302, 196},
-        {"and round to the first again", "zzz", 301, 196},
-        {"e from the end goes back round to the start", "ze", 2, 1},
-        {"e from an E goes to the next", "ee", 3, 1},
-        {"a letter no entry starts with does nothing", "q", 1, 1},
-        {"so does a blank", " ", 1, 1},
-        {"a dot goes to ..", "z.", 1, 1},
+        {"z goes to the first Z", typed("z"), "ZULU.ANS", 196},
+        {"again to the next", typed("zz"), "zz.ans", 196},
+        {"and round to the first again", typed("zzz"), "ZULU.ANS", 196},
+        {"e from the end goes back round to the start", typed("ze"), "E0002.ANS", 1},
+        {"e from an E goes to the next", typed("ee"), "E0003.ANS", 1},
+        {"a dot goes to ..", typed("z."), "..", 1},
+        {"a letter no entry starts with does nothing", typed("q"), "..", 1},
+        {"nor does a blank", typed(" "), "..", 1},
+        {"nor do function keys and Alt keys", [](PickerSession& s) { s.Press(Scan::F1).Press(Scan::AltS); }, "..", 1},
     };
     ScratchDirectory dir;
     MakeEntries(dir, 300);
@@ -115,15 +110,11 @@ TEST(PickerKeys, ATypedLetterGoesToTheNextEntryStartingWithIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PickerSession s;
-        s.OpenPicker().Host.Keys(c.typed);
+        s.OpenPicker();
+        c.keys(s);
         ASSERT_TRUE(s.Run().ScriptRanOut);
-        ASSERT_EQ(HighlightedEntries().size(), 1u);
-        int shown = HighlightedEntries()[0];
-        // The two Z names read as 0 to HighlightedEntries; tell them by the row 24 name.
-        if (c.highlighted > 300)
-            EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), c.highlighted == 301 ? "ZULU.ANS" : "zz.ans");
-        else
-            EXPECT_EQ(shown, c.highlighted);
+        EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), c.highlighted);
+        EXPECT_EQ(HighlightedEntries().size(), 1u);
         EXPECT_EQ(FirstShownEntry(), c.first_shown);
     }
 }
@@ -139,24 +130,34 @@ TEST(PickerMouse, ThePointerHighlightsTheEntryUnderIt) {
         {"over entry 8", [](auto& s) { s.MouseAt(EntryColumn(8), EntryRow(8)); }, 8},
         {"the cell's first and last columns", [](auto& s) { s.MouseAt(16, 2); }, 2},
         {"the cell's last column", [](auto& s) { s.MouseAt(29, 3); }, 7},
-        {"then over another", [](auto& s) { s.MouseAt(EntryColumn(8), EntryRow(8)).MouseAt(EntryColumn(3), EntryRow(3)); }, 3},
+        {"then over another",
+         [](auto& s) { s.MouseAt(EntryColumn(8), EntryRow(8)).MouseAt(EntryColumn(3), EntryRow(3)); }, 3},
         {"the frame and beyond the window change nothing",
-         [](auto& s) { s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(1, 2).MouseAt(72, 2).MouseAt(40, 1).MouseAt(76, 5); }, 4},
-        {"nor a cell past the last entry", [](auto& s) { s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(EntryColumn(13), EntryRow(13)); }, 4},
+         [](auto& s) {
+             s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(1, 2).MouseAt(72, 2).MouseAt(40, 1).MouseAt(76, 5);
+         },
+         4},
+        {"nor a cell past the last entry",
+         [](auto& s) { s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(EntryColumn(13), EntryRow(13)); }, 4},
         {"nor the name row", [](auto& s) { s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(10, 24); }, 4},
         {"the wheel moves a row", [](auto& s) { s.Mouse(MouseAction::Wheel, MouseButtons::WheelDown, 75, 20); }, 6},
-        {"and back", [](auto& s) {
-             s.Mouse(MouseAction::Wheel, MouseButtons::WheelDown, 75, 20).Mouse(MouseAction::Wheel, MouseButtons::WheelUp, 75, 20);
-         }, 1},
+        {"and back",
+         [](auto& s) {
+             s.Mouse(MouseAction::Wheel, MouseButtons::WheelDown, 75, 20)
+                 .Mouse(MouseAction::Wheel, MouseButtons::WheelUp, 75, 20);
+         },
+         1},
         {"keys still work with a mouse", [](auto& s) { s.Press(Scan::Right, 2); }, 3},
-        {"a press on an entry highlights it", [](auto& s) { s.Mouse(MouseAction::Press, MouseButtons::Left, EntryColumn(9), EntryRow(9)); }, 9},
-        {"a press and a release on different entries choose nothing", [](auto& s) {
+        {"a press on an entry highlights it",
+         [](auto& s) { s.Mouse(MouseAction::Press, MouseButtons::Left, EntryColumn(9), EntryRow(9)); }, 9},
+        {"a press and a release on different entries choose nothing",
+         [](auto& s) {
              s.Mouse(MouseAction::Press, MouseButtons::Left, EntryColumn(2), EntryRow(2))
                  .Mouse(MouseAction::Release, MouseButtons::Left, EntryColumn(9), EntryRow(9));
-         }, 9},
-        {"nor does a release without its press", [](auto& s) {
-             s.Mouse(MouseAction::Release, MouseButtons::Left, EntryColumn(5), EntryRow(5));
-         }, 5},
+         },
+         9},
+        {"nor does a release without its press",
+         [](auto& s) { s.Mouse(MouseAction::Release, MouseButtons::Left, EntryColumn(5), EntryRow(5)); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -330,8 +330,7 @@ TEST_F(DirectPick, EmptyListingShowsItsMessage) {
     EXPECT_EQ(ScreenText(2, 2, 34), " No files found.... press any key");
     EXPECT_EQ(ScreenAttr(3, 2), 0x0E);
     // Why it is not the working directory, on a row of its own.
-    EXPECT_EQ(Trimmed(ScreenText(23, 2, 71)),
-              "No working directory (No such file or directory): HOME is listed");
+    EXPECT_EQ(Trimmed(ScreenText(23, 2, 71)), "No working directory (No such file or directory): HOME is listed");
 }
 
 TEST(PickerMemory, NineHundredScreensAreAllListedInOrder) {

@@ -286,8 +286,8 @@ size_t ControlSequence(KeyDecoder& decoder, std::string_view s, bool final, Outp
     }
     if (kind == '[' && s[2] == 'M') {  // a mouse report in the old form
         if (s.size() < 6) return final ? s.size() : Incomplete;
-        MouseReport(static_cast<uint8_t>(s[3]) - 32, static_cast<uint8_t>(s[4]) - 32,
-                    static_cast<uint8_t>(s[5]) - 32, false, out);
+        MouseReport(static_cast<uint8_t>(s[3]) - 32, static_cast<uint8_t>(s[4]) - 32, static_cast<uint8_t>(s[5]) - 32,
+                    false, out);
         return 6;
     }
     bool sgr_mouse = kind == '[' && s[2] == '<';

@@ -93,13 +93,6 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         {"a character code page 437 lacks", "\xe2\x82\xac" "a", "k97"},
         {"broken UTF-8 is dropped", "\xc3" "a\xff" "b", "k97 k98"},
         {"replies and unknown sequences are not keys", "\x1b[?1;2c\x1b[201~\x1b[99~x", "k120"},
-        {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+@10,5 m@12,4 b0-@12,4"},
-        {"right and middle buttons", "\x1b[<2;1;1M\x1b[<1;2;1M\x1b[<2;1;1m", "b1+@1,1 b2+@2,1 b1-@1,1"},
-        {"motion with no button", "\x1b[<35;80;25M", "m@80,25"},
-        {"the wheel, and tilted sideways (nothing)", "\x1b[<64;3;3M\x1b[<65;3;3M\x1b[<66;3;3M", "w0@3,3 w1@3,3"},
-        {"shift, alt and ctrl", "\x1b[<4;5;6M\x1b[<24;5;6m", "b0+@5,6s b0-@5,6ac"},
-        {"cells beyond column 223", "\x1b[<0;300;60M", "b0+@300,60"},
-        {"old form: press, and a release that names no button", "\x1b[M !#\x1b[M#!#", "b0+@1,3 b3-@1,3"},
     };
     for (const KeyCase& c : cases) {
         KeyDecoder decoder;
@@ -173,7 +166,6 @@ TEST(TerminalKeys, EscBeforeAnyKeyIsThatKeyWithAlt) {
         {"keys after an alt key decode as they are", "\x1b\x1b[13~a\x1b[A", "x106 k97 x72"},
         {"esc esc and a character: alt-esc, then the character", "\x1b\x1bq", "x1 k113"},
         {"esc esc esc and a key", "\x1b\x1b\x1b[A", "x1 x72"},
-        {"esc esc before a mouse report is no key", "\x1b\x1b[<0;1;1M", "b0+@1,1"},
         {"esc and esc [ typed slowly", "\x1b\x1b[", "x26"},
     };
     for (const KeyCase& c : cases) {
@@ -316,6 +308,23 @@ TEST(TerminalKeys, DiscardPastedKeysDropsTheRestOfThePaste) {
     DeliverTerminalInput(input);
     EXPECT_EQ(pop_all(), "l") << "keys of the open paste that arrive later";
     ClearKeyBuffer();
+}
+
+TEST(TerminalKeys, MouseReportsNameTheirCell) {
+    const KeyCase cases[] = {
+        {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+@10,5 m@12,4 b0-@12,4"},
+        {"right and middle buttons", "\x1b[<2;1;1M\x1b[<1;2;1M\x1b[<2;1;1m", "b1+@1,1 b2+@2,1 b1-@1,1"},
+        {"motion with no button", "\x1b[<35;80;25M", "m@80,25"},
+        {"the wheel, and tilted sideways (nothing)", "\x1b[<64;3;3M\x1b[<65;3;3M\x1b[<66;3;3M", "w0@3,3 w1@3,3"},
+        {"shift, alt and ctrl", "\x1b[<4;5;6M\x1b[<24;5;6m", "b0+@5,6s b0-@5,6ac"},
+        {"cells beyond column 223", "\x1b[<0;300;60M", "b0+@300,60"},
+        {"old form: press, and a release that names no button", "\x1b[M !#\x1b[M#!#", "b0+@1,3 b3-@1,3"},
+        {"esc esc before a mouse report is no key", "\x1b\x1b[<0;1;1M", "b0+@1,1"},
+    };
+    for (const KeyCase& c : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
+    }
 }
 
 }  // namespace
