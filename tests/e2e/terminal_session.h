@@ -76,7 +76,7 @@ struct TerminalSession {
     bool ReachWelcome();
 
     VirtualTerminal Term;
-    std::string Binary = "ruzoruda";       // the program in RUZORUDA_BIN to start
+    std::string Binary = "ruzoruda";       // the program in RUZORUDA_BIN to start; an absolute path as it is
     std::function<void()> BeforeExec;      // runs in the child before exec (environment, limits)
     std::string Output;                    // every byte the program wrote
     pid_t Pid = -1;

@@ -161,7 +161,7 @@ TerminalSession::~TerminalSession() {
 
 bool TerminalSession::Start() {
     const char* bin_dir = std::getenv("RUZORUDA_BIN");
-    std::string binary = std::string(bin_dir ? bin_dir : ".") + "/" + Binary;
+    std::string binary = Binary[0] == '/' ? Binary : std::string(bin_dir ? bin_dir : ".") + "/" + Binary;
     if (access(binary.c_str(), X_OK) != 0) return false;
     struct winsize ws = {};
     ws.ws_row = static_cast<unsigned short>(Term.Rows);
