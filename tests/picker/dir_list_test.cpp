@@ -46,11 +46,8 @@ TEST(DirList, PathArithmetic) {
 // from the working directory, else nothing.
 TEST(DirList, ChosenNamesFitAText) {
     ScratchDirectory dir;
-    std::string deep = dir.Path;
-    for (int i = 0; i < 4; ++i) {
-        deep += "/" + std::string(60, char('a' + i));
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
-    }
+    std::string deep = MakeDeepDirectory(dir, 4);
+    ASSERT_FALSE(deep.empty());
     ListDirectory = dir.Path + "/";
     EXPECT_EQ(ChosenFileName("LOGO.ANS").Str(), dir.Path + "/LOGO.ANS");
     ListDirectory = deep + "/";

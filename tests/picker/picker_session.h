@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -109,6 +110,17 @@ inline void MakeEntries(const ScratchDirectory& dir, int count, const std::strin
         std::string name = EntryFileName(i);
         dir.Write(sub.empty() ? name : sub + "/" + name, name);
     }
+}
+
+// Makes levels nested directories of 60-letter names (aaa..., bbb..., ...)
+// in dir; the path of the deepest, empty when one could not be made.
+inline std::string MakeDeepDirectory(const ScratchDirectory& dir, int levels) {
+    std::string deep = dir.Path;
+    for (int i = 0; i < levels; ++i) {
+        deep += "/" + std::string(60, static_cast<char>('a' + i));
+        if (mkdir(deep.c_str(), 0755) != 0) return "";
+    }
+    return deep;
 }
 
 inline std::string Trimmed(std::string text) {

@@ -146,11 +146,8 @@ TEST(PickerWalk, LongPathTitleShowsItsEnd) {
 // the picker starts, and a file chosen there loads.
 TEST(PickerWalk, ALongWorkingDirectoryIsWhereThePickerStarts) {
     ScratchDirectory dir;
-    std::string deep = dir.Path;
-    for (int i = 0; i < 5; ++i) {
-        deep += "/" + std::string(60, char('a' + i));
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
-    }
+    std::string deep = MakeDeepDirectory(dir, 5);
+    ASSERT_FALSE(deep.empty());
     ASSERT_GT(deep.size(), 254u);
     ASSERT_EQ(chdir(deep.c_str()), 0);
     dir.Write(deep.substr(dir.Path.size() + 1) + "/DEEP.ANS", "deep");
