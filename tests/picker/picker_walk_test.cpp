@@ -174,6 +174,23 @@ TEST(PickerWalk, ALongWorkingDirectoryIsWhereThePickerStarts) {
     }
 }
 
+// A file whose path fits a text neither whole nor from the working
+// directory cannot be handed to the load command: the picker says so and
+// stays open.
+TEST(PickerWalk, AFileTooFarAwayToNameIsRefusedWithAWord) {
+    ScratchDirectory dir;
+    std::string deep = MakeDeepDirectory(dir, 5);
+    ASSERT_FALSE(deep.empty());
+    dir.Write(deep.substr(dir.Path.size() + 1) + "/FAR.ANS", "far");
+    PickerSession s;
+    s.OpenPicker();
+    for (int level = 0; level < 5; ++level) s.Press(Scan::Right).Key(13);  // down one level each time
+    s.Press(Scan::Right).Key(13);  // FAR.ANS
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), "The path of this file is too long to load it");
+    EXPECT_EQ(ScreenText(25, 11, 16), "Select");
+}
+
 TEST(PickerWalk, EscPutsTheScreenBackExactly) {
     ScratchDirectory dir;
     MakeEntries(dir, 30);
