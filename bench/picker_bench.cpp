@@ -15,16 +15,15 @@ constexpr int ScanFiles = 100000;
 
 // The directory, filled once per run.
 const TempDir& HundredThousandFiles() {
-    static const TempDir dir = [] {
-        TempDir made;
-        for (int i = 0; i < ScanFiles; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/S%06d.ANS", (i * 7919) % ScanFiles);
-            int fd = open((made.Path + name).c_str(), O_CREAT | O_WRONLY, 0644);
-            if (fd >= 0) close(fd);
-        }
-        return made;
-    }();
+    static TempDir dir;
+    static bool filled = false;
+    for (int i = 0; !filled && i < ScanFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/S%06d.ANS", (i * 7919) % ScanFiles);
+        int fd = open((dir.Path + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0) close(fd);
+    }
+    filled = true;
     return dir;
 }
 
