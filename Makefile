@@ -24,7 +24,7 @@ RUN_PACKAGES = cmake g++ make pkg-config libncurses-dev libsdl2-dev libansilove-
 # clang-format and clang-tidy: `make style`, the check CI runs on changed files;
 # acl (setfacl) and attr (setfattr): the tests that a save keeps a file's ACL
 # and extended attributes.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14 acl attr
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14 tmux acl attr
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZORUDA_WERROR=ON \
