@@ -39,6 +39,11 @@ struct Host {
     // Hands the terminal to a child program and takes it back.
     virtual void SuspendForChild() {}
     virtual void ResumeAfterChild() {}
+    // While a child program runs, a signal that ends the program has come:
+    // the host acts on it at once (the terminal host rescues the page), and
+    // ends the program once the child is gone. The signal to pass on to the
+    // child, 0 for none.
+    virtual int EndingSignalDuringChild() { return 0; }
 
     // Monotonic milliseconds of program time.
     virtual uint64_t NowMs() = 0;

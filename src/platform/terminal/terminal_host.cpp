@@ -89,6 +89,8 @@ struct TerminalHost : Host {
     bool BellWanted = false;
     bool Resized = false;
     bool InChild = false;
+    int EndAfterChild = 0;           // an ending signal that came while the child ran
+    bool Rescued = false;            // and the rescue it wrote then
     bool InputWhileWaiting = false;  // delivered while waiting for room
     uint64_t EscDeadline = 0;
     int Columns = 80, Rows = 25;
@@ -105,6 +107,7 @@ struct TerminalHost : Host {
     uint16_t StartupTextMode() override { return Caps.Colors == ColorMode::Monochrome ? 7 : 3; }
     void SuspendForChild() override;
     void ResumeAfterChild() override;
+    int EndingSignalDuringChild() override;
     uint64_t NowMs() override { return MonotonicMs(); }
     void SetMouseReporting(bool on) override;
     void SetTitleFile(std::string_view name) override;
@@ -198,7 +201,7 @@ void TerminalHost::EndBySignal(int sig) {
     LeaveScreen();
     // SIGINT too: in raw mode Ctrl-C is a key, so it can only come from
     // outside, and an unsaved drawing is kept whoever ends the program.
-    if (Rescue) Rescue(sig);
+    if (Rescue && !Rescued) Rescue(sig);
     // The descriptors are shared with the shell we return to.
     if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
     if (out_flags >= 0) fcntl(Out, F_SETFL, out_flags);
@@ -371,7 +374,29 @@ void TerminalHost::SetTitleFile(std::string_view name) {
     if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile));
 }
 
+// The page is rescued at once, into the child's screen; the program ends
+// when the child does. SIGHUP and SIGTERM are passed on to the child (an
+// interactive shell ignores SIGTERM, and the user may still finish there);
+// other ending signals are this program's alone.
+int TerminalHost::EndingSignalDuringChild() {
+    SignalSet caught = TakeCaughtSignals();
+    int sig = 0;
+    for (int candidate = 1; candidate < 128 && !sig; ++candidate)
+        if (caught.Has(candidate) && IsEndingSignal(candidate)) sig = candidate;
+    if (!sig || EndAfterChild) return 0;
+    EndAfterChild = sig;
+    // Nothing more is read or slept on: the terminal is the child's.
+    Ending = true;
+    int err_flags = fcntl(STDERR_FILENO, F_GETFL);
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags | O_NONBLOCK);
+    if (Rescue) Rescue(sig);
+    Rescued = true;
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
+    return sig == SIGHUP || sig == SIGTERM ? sig : 0;
+}
+
 void TerminalHost::ResumeAfterChild() {
+    if (EndAfterChild) EndBySignal(EndAfterChild);
     HandleSignals();
     InChild = false;
     EnterScreen();
@@ -401,6 +426,7 @@ int RunInTerminal(const TerminalProgram& program) {
     PowerOnMachine(host);
     MouseDriver.Installed = host.Profile.MouseCapable;
 
+    SetFaultRescue(program.FaultRescue);
     InstallSignalHandlers();
     host.EnterScreen();
     int code = 0;
@@ -424,6 +450,7 @@ int RunInTerminal(const TerminalProgram& program) {
     }
     SpeakerShutdown();
     RemoveSignalHandlers();
+    SetFaultRescue(nullptr);
     CurrentHost = previous;
     return code;
 }
