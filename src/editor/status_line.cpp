@@ -62,6 +62,13 @@ void ShowCharSetLegend(int set) {
     }
 }
 
+void ShowPositionField() {
+    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
+    Append(text, uint8_t{','});
+    Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
+    PutText(2, 25, 12, 0, text);
+}
+
 void PaintStatusLine() {
     ShortText text("\x1b[25;1H");
     Append(text, ColorCodeText(12));

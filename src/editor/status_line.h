@@ -12,6 +12,8 @@ extern const uint8_t CharSetTable[10][10];
 uint8_t CharSetLegend(int set, int key);
 
 void PaintStatusLine();
+// The position field: the editor cursor's row and column, by direct write.
+void ShowPositionField();
 void ShowColorNumber(uint8_t colour);
 void ShowCharSetLegend(int set);
 void SelectCharSet(int set);

@@ -15,6 +15,7 @@ namespace ruzoruda {
 struct ScriptEvent {
     enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton } Kind;
     int A = 0, B = 0;  // for a key, B is the number of the paste it came from (0: typed)
+                       // (a paste's number also marks the keys of the burst that ended it)
 };
 
 // Thrown when the program waits for input the script does not have: a test
@@ -39,6 +40,7 @@ struct ScriptedHost : Host {
     void Tone(int hz) override;
     uint16_t StartupTextMode() override { return Mode; }
     void SuspendForChild() override { ++Suspends; }
+    void DiscardInput() override;  // drops the events up to the next wait: they have arrived
     uint64_t NowMs() override { return Now; }
 
     // Script building.
@@ -46,6 +48,9 @@ struct ScriptedHost : Host {
     ScriptedHost& Paste(std::string_view text);  // each byte one key, all of one paste
     ScriptedHost& Key(uint8_t code);
     ScriptedHost& Extended(uint8_t scan_code);
+    // An extended key that arrived in the burst of the last paste (as a
+    // key behind a paste's end marker does): it counts as pasted.
+    ScriptedHost& PastedExtended(uint8_t scan_code);
     ScriptedHost& Wait(int ms);  // no input arrives for ms of program time
     ScriptedHost& MouseMove(int columns, int rows);
     ScriptedHost& MouseButton(int button, bool down);

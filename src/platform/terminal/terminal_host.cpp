@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ TerminalFacts ReadTerminalFacts() {
     facts.ColorTerm = Env("COLORTERM");
     facts.Charset = Env("RUZORUDA_CHARSET");
     facts.EscDelay = Env("ESCDELAY");
+    facts.OverSsh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
     facts.Colors = TerminfoNumber("colors");
     facts.HasBold = !TerminfoString("bold").empty();
     facts.HasCursorStyle = !TerminfoString("Ss").empty();
@@ -108,6 +110,7 @@ struct TerminalHost : Host {
     uint64_t NowMs() override { return MonotonicMs(); }
     void SetMouseReporting(bool on) override;
     void SetTitleFile(std::string_view name) override;
+    void DiscardInput() override;
 
     void Setup();
     std::string EnterSequence() const;
@@ -126,6 +129,11 @@ void TerminalHost::Setup() {
     Profile = ChooseTerminalProfile(ReadTerminalFacts());
     Caps = Profile.Caps;
     LoadTerminfoKeys(Decoder);
+    // The terminal's erase character (stty erase) is Backspace as well,
+    // whatever terminfo says the key sends.
+    struct termios modes;
+    if (tcgetattr(In, &modes) == 0 && (modes.c_cc[VERASE] == 8 || modes.c_cc[VERASE] == 127))
+        Decoder.EraseByte = modes.c_cc[VERASE];
     Decoder.Cp437Input = Profile.Cp437Input;
     MemoryReserve.reset(new char[MemoryReserveBytes]);
 }
@@ -355,6 +363,14 @@ void TerminalHost::SuspendForChild() {
     SpeakerTone(0);
     LeaveScreen();
     InChild = true;
+    // Whatever was typed or pasted ahead for us is not the child's.
+    tcflush(In, TCIFLUSH);
+}
+
+void TerminalHost::DiscardInput() {
+    ResetPendingInput(Decoder);
+    EscDeadline = 0;
+    if (!Ending) tcflush(In, TCIFLUSH);
 }
 
 void TerminalHost::SetMouseReporting(bool on) {

@@ -1,0 +1,90 @@
+#include "editor/pasted_keys.h"
+
+#include "editor/canvas.h"
+#include "platform/keyboard.h"
+
+namespace ruzoruda {
+
+namespace {
+
+// Where the paste being typed stands (each holds a paste's number, 0 for
+// none):
+uint32_t LineDroppedFrom = 0;  // its line ran past the end of its row: the rest of the line is dropped
+uint32_t RowFilledBy = 0;      // its last character filled a row and wrapped: the line's end is already taken
+uint32_t RowsUsedUpBy = 0;     // its line end came on the last row: what follows does not fit
+
+// The codes the edit loop places into the page as characters.
+bool PlacesCharacter(const PcKey& key) {
+    if (key.Extended) return key.Code >= Scan::F1 && key.Code <= Scan::F10;
+    switch (key.Code) {
+        case 0: case 7: case KeyChar::Backspace: case KeyChar::Tab: case 10: case 12: case KeyChar::Enter:
+        case KeyChar::CtrlY: case KeyChar::CtrlZ: case KeyChar::Esc: case KeyChar::Delete: return false;
+        default: return true;
+    }
+}
+
+// The paste has no more room on the page: one beep, and the rest of it is
+// not typed.
+void PasteRunsOut() {
+    Beep();
+    DiscardRestOfPaste();
+    LineDroppedFrom = RowsUsedUpBy = 0;
+}
+
+}  // namespace
+
+bool GuardedCommandKey(const PcKey& key) {
+    if (!key.Extended) return key.Code == KeyChar::Esc;
+    switch (key.Code) {
+        case Scan::AltX: case Scan::AltS: case Scan::AltC: case Scan::AltJ: return true;
+        default: return false;
+    }
+}
+
+bool EditLoopTakesKey(const PcKey& key) {
+    const uint32_t paste = LastKeyPaste();
+    const bool row_filled = RowFilledBy != 0 && RowFilledBy == paste;
+    RowFilledBy = 0;
+    if (LineDroppedFrom != paste) LineDroppedFrom = 0;
+    if (RowsUsedUpBy != paste) RowsUsedUpBy = 0;
+    if (paste == 0) return true;
+    if (GuardedCommandKey(key)) {
+        // Not a command, and nothing behind it in its burst is either.
+        DiscardRestOfPaste();
+        return false;
+    }
+    if (RowsUsedUpBy != 0) {
+        PasteRunsOut();
+        return false;
+    }
+    const bool line_end = !key.Extended && key.Code == KeyChar::Enter;
+    if (LineDroppedFrom != 0) {
+        if (!line_end) return false;
+        LineDroppedFrom = 0;
+    }
+    if (line_end) {
+        // A line as wide as the page has already moved to the next row.
+        if (row_filled) return false;
+        if (CursorRow < PageRows) return true;
+        // Only a beep when more follows: a paste may end with a line end.
+        RowsUsedUpBy = paste;
+        return false;
+    }
+    if (PlacesCharacter(key)) {
+        if (CursorColumn > PageColumns) {
+            // Past the last cell (insert mode, or the last row): the rest
+            // of this line does not fit.
+            if (CursorRow >= PageRows) {
+                PasteRunsOut();
+            } else {
+                Beep();
+                LineDroppedFrom = paste;
+            }
+            return false;
+        }
+        if (CursorColumn == PageColumns && CursorRow < PageRows && !InsertMode) RowFilledBy = paste;
+    }
+    return true;
+}
+
+}  // namespace ruzoruda
