@@ -1,6 +1,7 @@
 #include "editor/pasted_keys.h"
 
 #include "editor/canvas.h"
+#include "interpreter/interpreter.h"
 #include "platform/keyboard.h"
 
 namespace ruzoruda {
@@ -23,12 +24,16 @@ bool PlacesCharacter(const PcKey& key) {
     }
 }
 
+// The one beep for what a paste loses. It sounds though keys are waiting
+// (Beep stays quiet then): the rest of the paste is waiting by nature.
+void BeepForPaste() { WriteCodes("\x07"); }
+
 // The paste has no more room on the page: one beep, and the rest of it is
 // not typed.
 void PasteRunsOut() {
-    Beep();
     DiscardRestOfPaste();
     LineDroppedFrom = RowsUsedUpBy = 0;
+    BeepForPaste();
 }
 
 }  // namespace
@@ -77,7 +82,7 @@ bool EditLoopTakesKey(const PcKey& key) {
             if (CursorRow >= PageRows) {
                 PasteRunsOut();
             } else {
-                Beep();
+                BeepForPaste();
                 LineDroppedFrom = paste;
             }
             return false;

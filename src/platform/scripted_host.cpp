@@ -80,7 +80,12 @@ ScriptedHost& ScriptedHost::Extended(uint8_t scan_code) {
     Script.push_back({ScriptEvent::Kind::ExtendedKey, scan_code, 0});
     return *this;
 }
-ScriptedHost& ScriptedHost::PastedExtended(uint8_t scan_code) {
+ScriptedHost& ScriptedHost::BurstKeys(std::string_view text) {
+    if (Pastes == 0) ++Pastes;
+    for (char c : text) Script.push_back({ScriptEvent::Kind::Key, static_cast<uint8_t>(c), Pastes});
+    return *this;
+}
+ScriptedHost& ScriptedHost::BurstExtended(uint8_t scan_code) {
     if (Pastes == 0) ++Pastes;
     Script.push_back({ScriptEvent::Kind::ExtendedKey, scan_code, Pastes});
     return *this;

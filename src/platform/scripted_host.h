@@ -48,9 +48,10 @@ struct ScriptedHost : Host {
     ScriptedHost& Paste(std::string_view text);  // each byte one key, all of one paste
     ScriptedHost& Key(uint8_t code);
     ScriptedHost& Extended(uint8_t scan_code);
-    // An extended key that arrived in the burst of the last paste (as a
-    // key behind a paste's end marker does): it counts as pasted.
-    ScriptedHost& PastedExtended(uint8_t scan_code);
+    // Keys that arrived in the burst of the last paste (as keys behind an
+    // end marker inside the pasted text do): they count as that paste's.
+    ScriptedHost& BurstKeys(std::string_view text);
+    ScriptedHost& BurstExtended(uint8_t scan_code);
     ScriptedHost& Wait(int ms);  // no input arrives for ms of program time
     ScriptedHost& MouseMove(int columns, int rows);
     ScriptedHost& MouseButton(int button, bool down);

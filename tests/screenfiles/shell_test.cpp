@@ -172,6 +172,17 @@ TEST_F(Shell, KeyboardSignalsReachTheChildNotTheEditor) {
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// Nothing typed ahead of Alt-J reaches the shell, nor is it typed into the
+// page after it.
+TEST_F(Shell, KeysWaitingWhenTheShellStartsAreDropped) {
+    setenv("COMSPEC", "/bin/true", 1);
+    EditorSession s;
+    s.Script().Keys("a").Extended(Scan::AltJ).Keys("echo\r").Wait(1).Keys("b");
+    s.Run();
+    EXPECT_EQ(s.Host.Suspends, 1);
+    EXPECT_EQ(PageText(1).substr(0, 3), "ab ");
+}
+
 // Alt-C.
 TEST(ClearCommand, AsksOnlyWhenThePageHasChanges) {
     struct Case {
