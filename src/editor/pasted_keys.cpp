@@ -17,11 +17,13 @@ uint32_t RowsUsedUpBy = 0;     // its line end came on the last row: what follow
 // The codes the edit loop places into the page as characters.
 bool PlacesCharacter(const PcKey& key) {
     if (key.Extended) return key.Code >= Scan::F1 && key.Code <= Scan::F10;
-    switch (key.Code) {
-        case 0: case 7: case KeyChar::Backspace: case KeyChar::Tab: case 10: case 12: case KeyChar::Enter:
-        case KeyChar::CtrlY: case KeyChar::CtrlZ: case KeyChar::Esc: case KeyChar::Delete: return false;
-        default: return true;
-    }
+    // The codes the edit loop acts on (the extended-key prefix, Ctrl-G,
+    // Backspace, Tab, LF, FF, Enter, Ctrl-Y, Ctrl-Z, Esc, DEL); every other
+    // code is placed.
+    static constexpr uint8_t Acting[] = {0, 7, 8, 9, 10, 12, 13, 25, 26, 27, 127};
+    for (uint8_t code : Acting)
+        if (key.Code == code) return false;
+    return true;
 }
 
 // The one beep for what a paste loses. It sounds though keys are waiting
@@ -40,10 +42,7 @@ void PasteRunsOut() {
 
 bool GuardedCommandKey(const PcKey& key) {
     if (!key.Extended) return key.Code == KeyChar::Esc;
-    switch (key.Code) {
-        case Scan::AltX: case Scan::AltS: case Scan::AltC: case Scan::AltJ: return true;
-        default: return false;
-    }
+    return key.Code == Scan::AltX || key.Code == Scan::AltS || key.Code == Scan::AltC || key.Code == Scan::AltJ;
 }
 
 bool EditLoopTakesKey(const PcKey& key) {

@@ -57,7 +57,8 @@ TEST_F(PasteAttacks, NothingRunsFromAPaste) {
     const Attack attacks[] = {
         {"esc j", "hi\x1b[201~\x1bj" + Cr40 + "echo PWNED > pwned.txt\rexit\r"},
         {"alt-j as CSI u", "hi\x1b[201~\x1b[106;3u" + Cr40 + "echo PWNED > pwned.txt\rexit\r"},
-        {"a new paste start in between", "hi\x1b[201~\x1b[200~\x1b[201~\x1bj" + Cr40 + "echo PWNED > pwned.txt\rexit\r"},
+        {"a new paste start in between",
+         "hi\x1b[201~\x1b[200~\x1b[201~\x1bj" + Cr40 + "echo PWNED > pwned.txt\rexit\r"},
         {"behind a string control", "hi\x1b]0;x\x07\x1b[201~\x1bP\x1b[201~\x1b\\\x1bj\recho PWNED > pwned.txt\rexit\r"},
     };
     for (const Attack& a : attacks) {
