@@ -4,6 +4,7 @@
 // the editor must keep running with its page.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -144,10 +145,15 @@ TEST(PasteAttacksShell, KeysTypedAheadNeverReachTheShell) {
     session.BeforeExec = [grab] { setenv("COMSPEC", grab.c_str(), 1); };
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+    // Stopped, the editor reads nothing: all of it is waiting when Alt-J
+    // is read, and more than one read holds stays in the terminal.
+    session.Signal(SIGSTOP);
     session.Send("\x1bj" + std::string(6000, '\n') + "echo PWNED > pwned.txt\n");
+    session.Signal(SIGCONT);
     ASSERT_TRUE(session.WaitFor([&] { return dir.Exists("got.txt"); })) << "the shell did not run";
     session.Pump(300);
-    EXPECT_EQ(dir.Read("got.txt"), "") << "keys typed ahead reached the shell";
+    const std::string got = dir.Read("got.txt");
+    EXPECT_TRUE(got.empty()) << got.size() << " bytes typed ahead reached the shell";
     EXPECT_FALSE(session.Exited);
     EXPECT_TRUE(session.Term.AltScreen) << "the editor did not come back";
 }

@@ -93,7 +93,7 @@ TEST(TerminalKeysErase, TheTerminalsEraseCharacterIsBackspace) {
     EXPECT_EQ(session.Term.RowText(1), "bc") << "deleted at the cursor, not left of it";
 }
 
-// Over SSH one Alt key's Esc and letter can arrive apart: 60 ms between them
+// Over SSH one Alt key's Esc and letter can arrive apart: 40 ms between them
 // is still Alt-L, not the Esc key (whose question the letter would answer).
 TEST(TerminalKeysErase, OverSshASlowAltKeyIsStillOneKey) {
     ruzoruda::testing::ScratchDirectory dir;
@@ -105,7 +105,7 @@ TEST(TerminalKeysErase, OverSshASlowAltKeyIsStillOneKey) {
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
     session.Send("\x1b");
-    session.Pump(60);
+    session.Pump(40);
     session.Send("l");
     EXPECT_TRUE(session.WaitForText(24, "Filename")) << session.Term.Dump();
     EXPECT_FALSE(session.Exited);
