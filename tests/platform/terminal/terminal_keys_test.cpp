@@ -194,6 +194,17 @@ TEST(TerminalKeys, PasteIsTypedAndNeverACommand) {
     }
 }
 
+// Decodes bytes in one read, or one byte a read, without the wait after.
+std::vector<TerminalInput> DecodeInReads(KeyDecoder& decoder, const std::string& bytes, bool bytewise) {
+    std::vector<TerminalInput> input;
+    if (!bytewise) {
+        DecodeTerminalBytes(decoder, bytes, input);
+        return input;
+    }
+    for (char b : bytes) DecodeTerminalBytes(decoder, std::string(1, b), input);
+    return input;
+}
+
 // Pasted text can carry an end marker of its own: what follows it in the
 // same burst is still the paste (typed as text, never a command), until the
 // line has been quiet; then keys are keys again.
@@ -212,12 +223,7 @@ TEST(TerminalKeys, TheBurstOfAnEndMarkerIsStillThePaste) {
         // Whole, and one byte a read (all before the line goes quiet).
         for (bool bytewise : {false, true}) {
             KeyDecoder decoder;
-            std::vector<TerminalInput> input;
-            if (bytewise) {
-                for (char b : c.Bytes) DecodeTerminalBytes(decoder, std::string(1, b), input);
-            } else {
-                DecodeTerminalBytes(decoder, c.Bytes, input);
-            }
+            std::vector<TerminalInput> input = DecodeInReads(decoder, c.Bytes, bytewise);
             EXPECT_TRUE(KeyDecoderWaiting(decoder));
             EXPECT_EQ(KeyDecoderWaitMs(decoder, 30), PasteTailQuietMs);
             FlushPendingInput(decoder, input);
@@ -249,12 +255,7 @@ TEST(TerminalKeys, StringControlsInAPasteAreDroppedWhole) {
         SCOPED_TRACE(c.Name);
         for (bool bytewise : {false, true}) {
             KeyDecoder decoder;
-            std::vector<TerminalInput> input;
-            if (bytewise) {
-                for (char b : c.Bytes) DecodeTerminalBytes(decoder, std::string(1, b), input);
-            } else {
-                DecodeTerminalBytes(decoder, c.Bytes, input);
-            }
+            std::vector<TerminalInput> input = DecodeInReads(decoder, c.Bytes, bytewise);
             EXPECT_FALSE(decoder.InPaste);
             FlushPendingInput(decoder, input);
             EXPECT_EQ(Describe(input), c.Expected);
