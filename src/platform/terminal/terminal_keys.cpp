@@ -590,6 +590,8 @@ bool KeyDecoderWaiting(const KeyDecoder& decoder) {
     return !decoder.Pending.empty() || decoder.InPaste || decoder.PasteTail || decoder.DroppingSequence;
 }
 
+bool KeyDecoderInPaste(const KeyDecoder& decoder) { return decoder.InPaste || decoder.PasteTail; }
+
 int KeyDecoderWaitMs(const KeyDecoder& decoder, int esc_wait_ms) {
     if (decoder.InPaste) return PasteQuietMs;
     if (decoder.PasteTail) return std::max(PasteTailQuietMs, esc_wait_ms);

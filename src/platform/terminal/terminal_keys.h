@@ -69,6 +69,8 @@ void DecodeTerminalBytes(KeyDecoder& decoder, std::string_view bytes, std::vecto
 // dropped. The host then calls
 // FlushPendingInput once the line has been quiet for KeyDecoderWaitMs.
 bool KeyDecoderWaiting(const KeyDecoder& decoder);
+// Whether a paste, or the burst that carried its end marker, is open.
+bool KeyDecoderInPaste(const KeyDecoder& decoder);
 int KeyDecoderWaitMs(const KeyDecoder& decoder, int esc_wait_ms);
 
 // The wait is over and nothing more came: a lone Esc is the Esc key, what
