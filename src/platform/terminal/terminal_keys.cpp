@@ -224,6 +224,16 @@ void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Outpu
         case 200:
             if (final == '~') StartPaste(decoder);
             return;
+        case 201:
+            // An end marker with no paste open: a terminal that does not
+            // bracket pastes passing on pasted text that carries one. Only
+            // a paste sends it, so what follows in its burst is that paste.
+            if (final == '~') {
+                StartPaste(decoder);
+                decoder.InPaste = false;
+                decoder.PasteTail = true;
+            }
+            return;
         default: return;
     }
 }
