@@ -75,7 +75,6 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         {"the arrow glyph of Esc does not quit", "\xe2\x86\x90", ""},
         {"a character code page 437 lacks", "\xe2\x82\xac" "a", "k97"},
         {"broken UTF-8 is dropped", "\xc3" "a\xff" "b", "k97 k98"},
-        {"replies and unknown sequences are not keys", "\x1b[?1;2c\x1b[99~x", "k120"},
         {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+ m2,-1 b0-"},
         {"right button, middle ignored", "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<2;1;1m", "b1+ b1-"},
         {"mouse wheel moves the pointer", "\x1b[<64;3;3M\x1b[<65;3;3M", "m0,-2 m0,2"},
@@ -84,6 +83,10 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         KeyDecoder decoder;
         EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
     }
+    // Replies and unknown sequences are not keys (a paste's end marker,
+    // which only a paste sends, is: see the burst of an end marker below).
+    KeyDecoder decoder;
+    EXPECT_EQ(Decode(decoder, "\x1b[?1;2c\x1b[99~x"), "k120");
 }
 
 TEST(TerminalKeys, BackspaceFollowsTerminfo) {
@@ -217,8 +220,7 @@ TEST(TerminalKeys, TheBurstOfAnEndMarkerIsStillThePaste) {
         {"quit", "\x1b[200~x\x1b[201~\x1bxy\x1b", "p120 p121"},
         {"extended keys and a lone esc", "\x1b[200~\x1b[201~\x1b[A\x1b\x1b[13~\x1bOP\x1b", ""},
         {"end markers over and over", "\x1b[200~a\x1b[201~b\x1b[201~\x1b[201~c", "p97 p98 p99"},
-        {"an end marker with no paste open (a terminal that does not bracket pastes)", "\x1b[201~\x1bjab",
-         "p97 p98"},
+        {"an end marker with no paste open (a terminal that does not bracket pastes)", "\x1b[201~\x1bjab", "p97 p98"},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.Name);
