@@ -69,16 +69,16 @@ bool EditLoopTakesKey(const PcKey& key) {
     if (line_end) {
         // A line as wide as the page has already moved to the next row.
         if (row_filled) return false;
-        if (CursorRow < PageRows) return true;
+        if (CursorRow < LastRow()) return true;
         // Only a beep when more follows: a paste may end with a line end.
         RowsUsedUpBy = paste;
         return false;
     }
     if (PlacesCharacter(key)) {
-        if (CursorColumn > PageColumns) {
+        if (CursorColumn > LastColumn()) {
             // Past the last cell (insert mode, or the last row): the rest
             // of this line does not fit.
-            if (CursorRow >= PageRows) {
+            if (CursorRow >= LastRow()) {
                 PasteRunsOut();
             } else {
                 BeepForPaste();
@@ -86,7 +86,7 @@ bool EditLoopTakesKey(const PcKey& key) {
             }
             return false;
         }
-        if (CursorColumn == PageColumns && CursorRow < PageRows && !InsertMode) RowFilledBy = paste;
+        if (CursorColumn == LastColumn() && CursorRow < LastRow() && !InsertMode) RowFilledBy = paste;
     }
     return true;
 }

@@ -26,7 +26,6 @@ const uint8_t CharSetTable[10][10] = {
 
 namespace {
 
-constexpr int StatusRow = 25;
 constexpr uint8_t FrameColor = 0x1B;   // light cyan on blue
 constexpr uint8_t LegendColor = 0x1E;  // yellow on blue
 // Where each key's legend character stands; key 10 is one further because
@@ -66,11 +65,11 @@ void ShowPositionField() {
     ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
     Append(text, uint8_t{','});
     Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, 25, 12, 0, text);
+    PutText(2, StatusRow, 12, 0, text);
 }
 
-void PaintStatusLine() {
-    ShortText text("\x1b[25;1H");
+void DrawStatusLine() {
+    ShortText text = CursorPositionText(StatusRow, 1);
     Append(text, ColorCodeText(12));
     Append(text, "( 1, 1) ");
     WriteCodes(text);
@@ -78,7 +77,7 @@ void PaintStatusLine() {
     ShowColorNumber(CurrentColor);
     PutText(18, StatusRow, 14, 0, InsertMode ? " Insert " : "Overtype");
 
-    text = "\x1b[25;33H";
+    text = CursorPositionText(StatusRow, 33);
     Append(text, ColorCodeText(15));
     ShortText set("Set:");
     Append(set, DecimalText(ActiveCharSet));
@@ -90,8 +89,11 @@ void PaintStatusLine() {
     // The cursor stands at column 79: blank 79 and 80 in the frame colour.
     WriteCodes("\x1b[K");
     ShowCharSetLegend(ActiveCharSet);
-    WriteCodes("\x1b[1;1H");
+    WriteCodes(CursorPositionText(1, 1));
+}
 
+void PaintStatusLine() {
+    DrawStatusLine();
     // The key is left for the edit loop to read.
     while (!KeyWaiting()) {
     }
@@ -100,7 +102,8 @@ void PaintStatusLine() {
 void SelectCharSet(int set) {
     if (!ValidSet(set)) return;
     ActiveCharSet = static_cast<int16_t>(set);
-    ShortText text("\x1b[s\x1b[25;37H");
+    ShortText text("\x1b[s");
+    Append(text, CursorPositionText(StatusRow, 37));
     Append(text, ColorCodeText(15));
     Append(text, DecimalText(set));
     // The space wipes the second digit when 10 gives way to a single digit.
@@ -112,10 +115,10 @@ void SelectCharSet(int set) {
 
 void TypeSetChar(int set, int key) {
     if (!ValidSet(set) || key < 1 || key > 10) return;
-    TypedChar = CharSetTable[set - 1][key - 1];
+    const uint8_t ch = CharSetTable[set - 1][key - 1];
     // Set characters overtype also in insert mode: a box drawn into a row
     // must not push the rest of the row along.
-    OvertypeChar();
+    OvertypeChar(ch);
 }
 
 }  // namespace ruzoruda

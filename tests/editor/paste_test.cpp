@@ -59,7 +59,7 @@ TEST(Paste, QuestionsAreAnsweredOnlyByTypedKeys) {
         c.Ask(s.Script());
         s.Script().Wait(1).Paste("yes").Keys("n").Keys("z");
         s.Run();
-        EXPECT_FALSE(QuitRequested);
+        EXPECT_FALSE(LoopFlags.QuitRequested);
         EXPECT_EQ(FirstRow(), "xz");
     }
 }
@@ -146,7 +146,7 @@ TEST(Paste, KeysInAPastesBurstStartNoCommand) {
         EditorSession s;
         s.Script().Keys("art").Wait(1).Paste("a").BurstExtended(scan).BurstKeys("yAPIC\roy");
         s.Run();
-        EXPECT_FALSE(QuitRequested);
+        EXPECT_FALSE(LoopFlags.QuitRequested);
         EXPECT_EQ(s.Host.Suspends, 0);
         EXPECT_EQ(FirstRow(), "arta") << "the rest of the burst is dropped with the command";
         EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{});

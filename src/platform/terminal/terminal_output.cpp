@@ -126,12 +126,13 @@ void SetPen(const TerminalCaps& caps, TerminalPen& pen, uint8_t attr, std::strin
     pen.Attr = attr;
 }
 
-// Two attributes draw a blank cell alike when their backgrounds agree (in
-// colour; on a monochrome screen an underline shows even under a blank).
-bool BlankAlike(const TerminalCaps& caps, uint8_t a, uint8_t b) {
-    if (caps.Colors == ColorMode::Monochrome) return a == b;
-    return Bg(a) == Bg(b);
-}
+// Two attributes draw a blank cell alike only when they are the same: a
+// blank's foreground shows as well (a block cursor over it takes that
+// colour, an underline shows under it), and the terminal's cells are to be
+// the screen's exactly, not merely look alike. Reusing the pen of another
+// foreground for a run of blanks saved a few bytes a repaint and left
+// row 24 in the prompt's yellow after the picker.
+bool BlankAlike(const TerminalCaps&, uint8_t a, uint8_t b) { return a == b; }
 
 std::string Csi(int n, char final) {
     std::string s = "\x1b[";
@@ -330,8 +331,10 @@ void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&ce
         // cells to draw: a nearly empty page costs a tenth of writing every
         // cell. The clear reaches beyond our 80 x 25 too.
         uint8_t fill = CommonestBlank(caps, cells);
+        out += AttributeSequence(caps, fill);
         frame.Pen = TerminalPen{};
-        SetPen(caps, frame.Pen, fill, out);
+        frame.Pen.Known = true;
+        frame.Pen.Attr = fill;
         out += "\x1b[H\x1b[2J";
         frame.CursorX = frame.CursorY = 1;
         for (int row = 0; row < ScreenHeight; ++row)

@@ -1,16 +1,17 @@
-#include "screenfiles/shell.h"
+#include "editor/commands/shell.h"
 
 #include <cstring>
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/edit_loop.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/dos.h"
 #include "platform/dos_run.h"
+#include "platform/keyboard.h"
 #include "platform/memory_pool.h"
 #include "screenfiles/color_codes.h"
 #include "toolkit/pages.h"
@@ -88,8 +89,8 @@ void ShellCommand() {
         why += std::strerror(error);
         ShowQuotingMessage(14, "Shell ", 11, ShortText(shell), why);
         Beep();
-        Pause(1500);
-        RepaintPromptRow();
+        // It stays until the next key, which the edit loop takes as usual.
+        LoopFlags.PromptRowHeld = true;
     }
 }
 

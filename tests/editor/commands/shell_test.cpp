@@ -12,11 +12,11 @@
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/commands/shell.h"
 #include "editor/dialogs_support.h"
 #include "editor/editor_session.h"
 #include "platform/dos.h"
 #include "platform/dos_run.h"
-#include "screenfiles/shell.h"
 #include "toolkit/pages.h"
 
 namespace ruzoruda::testing {
@@ -100,8 +100,8 @@ TEST_F(Shell, TheChildGetsThePromptFirstAndTheWholeEnvironment) {
 TEST_F(Shell, BashShowsTheReminderOverItsOwnStartUpFile) {
     if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash";
     Dir.Write("rc.sh", "PS1='plain> '\n");
-    setenv("COMSPEC",
-           Script("bash.sh", "echo exit | /bin/bash --rcfile rc.sh -i 2> prompt.txt > /dev/null\n").c_str(), 1);
+    setenv("COMSPEC", Script("bash.sh", "echo exit | /bin/bash --rcfile rc.sh -i 2> prompt.txt > /dev/null\n").c_str(),
+           1);
     EditorSession s;
     s.Script().Extended(Scan::AltJ);
     s.Run();
@@ -134,6 +134,11 @@ TEST_F(Shell, AProgramThatCannotRunIsReportedOverThePage) {
         ASSERT_TRUE(s.Run().ScriptRanOut);
         std::string said = std::string("Shell ") + c.comspec + " could not be started: " + std::strerror(c.error);
         EXPECT_TRUE(s.Host.ShowedOnRow24(said)) << said;
+        // It stays until the next key, which then moves the cursor as usual.
+        EXPECT_NE(ScreenText(24, 1, 79).find(said), std::string::npos);
+        s.Script().Extended(Scan::Left);
+        s.Continue();
+        EXPECT_EQ(CursorColumn, 3);
         EXPECT_EQ(PageText(1).substr(0, 4), "abc ");
         EXPECT_TRUE(PageMatchesScreen());
         EXPECT_EQ(ScreenText(24, 1, 79), Repeat(79, ' '));
@@ -161,7 +166,9 @@ TEST_F(Shell, KeyboardSignalsReachTheChildNotTheEditor) {
     // signal it inherits, so the script would run on to its end).
     struct sigaction before {};
     sigaction(SIGINT, nullptr, &before);
-    setenv("COMSPEC", Script("signals.sh", "kill -INT $PPID\nkill -QUIT $PPID\nkill -INT $$\necho alive > alive.txt\n").c_str(), 1);
+    setenv("COMSPEC",
+           Script("signals.sh", "kill -INT $PPID\nkill -QUIT $PPID\nkill -INT $$\necho alive > alive.txt\n").c_str(),
+           1);
     EditorSession s;
     s.Script().Extended(Scan::AltJ).Wait(1).Keys("x");
     s.Run();

@@ -1,22 +1,30 @@
-#include "screenfiles/load.h"
+#include "editor/commands/load.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "editor/canvas.h"
+#include "editor/edit_loop.h"
+#include "editor/commands/save.h"
+#include "editor/editing.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/music.h"
 #include "picker/dir_list.h"
 #include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
-#include "platform/keyboard.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
-#include "screenfiles/save.h"
+#include "screenfiles/sauce.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
+#include "toolkit/read_line.h"
+#include "toolkit/windows.h"
 
 namespace ruzoruda {
 
@@ -26,18 +34,49 @@ constexpr int MaxNameLength = 65;
 constexpr int PickerSlot = 1;
 constexpr uint8_t PromptColor = 14, NameColor = 11, FileColor = 15;
 
-// A message on row 24 in yellow, shown for a while, then the row is the
-// page's again.
-void ShowMessage(const ShortText& text, int ms) {
+Page ReplacedPage;
+bool Replacing = false;
+
+// A failure on row 24 in yellow: it stays there until the next key, which
+// the edit loop then takes as usual.
+void HoldMessage(const ShortText& text) {
     WriteCodes(PromptRowText(PromptColor, text.View()));
-    Pause(ms);
-    RepaintPromptRow();
+    LoopFlags.PromptRowHeld = true;
 }
 
-void ReportMissing(const ShortText& name) {
-    ShowQuotingMessage(PromptColor, "File ", NameColor, name, " does not exist!");
-    Pause(600);
-    RepaintPromptRow();
+// A file that could not be opened, and why.
+void ReportCannotOpen(const ShortText& name, int error) {
+    std::string why;
+    switch (error) {
+        case 0:
+        case ENOENT:
+        case ENOTDIR: why = " does not exist!"; break;
+        case EISDIR: why = " is a directory, not a file"; break;
+        case ENODEV: why = " is a device or a pipe, not a file"; break;
+        default: why = std::string(" cannot be read: ") + std::strerror(error); break;
+    }
+    ShowQuotingMessage(PromptColor, "File ", NameColor, name, why);
+    LoopFlags.PromptRowHeld = true;
+}
+
+// The page from before a load that was stopped, on the whole screen again:
+// its rows, the status line, and on row 24 the word that the file was not
+// loaded.
+void ShowStoppedLoad(const ShortText& name) {
+    CursorOff();
+    for (int row = 1; row <= PageRows; ++row) RepaintPageRow(row, 1);
+    DrawStatusLine();
+    ShowQuotingMessage(PromptColor, "Loading ", NameColor, name, " stopped: the page is as it was");
+    LoopFlags.PromptRowHeld = true;
+    PlaceCursor();
+    ShowModeCursor();
+}
+
+// Every key waiting after a stopped load goes: the one that stopped it,
+// and what was typed ahead for the picture that did not come.
+void DropWaitingKeys() {
+    DiscardPastedKeys();
+    while (!KeyBufferEmpty()) PopKey();
 }
 
 // The picker over a cleared screen. The screen is kept in the picker's page
@@ -49,7 +88,7 @@ ShortText PickWithScreenSaved() {
     if (!PageSlot[PickerSlot]) {
         // Without the copy the cleared screen could not be put back over
         // the drawing; the user can still type the name.
-        ShowMessage("Not enough memory for the file list: type the file name", 700);
+        HoldMessage("Not enough memory for the file list: type the file name");
         return {};
     }
     uint8_t remembered = ConsoleAttr;
@@ -74,9 +113,6 @@ void PutBackScreen() {
 
 void DropSavedScreen() { DisposeScreenPage(PickerSlot); }
 
-CanvasPlanes ReplacedPage;
-bool Replacing = false;
-
 // Opens and plays path (the file system's own name) into the page; shown
 // stands for it in the message when it cannot be opened. False when it could
 // not be. After the picker (picked) the screen from before it is still kept
@@ -90,33 +126,49 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
         // The page is untouched, so the screen must show it again before
         // anything reads the screen back into the page.
         if (picked) PutBackScreen();
-        ReportMissing(shown);
+        ReportCannotOpen(shown, file.OpenError);
         return false;
     }
     if (picked) DropSavedScreen();
-    RememberLoadedFile(file);
 
-    NotePageCommand();
     // Until the load is done, the drawing it replaces is the page that
     // counts: an ending signal meanwhile (a hang-up while music plays, a
-    // read that waits) rescues that one.
+    // read that waits) rescues that one, and a key pressed meanwhile
+    // brings it back.
     ReplacedPage = Canvas;
     Replacing = true;
-    LetKeyEndSound(true);
-    bool complete = PlayFileIntoPage(file);
-    LetKeyEndSound(false);
+    PlayEnd end = PlayFileIntoPageUntilKey(file, Canvas, PageSauce);
+    // An ending signal that cut the reading short is acted on now, while
+    // the drawing is still the page to rescue.
+    TakeInput();
+    if (end == PlayEnd::StoppedByKey) {
+        CloseFile(file);
+        Replacing = false;
+        ReplacedPage = Page{};
+        DropWaitingKeys();
+        ShowStoppedLoad(shown);
+        return false;
+    }
+    NotePageCommand();
+    RememberLoadedFile(file);
     CloseFile(file);
     HostTitleFile(path);
-    PaintStatusLine();
     ScreenChanged = false;
     Replacing = false;
+    ReplacedPage = Page{};
     NotePageSaved();
     CursorColumn = 1;
     CursorRow = 1;
-    WriteCodes("\x1b[1;1H");
     // What was read before the failure stays as the page; the user is told
-    // the picture may be incomplete.
-    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+    // the picture may be incomplete, until the next key.
+    if (end == PlayEnd::ReadFailed) {
+        DrawStatusLine();
+        HoldMessage("Error: read failed, the screen is loaded up to that point");
+        WriteCodes(CursorPositionText(1, 1));
+        return true;
+    }
+    PaintStatusLine();
+    WriteCodes(CursorPositionText(1, 1));
     return true;
 }
 
@@ -124,7 +176,7 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
 // control bytes as "?", and a long name keeps its end, so that the message
 // stays on row 24.
 ShortText ShownName(const std::string& path) {
-    constexpr size_t Room = 79 - 21;  // "File " and " does not exist!"
+    constexpr size_t Room = PromptRowWidth - 21;  // "File " and " does not exist!"
     ShortText cp437 = ShownPath(ShortText(path));
     std::string_view name = cp437.View();
     std::string shown;
@@ -145,7 +197,7 @@ ShortText ChooseFileToLoad() {
     ShortText prompt = RepeatChar(10, ' ');
     Append(prompt, "Select the file to load, or ESC to return to drawing screen");
     Append(prompt, RepeatChar(11, ' '));
-    PutText(1, 25, 14, 1, prompt);
+    PutText(1, StatusRow, 14, 1, prompt);
     int16_t pick_code = 0;
     ShortText chosen = PickFile("*.*", pick_code);
     DiscardPastedKeys();
@@ -173,7 +225,7 @@ void LoadCommand() {
 
 std::string StartupFileName;
 
-const CanvasPlanes* PageBeingReplaced() { return Replacing ? &ReplacedPage : nullptr; }
+const Page* PageBeingReplaced() { return Replacing ? &ReplacedPage : nullptr; }
 
 bool LoadStartupFile() {
     if (StartupFileName.empty()) return false;
