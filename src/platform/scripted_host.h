@@ -15,8 +15,9 @@ namespace ruzoruda {
 
 struct ScriptEvent {
     enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton, MouseReport } Kind;
-    int A = 0, B = 0;  // for a key, B is the number of the paste it came from (0: typed)
-                       // (a paste's number also marks the keys of the burst that ended it)
+    // For a key, B is the number of the paste it came from (0: typed); a
+    // paste's number also marks the keys of the burst that ended it.
+    int A = 0, B = 0;
     MouseEvent Mouse{};  // a report from the terminal (MouseReport)
 };
 
