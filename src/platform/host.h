@@ -36,6 +36,11 @@ struct Host {
     // 3 (80 x 25 colour) or 7 (monochrome adapter).
     virtual uint16_t StartupTextMode() { return 3; }
 
+    // Drops every key that has arrived and not yet been delivered (bytes
+    // waiting in the terminal's input queue included), before a child
+    // program is given the terminal.
+    virtual void DiscardInput() {}
+
     // Hands the terminal to a child program and takes it back.
     virtual void SuspendForChild() {}
     virtual void ResumeAfterChild() {}
