@@ -169,6 +169,7 @@ void MarkBlockCommand() {
     BlockAction action = BlockAction::None;
     uint8_t fill = ' ';
     for (bool marking = true; marking;) {
+        ShowPositionField();  // the corner being moved, not where marking began
         // A corner moved past the view's edge scrolls it, which draws the
         // page again: the marks and the hint go back over it.
         const int view_top = ViewTop;

@@ -11,6 +11,7 @@
 #include "editor/commands/size.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
+#include "editor/pasted_keys.h"
 #include "editor/status_line.h"
 #include "editor/title_help.h"
 #include "editor/undo.h"
@@ -35,17 +36,6 @@ extern const char ExitBanner[] =
     "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
 namespace {
-
-// "(rr,cc)"; on a page of more than 99 rows the row takes four digits and
-// the brackets' places: "rrrr,cc".
-void ShowPositionField() {
-    const bool tall = LastRow() > 99;
-    ShortText text = RightJustify(DecimalText(CursorRow), tall ? 4 : 2, ' ');
-    Append(text, uint8_t{','});
-    Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    if (tall) Append(text, uint8_t{' '});
-    PutText(tall ? 1 : 2, StatusRow, 12, 0, text);
-}
 
 // A screen away, up (-1) or down (1): the cursor and the view move
 // together, the cursor stopping at the page's first and last row.
@@ -221,6 +211,10 @@ void EditLoop() {
             LoopFlags.PromptRowHeld = false;
             RepaintPromptRow();
         }
+        // A paste is text, never a command; a command takes nothing of a
+        // paste queued behind its key.
+        if (!EditLoopTakesKey(key)) continue;
+        if (GuardedCommandKey(key)) DiscardPastedKeys();
         BeginKeyChanges();
         switch (typed) {
             case 0: HandleExtendedKey(key.Code); break;

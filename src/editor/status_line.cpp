@@ -73,6 +73,17 @@ void ShowPageSize() {
     shown = !standard;
 }
 
+// "(rr,cc)"; on a page of more than 99 rows the row takes four digits and
+// the brackets' places: "rrrr,cc".
+void ShowPositionField() {
+    const bool tall = LastRow() > 99;
+    ShortText text = RightJustify(DecimalText(CursorRow), tall ? 4 : 2, ' ');
+    Append(text, uint8_t{','});
+    Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
+    if (tall) Append(text, uint8_t{' '});
+    PutText(tall ? 1 : 2, StatusRow, 12, 0, text);
+}
+
 void DrawStatusLine() {
     ShortText text = CursorPositionText(StatusRow, 1);
     Append(text, ColorCodeText(12));

@@ -17,6 +17,8 @@ void DrawStatusLine();
 void PaintStatusLine();
 // The page's size at columns 26-32, when it is not a new page's.
 void ShowPageSize();
+// The position field: the editor cursor's row and column, by direct write.
+void ShowPositionField();
 void ShowColorNumber(uint8_t colour);
 void ShowCharSetLegend(int set);
 void SelectCharSet(int set);

@@ -12,9 +12,27 @@ namespace {
 
 using Kind = TerminalInput::InputKind;
 
+// A mouse report as text: "b0+@10,5" the left button pressed at column 10,
+// row 5 ("b2-" the middle one let go, "b3-" a release of no named button),
+// "m@12,4" a motion, "w1@3,3" the wheel down (0 up); Shift, Alt and Ctrl
+// add "s", "a", "c".
+std::string DescribeMouse(const MouseEvent& e) {
+    std::string text;
+    switch (e.Action) {
+        case MouseAction::Press: text = "b" + std::to_string(e.Button) + "+"; break;
+        case MouseAction::Release: text = "b" + std::to_string(e.Button) + "-"; break;
+        case MouseAction::Motion: text = "m"; break;
+        case MouseAction::Wheel: text = "w" + std::to_string(e.Button); break;
+    }
+    text += "@" + std::to_string(e.Column) + "," + std::to_string(e.Row);
+    if (e.Modifiers & MouseButtons::ShiftBit) text += "s";
+    if (e.Modifiers & MouseButtons::AltBit) text += "a";
+    if (e.Modifiers & MouseButtons::CtrlBit) text += "c";
+    return text;
+}
+
 // The inputs as text: "k13" a key code ("p13" when it came from a paste),
-// "x72" an extended scan code, "b0+" / "b1-" a button, "m2,-1" a mouse
-// movement.
+// "x72" an extended scan code, a mouse report as DescribeMouse has it.
 std::string Describe(const std::vector<TerminalInput>& input) {
     std::string text;
     for (const TerminalInput& e : input) {
@@ -22,8 +40,7 @@ std::string Describe(const std::vector<TerminalInput>& input) {
         switch (e.Kind) {
             case Kind::Key: text += (e.Paste ? "p" : "k") + std::to_string(e.A); break;
             case Kind::ExtendedKey: text += "x" + std::to_string(e.A); break;
-            case Kind::MouseButton: text += "b" + std::to_string(e.A) + (e.B ? "+" : "-"); break;
-            case Kind::MouseMove: text += "m" + std::to_string(e.A) + "," + std::to_string(e.B); break;
+            case Kind::Mouse: text += DescribeMouse(e.Mouse); break;
         }
     }
     return text;
@@ -75,21 +92,26 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         {"the arrow glyph of Esc does not quit", "\xe2\x86\x90", ""},
         {"a character code page 437 lacks", "\xe2\x82\xac" "a", "k97"},
         {"broken UTF-8 is dropped", "\xc3" "a\xff" "b", "k97 k98"},
-        {"replies and unknown sequences are not keys", "\x1b[?1;2c\x1b[201~\x1b[99~x", "k120"},
-        {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+ m2,-1 b0-"},
-        {"right button, middle ignored", "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<2;1;1m", "b1+ b1-"},
-        {"mouse wheel moves the pointer", "\x1b[<64;3;3M\x1b[<65;3;3M", "m0,-2 m0,2"},
     };
     for (const KeyCase& c : cases) {
         KeyDecoder decoder;
         EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
     }
+    // Replies and unknown sequences are not keys (a paste's end marker,
+    // which only a paste sends, is: see the burst of an end marker below).
+    KeyDecoder decoder;
+    EXPECT_EQ(Decode(decoder, "\x1b[?1;2c\x1b[99~x"), "k120");
 }
 
 TEST(TerminalKeys, BackspaceFollowsTerminfo) {
     KeyDecoder decoder;
     decoder.BackspaceByte = 8;
     EXPECT_EQ(Decode(decoder, "\x08\x7f\x1b\x08"), "k8 k127 x14");
+    // The terminal's erase character is Backspace too (PuTTY sends ^H under
+    // a TERM whose terminfo says DEL).
+    KeyDecoder erase;
+    erase.EraseByte = 8;
+    EXPECT_EQ(Decode(erase, "\x08\x7f\x1b\x08\x1b\x7f"), "k8 k8 x14 x14");
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsWaitForTheRest) {
@@ -152,7 +174,6 @@ TEST(TerminalKeys, EscBeforeAnyKeyIsThatKeyWithAlt) {
         {"keys after an alt key decode as they are", "\x1b\x1b[13~a\x1b[A", "x106 k97 x72"},
         {"esc esc and a character: alt-esc, then the character", "\x1b\x1bq", "x1 k113"},
         {"esc esc esc and a key", "\x1b\x1b\x1b[A", "x1 x72"},
-        {"esc esc before a mouse report is no key", "\x1b\x1b[<0;1;1M", "b0+"},
         {"esc and esc [ typed slowly", "\x1b\x1b[", "x26"},
     };
     for (const KeyCase& c : cases) {
@@ -178,8 +199,7 @@ TEST(TerminalKeys, PasteIsTypedAndNeverACommand) {
          "p201 p1"},
         {"esc before a character of its own drops only the esc", "\x1b[200~\x1b\xc3\x9f\x1b[201~", "p225"},
         {"a paste start inside a paste is dropped", "\x1b[200~a\x1b[200~b\x1b[201~", "p97 p98"},
-        {"keys after the paste are keys again", "\x1b[200~x\x1b[201~\x1bj\x1b", "p120 x36 k27"},
-        {"an empty paste", "\x1b[200~\x1b[201~a", "k97"},
+        {"an empty paste", "\x1b[200~\x1b[201~", ""},
         {"an overlong sequence in a paste is dropped", "\x1b[200~a\x1b[" + std::string(100, '1') + "mb\x1b[201~",
          "p97 p98"},
     };
@@ -190,14 +210,89 @@ TEST(TerminalKeys, PasteIsTypedAndNeverACommand) {
     }
 }
 
+// Decodes bytes in one read, or one byte a read, without the wait after.
+std::vector<TerminalInput> DecodeInReads(KeyDecoder& decoder, const std::string& bytes, bool bytewise) {
+    std::vector<TerminalInput> input;
+    if (!bytewise) {
+        DecodeTerminalBytes(decoder, bytes, input);
+        return input;
+    }
+    for (char b : bytes) DecodeTerminalBytes(decoder, std::string(1, b), input);
+    return input;
+}
+
+// Pasted text can carry an end marker of its own: what follows it in the
+// same burst is still the paste (typed as text, never a command), until the
+// line has been quiet; then keys are keys again.
+TEST(TerminalKeys, TheBurstOfAnEndMarkerIsStillThePaste) {
+    const KeyCase cases[] = {
+        {"the shell", "\x1b[200~hi\x1b[201~\x1bj\r\recho PWNED > pwned.txt\rexit\r",
+         "p104 p105 p13 p13 p101 p99 p104 p111 p32 p80 p87 p78 p69 p68 p32 p62 p32 p112 p119 p110 p101 p100 p46 "
+         "p116 p120 p116 p13 p101 p120 p105 p116 p13"},
+        {"a save over a file", "\x1b[200~\x1b[201~\x1bsaV\ro", "p97 p86 p13 p111"},
+        {"quit", "\x1b[200~x\x1b[201~\x1bxy\x1b", "p120 p121"},
+        {"extended keys and a lone esc", "\x1b[200~\x1b[201~\x1b[A\x1b\x1b[13~\x1bOP\x1b", ""},
+        {"end markers over and over", "\x1b[200~a\x1b[201~b\x1b[201~\x1b[201~c", "p97 p98 p99"},
+        {"an end marker with no paste open (a terminal that does not bracket pastes)", "\x1b[201~\x1bjab", "p97 p98"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Whole, and one byte a read (all before the line goes quiet).
+        for (bool bytewise : {false, true}) {
+            KeyDecoder decoder;
+            std::vector<TerminalInput> input = DecodeInReads(decoder, c.Bytes, bytewise);
+            EXPECT_TRUE(KeyDecoderWaiting(decoder));
+            EXPECT_EQ(KeyDecoderWaitMs(decoder, 30), PasteTailQuietMs);
+            FlushPendingInput(decoder, input);
+            EXPECT_EQ(Describe(input), c.Expected);
+            for (const TerminalInput& e : input) EXPECT_EQ(e.Paste, 1u);
+            EXPECT_EQ(Decode(decoder, "\x1bj\x1b"), "x36 k27") << "after the quiet";
+        }
+    }
+    // The wait is never shorter than the Esc wait the user asked for.
+    KeyDecoder decoder;
+    Decode(decoder, "\x1b[200~\x1b[201~", false);
+    EXPECT_EQ(KeyDecoderWaitMs(decoder, 900), 900);
+}
+
+// The text of a string control (OSC, DCS, APC, PM, SOS) is dropped with it,
+// whichever way it ends; one left open never swallows the paste's end.
+TEST(TerminalKeys, StringControlsInAPasteAreDroppedWhole) {
+    const KeyCase cases[] = {
+        {"osc ended by bel", "\x1b[200~a\x1b]0;title\x07" "b\x1b[201~", "p97 p98"},
+        {"osc ended by st", "\x1b[200~a\x1b]52;c;aGk=\x1b\\" "b\x1b[201~", "p97 p98"},
+        {"dcs, apc, pm, sos", "\x1b[200~\x1bPq#0\x1b\\1\x1b_x y\x1b\\2\x1b^z\x07" "2\x1bXw\x07\r3\x1b[201~",
+         "p49 p50 p50 p13 p51"},
+        {"cancelled by can and sub", "\x1b[200~\x1b]abc\x18" "d\x1b]ef\x1ag\x1b[201~", "p100 p103"},
+        {"line ends inside are dropped", "\x1b[200~\x1b]a\rb\nc\x07" "d\x1b[201~", "p100"},
+        {"another esc ends it", "\x1b[200~\x1b]abc\x1b[Ad\x1b[201~", "p100"},
+        {"left open: the end marker ends it and the paste", "\x1b[200~\x1b]abc\x1b[201~", ""},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (bool bytewise : {false, true}) {
+            KeyDecoder decoder;
+            std::vector<TerminalInput> input = DecodeInReads(decoder, c.Bytes, bytewise);
+            EXPECT_FALSE(decoder.InPaste);
+            FlushPendingInput(decoder, input);
+            EXPECT_EQ(Describe(input), c.Expected);
+            EXPECT_EQ(Decode(decoder, "q"), "k113") << "the string is over";
+        }
+    }
+}
+
 TEST(TerminalKeys, EachPasteHasItsNumber) {
     KeyDecoder decoder;
     std::vector<TerminalInput> input;
-    DecodeTerminalBytes(decoder, "\x1b[200~a\x1b[201~b\x1b[200~c\x1b[201~", input);
-    ASSERT_EQ(input.size(), 3u);
+    DecodeTerminalBytes(decoder, "\x1b[200~a\x1b[201~", input);
+    FlushPendingInput(decoder, input);  // the line goes quiet
+    DecodeTerminalBytes(decoder, "b\x1b[200~c\x1b[201~d\x1b[200~e\x1b[201~", input);
+    ASSERT_EQ(input.size(), 5u);
     EXPECT_EQ(input[0].Paste, 1u);
     EXPECT_EQ(input[1].Paste, 0u);
     EXPECT_EQ(input[2].Paste, 2u);
+    EXPECT_EQ(input[3].Paste, 2u) << "in the burst of the end marker";
+    EXPECT_EQ(input[4].Paste, 3u) << "a start marker there begins the next paste";
 }
 
 TEST(TerminalKeys, PasteWithoutItsEndMarkerEndsWhenTheLineGoesQuiet) {
@@ -277,7 +372,9 @@ TEST(TerminalKeys, DiscardPastedKeysDropsTheRestOfThePaste) {
     // The prompt ends: the queued rest and the rest still to come are dropped,
     // keys typed meanwhile stay; a later paste is kept.
     input.clear();
-    DecodeTerminalBytes(decoder, "d\x1b[201~e", input);
+    DecodeTerminalBytes(decoder, "d\x1b[201~", input);
+    FlushPendingInput(decoder, input);  // the line goes quiet
+    DecodeTerminalBytes(decoder, "e", input);
     DeliverTerminalInput(input);
     DiscardPastedKeys();
     input.clear();
@@ -291,10 +388,29 @@ TEST(TerminalKeys, DiscardPastedKeysDropsTheRestOfThePaste) {
     PopKey();
     DiscardPastedKeys();
     input.clear();
-    DecodeTerminalBytes(decoder, "jk\x1b[201~l", input);
+    DecodeTerminalBytes(decoder, "jk\x1b[201~", input);
+    FlushPendingInput(decoder, input);
+    DecodeTerminalBytes(decoder, "l", input);
     DeliverTerminalInput(input);
     EXPECT_EQ(pop_all(), "l") << "keys of the open paste that arrive later";
     ClearKeyBuffer();
+}
+
+TEST(TerminalKeys, MouseReportsNameTheirCell) {
+    const KeyCase cases[] = {
+        {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+@10,5 m@12,4 b0-@12,4"},
+        {"right and middle buttons", "\x1b[<2;1;1M\x1b[<1;2;1M\x1b[<2;1;1m", "b1+@1,1 b2+@2,1 b1-@1,1"},
+        {"motion with no button", "\x1b[<35;80;25M", "m@80,25"},
+        {"the wheel, and tilted sideways (nothing)", "\x1b[<64;3;3M\x1b[<65;3;3M\x1b[<66;3;3M", "w0@3,3 w1@3,3"},
+        {"shift, alt and ctrl", "\x1b[<4;5;6M\x1b[<24;5;6m", "b0+@5,6s b0-@5,6ac"},
+        {"cells beyond column 223", "\x1b[<0;300;60M", "b0+@300,60"},
+        {"old form: press, and a release that names no button", "\x1b[M !#\x1b[M#!#", "b0+@1,3 b3-@1,3"},
+        {"esc esc before a mouse report is no key", "\x1b\x1b[<0;1;1M", "b0+@1,1"},
+    };
+    for (const KeyCase& c : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
+    }
 }
 
 }  // namespace
