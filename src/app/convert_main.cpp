@@ -256,6 +256,7 @@ std::string SpoolStandardInput() {
 struct Converted {
     Page Picture;
     std::optional<SauceRecord> Sauce;
+    bool RowsCut = false;  // the file had more rows than a page holds
 };
 
 // Clears the screen in colour 15, plays the file onto the screen, reads the
@@ -279,7 +280,7 @@ bool PlayIntoPage(const std::string& name, Converted& converted) {
         FileError(Shown(name), result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
-    bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce);
+    bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce, &converted.RowsCut);
     CloseFile(file);
     if (!read_ok) {
         FileError(Shown(name), "read error part-way through the file");
@@ -491,8 +492,9 @@ bool WriteScreen(Format format, const Converted& converted, const std::string& o
 }
 
 // Whether out_name already names the file that name does, by whatever path
-// or link: a screen written over the file it is being read from would be
-// lost if anything went wrong on the way.
+// or link. The page is the whole picture, read before anything is written,
+// and an output replaces its file only once complete: it may be written over
+// its input unless the picture was cut (a file of more than 9,999 rows).
 bool IsTheSameFile(const std::string& name, const std::string& out_name) {
     if (name == "-" || out_name == "-") return false;
     struct stat in, out;
@@ -502,16 +504,20 @@ bool IsTheSameFile(const std::string& name, const std::string& out_name) {
 
 // One FILE converted to out_name. False after a message.
 bool ConvertOne(const Request& request, const std::string& name, const std::string& out_name) {
-    if (IsTheSameFile(name, out_name)) {
-        FileError(out_name, "is " + name + " itself; not written over");
-        return false;
-    }
+    const bool over_itself = IsTheSameFile(name, out_name);
     ConvertHost host;
     std::string tones;
     if (request.To->Value == Format::Tones) host.ToneOutput = &tones;
     StartMachine(host);
     Converted converted;
     if (!PlayIntoPage(name, converted)) return false;
+    if (converted.RowsCut) {
+        if (over_itself) {
+            FileError(out_name, "is " + name + " itself, which has more than 9999 rows; not written over");
+            return false;
+        }
+        std::fprintf(stderr, "ruzoruda-convert: %s: more than 9999 rows, the first 9999 are kept\n", Shown(name).c_str());
+    }
     ApplySauceOptions(request, converted.Sauce);
     switch (request.To->Value) {
         case Format::Json: return WriteJson(converted, out_name);

@@ -52,7 +52,7 @@ void PlaceTokenChar(uint8_t ch) {
     }
     PlaceCursor();
     // A TAB or ESC in a token is a character of the page like any other.
-    WriteGlyph(ch);
+    WriteCellGlyph(ch);
     Canvas.Chars[CursorRow - 1][CursorColumn - 1] = ch;
     Canvas.Colors[CursorRow - 1][CursorColumn - 1] = CurrentColor;
     ++CursorColumn;

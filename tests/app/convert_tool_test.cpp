@@ -337,28 +337,34 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
     EXPECT_EQ(made.FileSize, 5u);
 }
 
-// The page holds 24 rows, so writing it over the screen it came from would
-// cut a longer screen short: an OUT that is FILE itself is refused, by any
-// name, and the other files of the run are still converted.
-TEST_F(ConvertTool, NeverWritesOverTheFileItReads) {
+// The page is the whole picture, so a screen may be written over the file
+// it came from, by any name, and keeps every row; only a file longer than a
+// page (9,999 rows), which would be cut, is refused, and the other files of
+// the run are still converted.
+TEST_F(ConvertTool, WritesOverTheFileItReadsOnlyWhenNothingIsCut) {
     testing::ScratchDirectory scratch;
     std::string tall;
     for (int row = 1; row <= 40; ++row) tall += "row " + std::to_string(row) + "\r\n";
     scratch.Write("TALL.ANS", tall);
+    ASSERT_EQ(symlink("TALL.ANS", "LINK.ANS"), 0);
+    for (const char* arguments : {"--to ans TALL.ANS TALL.ANS", "--to avt TALL.ANS ./TALL.ANS",
+                                  "--to ans TALL.ANS LINK.ANS"}) {
+        EXPECT_EQ(RunConverter(arguments).Status, 0) << arguments;
+        const std::string again = scratch.Read("TALL.ANS");
+        EXPECT_NE(again.find("row 1\r\n"), std::string::npos) << arguments;
+        EXPECT_NE(again.find("row 40"), std::string::npos) << arguments;
+    }
+
+    std::string huge;
+    for (int row = 1; row <= 10050; ++row) huge += "line " + std::to_string(row) + "\r\n";
+    scratch.Write("HUGE.ANS", huge);
     ASSERT_EQ(mkdir("sub", 0755), 0);
     scratch.Write("sub/OTHER.ANS", "other");
-    ASSERT_EQ(symlink("TALL.ANS", "LINK.ANS"), 0);
-    const char* runs[] = {
-        "--to ans TALL.ANS TALL.ANS",
-        "--to avt TALL.ANS ./TALL.ANS",
-        "--to ans TALL.ANS LINK.ANS",
-        "--to ans -o . TALL.ANS sub/OTHER.ANS",
-    };
-    for (const char* arguments : runs) {
+    for (const char* arguments : {"--to ans HUGE.ANS HUGE.ANS", "--to ans -o . HUGE.ANS sub/OTHER.ANS"}) {
         std::string errors;
         EXPECT_EQ(RunConverter(arguments, &errors).Status, 1) << arguments;
-        EXPECT_NE(errors.find("TALL.ANS"), std::string::npos) << arguments << ": " << errors;
-        EXPECT_EQ(scratch.Read("TALL.ANS"), tall) << arguments;
+        EXPECT_NE(errors.find("HUGE.ANS"), std::string::npos) << arguments << ": " << errors;
+        EXPECT_EQ(scratch.Read("HUGE.ANS"), huge) << arguments;
     }
     EXPECT_EQ(scratch.Read("OTHER.ANS"), "\x1b[1;37mother");
 }
