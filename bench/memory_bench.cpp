@@ -148,7 +148,7 @@ std::vector<PtyStep> TallSessionSteps(int screens, int row_operations) {
 
 // Undo's memory on the tallest page: the page, the history's copy of it and
 // a history full of steps stay within 16 MB.
-void BM_EditorTallPagePeakMemory(benchmark::State& state) {
+void BM_TallPeakMemory(benchmark::State& state) {
     std::string binary = BuiltProgram(state, "ruzoruda");
     if (binary.empty()) return;
     ChildOptions options;
@@ -184,11 +184,8 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
     MeasurePeakMemory(state, options, "ruzoruda-convert (1 MB to json)", "ruzoruda-convert failed on the 1 MB file");
 }
 
-[[maybe_unused]] const auto* RegisteredTall =
-    benchmark::RegisterBenchmark("memory/ruzoruda_tall_page", BM_EditorTallPagePeakMemory)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto* RegisteredTall = benchmark::RegisterBenchmark("memory/tall_page", BM_TallPeakMemory)
+                                                  -> Iterations(1) -> UseRealTime() -> Unit(benchmark::kMillisecond);
 [[maybe_unused]] const auto* RegisteredEditor = benchmark::RegisterBenchmark("memory/ruzoruda", BM_EditorPeakMemory)
                                                     ->Iterations(2)
                                                     ->UseRealTime()

@@ -89,8 +89,7 @@ BENCHMARK(BM_SaveTallPage)->Iterations(20)->Unit(benchmark::kMillisecond);
 // them, as the editor shows the page.
 void ShowView(const Page& page, int top, Cell (&cells)[ScreenHeight][ScreenWidth]) {
     for (int y = 0; y < ScreenHeight - 1; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            cells[y][x] = Cell{page.Chars[top + y][x], page.Colors[top + y][x]};
+        for (int x = 0; x < ScreenWidth; ++x) cells[y][x] = Cell{page.Chars[top + y][x], page.Colors[top + y][x]};
     for (int x = 0; x < ScreenWidth; ++x) cells[ScreenHeight - 1][x] = Cell{' ', 0x1B};
 }
 

@@ -516,7 +516,8 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
             FileError(out_name, "is " + name + " itself, which has more than 9999 rows; not written over");
             return false;
         }
-        std::fprintf(stderr, "ruzoruda-convert: %s: more than 9999 rows, the first 9999 are kept\n", Shown(name).c_str());
+        std::fprintf(stderr, "ruzoruda-convert: %s: more than 9999 rows, the first 9999 are kept\n",
+                     Shown(name).c_str());
     }
     ApplySauceOptions(request, converted.Sauce);
     switch (request.To->Value) {

@@ -41,6 +41,6 @@ enum class PlayEnd : uint8_t { Whole, ReadFailed, StoppedByKey };
 // screen half drawn, for the caller to put back); the keys stay in the
 // keyboard buffer.
 PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce,
-                                  bool* rows_cut = nullptr);
+                                 bool* rows_cut = nullptr);
 
 }  // namespace ruzoruda

@@ -347,8 +347,8 @@ TEST_F(ConvertTool, WritesOverTheFileItReadsOnlyWhenNothingIsCut) {
     for (int row = 1; row <= 40; ++row) tall += "row " + std::to_string(row) + "\r\n";
     scratch.Write("TALL.ANS", tall);
     ASSERT_EQ(symlink("TALL.ANS", "LINK.ANS"), 0);
-    for (const char* arguments : {"--to ans TALL.ANS TALL.ANS", "--to avt TALL.ANS ./TALL.ANS",
-                                  "--to ans TALL.ANS LINK.ANS"}) {
+    for (const char* arguments :
+         {"--to ans TALL.ANS TALL.ANS", "--to avt TALL.ANS ./TALL.ANS", "--to ans TALL.ANS LINK.ANS"}) {
         EXPECT_EQ(RunConverter(arguments).Status, 0) << arguments;
         const std::string again = scratch.Read("TALL.ANS");
         EXPECT_NE(again.find("row 1\r\n"), std::string::npos) << arguments;

@@ -107,9 +107,9 @@ inline ::testing::AssertionResult PageMatchesScreenFromView() {
             uint8_t ch = CharAt(row, column), attr = ColorAt(row, column);
             bool blank_on_black = ch == ' ' && cell.Char == ' ' && attr < 16 && cell.Attr < 16;
             if (cell.Char != ch || (cell.Attr != attr && !blank_on_black))
-                return ::testing::AssertionFailure() << "page cell (" << column << ", " << row << ") on screen row "
-                                                     << screen_row << ": page " << int(ch) << "/" << int(attr)
-                                                     << ", screen " << int(cell.Char) << "/" << int(cell.Attr);
+                return ::testing::AssertionFailure()
+                       << "page cell (" << column << ", " << row << ") on screen row " << screen_row << ": page "
+                       << int(ch) << "/" << int(attr) << ", screen " << int(cell.Char) << "/" << int(cell.Attr);
         }
     return ::testing::AssertionSuccess();
 }

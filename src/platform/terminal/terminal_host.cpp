@@ -349,7 +349,8 @@ void TerminalHost::Present() {
     } else {
         // Rows 2 to 25 on the terminal's 24; the cursor on row 1 is not shown.
         static Cell shown[ScreenHeight][ScreenWidth];
-        std::memcpy(shown, ScreenCells[hidden], sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - hidden));
+        std::memcpy(shown, ScreenCells[hidden],
+                    sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - hidden));
         cursor.Y -= hidden;
         if (cursor.Y < 1) cursor.TopLine = static_cast<uint8_t>(cursor.BottomLine + 1);
         RenderFrame(Frame, Caps, shown, cursor, Buffer);

@@ -325,7 +325,6 @@ std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr) {
 
 namespace {
 
-
 bool SameRow(const Cell* a, const Cell* b) {
     for (int x = 0; x < ScreenWidth; ++x)
         if (a[x].Char != b[x].Char || a[x].Attr != b[x].Attr) return false;
@@ -376,7 +375,8 @@ void ScrollRows(TerminalFrame& frame, const TerminalCaps& caps, int by, std::str
                 frame.Shown[row][x] = row + by < ScrolledRows ? frame.Shown[row + by][x] : blank;
     } else {
         for (int row = ScrolledRows - 1; row >= 0; --row)
-            for (int x = 0; x < ScreenWidth; ++x) frame.Shown[row][x] = row + by >= 0 ? frame.Shown[row + by][x] : blank;
+            for (int x = 0; x < ScreenWidth; ++x)
+                frame.Shown[row][x] = row + by >= 0 ? frame.Shown[row + by][x] : blank;
     }
 }
 
