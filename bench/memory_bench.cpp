@@ -174,6 +174,8 @@ void BM_TallPeakMemory(benchmark::State& state) {
                  16, false, "MB");
 }
 
+BENCHMARK(BM_TallPeakMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_ConvertPeakMemory(benchmark::State& state) {
     std::string binary = BuiltProgram(state, "ruzoruda-convert");
     if (binary.empty()) return;
@@ -184,8 +186,6 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
     MeasurePeakMemory(state, options, "ruzoruda-convert (1 MB to json)", "ruzoruda-convert failed on the 1 MB file");
 }
 
-[[maybe_unused]] const auto* RegisteredTall = benchmark::RegisterBenchmark("memory/tall_page", BM_TallPeakMemory)
-                                                  -> Iterations(1) -> UseRealTime() -> Unit(benchmark::kMillisecond);
 [[maybe_unused]] const auto* RegisteredEditor = benchmark::RegisterBenchmark("memory/ruzoruda", BM_EditorPeakMemory)
                                                     ->Iterations(2)
                                                     ->UseRealTime()
