@@ -152,6 +152,10 @@ struct Writer {
     uint8_t Previous = 0, Current = 0;
     std::string Out;
     uint64_t BytesOut = 0;  // handed to the output so far
+    // The row is written whole, every blank as itself: the clean-up that
+    // turns blanks into cursor moves, or drops them at the row's end, is
+    // left out.
+    bool WholeRow = false;
 };
 
 void AppendCursorForward(std::string& text, int n) {
@@ -328,7 +332,7 @@ void WriteOut(Writer& w) {
 }
 
 void FlushChunk(Writer& w, bool row_ends) {
-    if (w.Fmt == Format::Ansi)
+    if (w.Fmt == Format::Ansi && !w.WholeRow)
         OptimizeAnsiInto(w.Out, w.Line.View(), row_ends);
     else
         w.Out.append(w.Line.View());
@@ -339,15 +343,27 @@ void FlushChunk(Writer& w, bool row_ends) {
 // A row drawn up to the screen's last column needs no line end: a terminal
 // that wraps at once is at the next row already, and one that wraps late
 // goes there with the next character. So that there is one, the row after it
-// begins with a character, never a cursor move or a line end.
+// begins with a character, never a cursor move or a line end. A terminal
+// that wraps at once and scrolls there brings the new row in with the
+// colour of that last cell; after one on a coloured background the next row
+// is written whole, every cell as itself, so that none keeps that colour.
 constexpr int FullRowColumns = 80;
 
-// Writes a row; true when it was a full one, without a line end.
-bool WriteRow(Writer& w, int row, int last_row, bool after_full_row) {
+enum class RowEnd {
+    LineEnd,          // CR LF, or the file's end
+    Wrapped,          // full, its last cell on black
+    WrappedInColour,  // full, its last cell on a coloured background
+};
+
+// Writes a row after one that ended as previous; says how this one ends.
+RowEnd WriteRow(Writer& w, int row, int last_row, RowEnd previous) {
     w.Line.Length = 0;
     if (w.Fmt == Format::Avatar) w.Current = 0x80;
-    const int last_column = LastUsedColumn(*w.P, w.Fmt, row);
+    const bool after_full_row = previous != RowEnd::LineEnd;
+    const bool whole = previous == RowEnd::WrappedInColour && w.Fmt != Format::Ascii;
+    const int last_column = whole ? w.P->Columns : LastUsedColumn(*w.P, w.Fmt, row);
     const bool full = last_column >= FullRowColumns;
+    w.WholeRow = whole;
     if (after_full_row && last_column == 0) w.Line.Add(' ', true);
     int c = 1;
     while (c <= last_column) {
@@ -357,7 +373,7 @@ bool WriteRow(Writer& w, int row, int last_row, bool after_full_row) {
         int covered = 1;
         switch (w.Fmt) {
             case Format::Ascii: w.Line.Add(static_cast<char>(ch), true); break;
-            case Format::Ansi: covered = AnsiCell(w, row, c, after_full_row && c == 1); break;
+            case Format::Ansi: covered = AnsiCell(w, row, c, whole || (after_full_row && c == 1)); break;
             case Format::Avatar: AvatarCell(w, ch); break;
         }
         c += covered;
@@ -366,7 +382,10 @@ bool WriteRow(Writer& w, int row, int last_row, bool after_full_row) {
 
     const bool is_last = row == last_row;
     if (w.Fmt == Format::Ansi) {
-        OptimizeAnsiInto(w.Out, w.Line.View(), true);
+        if (w.WholeRow)
+            w.Out.append(w.Line.View());
+        else
+            OptimizeAnsiInto(w.Out, w.Line.View(), true);
         if (!is_last && w.Current > 15) {
             w.Out += "\x1b[40m";
             w.LastBg = w.Table->BlackBackgroundKey;
@@ -391,7 +410,8 @@ bool WriteRow(Writer& w, int row, int last_row, bool after_full_row) {
     else if (w.Current > 15 && w.Fmt == Format::Avatar)
         w.Out.append("\x16\x01\x00", 3);
     if (w.Out.size() >= OutputBlock) WriteOut(w);
-    return full;
+    if (!full) return RowEnd::LineEnd;
+    return (CellColor(*w.P, row, last_column) & 0x70) != 0 ? RowEnd::WrappedInColour : RowEnd::Wrapped;
 }
 
 // The page's SAUCE record after the content, brought up to date: the size
@@ -528,8 +548,8 @@ WriteResult WriteScreen(const Page& page, const SauceRecord* sauce, SaveFormat f
     w.LastBg = w.Table->BlackBackgroundKey;
     const int last_row = LastUsedRow(page);
     w.Out.reserve(OutputBlock + 512);
-    bool after_full_row = false;
-    for (int row = 1; row <= last_row; ++row) after_full_row = WriteRow(w, row, last_row, after_full_row);
+    RowEnd previous = RowEnd::LineEnd;
+    for (int row = 1; row <= last_row; ++row) previous = WriteRow(w, row, last_row, previous);
     WriteOut(w);
     if (sauce) AppendSauce(w, *sauce);
     if (!out.File) return WriteResult::Written;
