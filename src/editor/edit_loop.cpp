@@ -199,6 +199,19 @@ void EditLoop() {
             RepaintPromptRow();
         }
         BeginKeyChanges();
+        // A pasted glyph is a character, never the command its byte is as a
+        // key: a pasted ↓ (0x19) is typed, not Ctrl-Y; a pasted → (SUB),
+        // • (BEL) or ♀ (FF) is refused like a typed one.
+        if (LastKeyPasted() && (TypedChar == KeyChar::CtrlY || !FilesCarry(TypedChar)) &&
+            TypedChar != KeyChar::Enter && TypedChar != KeyChar::Tab) {
+            NoteTypedChar();
+            if (InsertMode)
+                InsertChar(CursorRow, CursorColumn);
+            else
+                OvertypeChar();
+            EndKeyChanges();
+            continue;
+        }
         switch (TypedChar) {
             case 0: HandleExtendedKey(key.Code); break;
             case 7: case 10: case 12: break;

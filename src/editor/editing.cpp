@@ -43,7 +43,7 @@ void RepaintPageRow(int row, int first_column) {
 }
 
 void OvertypeChar() {
-    if (CursorColumn == PastLastCell) {
+    if (CursorColumn == PastLastCell || !FilesCarry(TypedChar)) {
         Beep();
         return;
     }
@@ -62,7 +62,7 @@ void OvertypeChar() {
 }
 
 void InsertChar(int row, int column) {
-    if (column == PastLastCell) {
+    if (column == PastLastCell || !FilesCarry(TypedChar)) {
         Beep();
         return;
     }

@@ -21,6 +21,9 @@ constexpr char ForegroundDigit(uint8_t attr) { return AnsiDigit(attr); }
 constexpr char BackgroundDigit(uint8_t attr) { return AnsiDigit(attr >> 4); }
 constexpr char IntensityDigit(uint8_t attr) { return (attr & 0x08) ? '1' : '0'; }
 
+// Blink (bit 7) is part of the full text: AVATAR adds its blink code
+// 0x16 0x02, ANSI a 5. The partial ANSI texts leave it out; the writer sends
+// it with them (see writer.cpp).
 ShortText ColorCodeText(uint8_t attr);
 ShortText ForegroundText(uint8_t attr);
 ShortText BackgroundText(uint8_t attr);

@@ -11,9 +11,29 @@
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "screenfiles/play_utf8.h"
 #include "screenfiles/sauce.h"
 
 namespace ruzoruda {
+
+FileCharset ScreenFileCharset = FileCharset::Detect;
+
+bool PlaysAvatarCodes(std::string_view name, const SauceRecord* sauce) {
+    if (sauce && sauce->DataType == SauceCharacterData &&
+        (sauce->FileType == SauceAnsiFile || sauce->FileType == SauceAsciiFile))
+        return false;
+    if (name.size() < 4) return true;
+    std::string_view extension = name.substr(name.size() - 4);
+    auto is = [&](const char* upper) {
+        for (size_t i = 0; i < 4; ++i) {
+            char c = extension[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != upper[i]) return false;
+        }
+        return true;
+    };
+    return !is(".ANS") && !is(".ASC");
+}
 
 namespace {
 constexpr int Sub = 26;
@@ -57,9 +77,27 @@ bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
     }
 }
 
+bool ReadsAsUtf8(const TextFile& file, const FileContent& content) {
+    switch (ScreenFileCharset) {
+        case FileCharset::Cp437: return false;
+        case FileCharset::Utf8: return true;
+        case FileCharset::Detect: break;
+    }
+    return !content.Sauce && IsUtf8Screen(file, content.Length);
+}
+
 // Plays the file's first content bytes, its picture, from where it is read.
-bool PlayContent(TextFile& file, uint64_t content) {
+bool PlayContent(TextFile& file, const FileContent& what) {
+    const uint64_t content = what.Length;
     LineFeedReturns = HasUnixLineEndsBefore(file, content);
+    AvatarCodes = PlaysAvatarCodes(file.Name, what.Sauce ? &*what.Sauce : nullptr);
+    if (ReadsAsUtf8(file, what)) {
+        PlayUtf8Content(file, content);
+        LineFeedReturns = false;
+        AvatarCodes = true;
+        ReturnToGround();
+        return !file.ReadError;
+    }
     for (uint64_t played = 0; played < content;) {
         // The bytes already in the file's buffer go to the interpreter as a
         // block; it stops short of a SUB outside a sequence, which ends the
@@ -78,6 +116,7 @@ bool PlayContent(TextFile& file, uint64_t content) {
         InterpretByte(static_cast<uint8_t>(b));
     }
     LineFeedReturns = false;
+    AvatarCodes = true;
     // A file that ends inside a sequence must not take the editor's next
     // codes for the rest of it.
     ReturnToGround();
@@ -88,13 +127,15 @@ bool PlayContent(TextFile& file, uint64_t content) {
 
 bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, ContentOf(file).Length); }
 
-bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length); }
+bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file)); }
 
 bool PlayFileIntoPage(TextFile& file) {
     FileContent content = ContentOf(file);
-    ConsoleAttr = 15;
+    // The screen and the page are cleared in the page's own colour; the
+    // file's text before any colour code is light grey.
+    ConsoleAttr = FileStartColor;
     ClearCanvas();
-    bool read_ok = PlayContent(file, content.Length);
+    bool read_ok = PlayContent(file, content);
     CaptureScreen();
     NormalizeBlanks();
     PageSauce = std::move(content.Sauce);

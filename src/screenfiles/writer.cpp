@@ -38,6 +38,9 @@ bool IsVisible(int row, int column) { return !IsPlainBlank(row, column); }
 
 constexpr uint8_t Esc = 27;
 constexpr int ChunkLimit = 200;
+// AVATAR: the previous colour at the start of a row, a marker of no colour
+// and no background group, taken as the code 0x16 0x01 0x00.
+constexpr int RowStart = 0x100;
 
 template <size_t N>
 bool IsText(std::string_view text, const char (&literal)[N]) {
@@ -64,22 +67,24 @@ Code MakeCode(std::string_view text) {
     return code;
 }
 
-// The colour texts of every attribute (blink dropped) for the switches in
-// force, taken once per file from the colour-code operations.
+// The colour texts of every attribute for the switches in force, taken
+// once per file from the colour-code operations (the partial ANSI texts
+// have no blink; the ANSI writer adds it).
 // Each text also has a key, equal for equal texts, so that the writer can
-// compare what it would send with what it sent by a byte.
+// compare what it would send with what it sent by a number.
+using Key = uint16_t;
 struct ColorTable {
-    Code Full[128], Fg[128], Bg[128], Intensity[128];
-    uint8_t FullKey[128], FgKey[128], BgKey[128], IntensityKey[128];
-    uint8_t BlackBackgroundKey = 254;  // of ESC [40m among the background texts
-    uint8_t NormalIntensityKey = 254;  // of ESC [0m among the intensity texts
+    Code Full[256], Fg[256], Bg[256], Intensity[256];
+    Key FullKey[256], FgKey[256], BgKey[256], IntensityKey[256];
+    Key BlackBackgroundKey = 0xFFFE;  // of ESC [40m among the background texts
+    Key NormalIntensityKey = 0xFFFE;  // of ESC [0m among the intensity texts
 };
 
-constexpr uint8_t NoneSent = 255;
+constexpr Key NoneSent = 0xFFFF;
 
-void Keys(const Code (&texts)[128], uint8_t (&keys)[128]) {
-    for (int a = 0; a < 128; ++a) {
-        keys[a] = static_cast<uint8_t>(a);
+void Keys(const Code (&texts)[256], Key (&keys)[256]) {
+    for (int a = 0; a < 256; ++a) {
+        keys[a] = static_cast<Key>(a);
         for (int b = 0; b < a; ++b)
             if (texts[b] == texts[a]) {
                 keys[a] = keys[b];
@@ -89,7 +94,7 @@ void Keys(const Code (&texts)[128], uint8_t (&keys)[128]) {
 }
 
 void BuildColorTable(ColorTable& table, Format format) {
-    for (int attr = 0; attr < 128; ++attr) {
+    for (int attr = 0; attr < 256; ++attr) {
         uint8_t a = static_cast<uint8_t>(attr);
         table.Full[attr] = MakeCode(ColorCodeText(a).View());
         if (format != Format::Ansi) continue;
@@ -101,7 +106,7 @@ void BuildColorTable(ColorTable& table, Format format) {
     Keys(table.Fg, table.FgKey);
     Keys(table.Bg, table.BgKey);
     Keys(table.Intensity, table.IntensityKey);
-    for (int a = 127; a >= 0; --a) {
+    for (int a = 255; a >= 0; --a) {
         if (table.Bg[a].View() == "\x1b[40m") table.BlackBackgroundKey = table.BgKey[a];
         if (table.Intensity[a].View() == "\x1b[0m") table.NormalIntensityKey = table.IntensityKey[a];
     }
@@ -161,8 +166,13 @@ struct Writer {
     RowBytes Line;
     // What was last sent, as keys of the colour table: the texts
     // LastFg, LastBg and LastIntensity. NoneSent when nothing was.
-    uint8_t LastFg = NoneSent, LastBg = NoneSent, LastIntensity = NoneSent;
-    uint8_t Previous = 0, Current = 0;
+    Key LastFg = NoneSent, LastBg = NoneSent, LastIntensity = NoneSent;
+    // ANSI: blink is on on the terminal. A file starts without it, and
+    // pages without blinking cells never turn it on.
+    bool LastBlink = false;
+    // The colour of the previous and the current cell; RowStart in
+    // AVATAR format at the start of a row.
+    int Previous = 0, Current = 0;
     std::string Out;
     uint64_t BytesOut = 0;  // handed to the file so far
 };
@@ -179,11 +189,12 @@ void AppendCursorForward(std::string& text, int n) {
     text += 'C';
 }
 
-// Chooses the colour text that brings the terminal from what was last sent
-// to the cell's colour, sending only what changed; intensity 0 resets
+// The colour text that brings the terminal from what was last sent to the
+// colour a (no blink), sending only what changed; intensity 0 resets
 // everything, so a return to normal intensity carries the colours with it.
-void AnsiColorPath(Writer& w, uint8_t attr) {
-    const int a = attr & 0x7F;
+// Empty when nothing changed.
+Code AnsiColorText(Writer& w, int a) {
+    const uint8_t attr = static_cast<uint8_t>(a);
     const Code& full = w.Table->Full[a];
     const Code& fg = w.Table->Fg[a];
     const Code& bg = w.Table->Bg[a];
@@ -191,7 +202,7 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
     const ColorTable& t = *w.Table;
     const bool fg_differs = t.FgKey[a] != w.LastFg, bg_differs = t.BgKey[a] != w.LastBg;
     const bool intensity_differs = t.IntensityKey[a] != w.LastIntensity;
-    if (!fg_differs && !bg_differs && !intensity_differs) return;
+    if (!fg_differs && !bg_differs && !intensity_differs) return {};
 
     // FULL is ESC [ i ; 3 f ; 4 b m.
     const char i = IntensityDigit(attr), f = ForegroundDigit(attr), b = BackgroundDigit(attr);
@@ -254,13 +265,57 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
     if (fg_differs) w.LastFg = t.FgKey[a];
     if (bg_differs) w.LastBg = t.BgKey[a];
     if (intensity_differs) w.LastIntensity = t.IntensityKey[a];
-    w.Line.AddShortCode(text.data(), text.size());
+    return MakeCode(text);
+}
+
+// The colour path of a cell, blink included. Blink is turned on with a 5 in
+// every colour text of a blinking cell (so that no bare ESC [40m or ESC [0m
+// stands before blinking blanks, which the clean-up would otherwise make
+// cursor moves or drop), and off only by a reset: ESC [0;...m spells the
+// whole colour again, and every reader knows it.
+void AnsiColorPath(Writer& w, uint8_t attr) {
+    const int a = attr & 0x7F;
+    const bool blink = attr & 0x80;
+    if (!blink && w.LastBlink) {
+        const ColorTable& t = *w.Table;
+        w.LastBlink = false;
+        w.LastFg = t.FgKey[a];
+        w.LastBg = t.BgKey[a];
+        w.LastIntensity = t.IntensityKey[a];
+        if (a == 0x07) return w.Line.AddShortCode(NormalIntensity.Bytes, NormalIntensity.Length);
+        char reset[16] = {Esc, '[', '0', ';'};
+        std::string_view full = t.Full[a].View();  // ESC [ i ; 3 f ; 4 b m
+        if (IntensityDigit(attr) == '1') {
+            std::memcpy(reset + 4, full.data() + 2, full.size() - 2);
+            return w.Line.AddShortCode(reset, full.size() + 2);
+        }
+        return w.Line.AddShortCode(full.data(), full.size());
+    }
+    const Code code = AnsiColorText(w, a);
+    const std::string_view text = code.View();
+    if (!blink) {
+        if (!text.empty()) w.Line.AddShortCode(code.Bytes, text.size());
+        return;
+    }
+    if (text.empty() && w.LastBlink) return;
+    char with_blink[16] = {Esc, '['};
+    size_t n = 2;
+    if (!text.empty()) {
+        // The text without its m, then ;5m.
+        std::memcpy(with_blink, text.data(), text.size() - 1);
+        n = text.size() - 1;
+        with_blink[n++] = ';';
+    }
+    with_blink[n++] = '5';
+    with_blink[n++] = 'm';
+    w.LastBlink = true;
+    w.Line.AddShortCode(with_blink, n);
 }
 
 // Writes the cell at column c; returns the number of cells it covered.
 int AnsiCell(Writer& w, int row, int c) {
     const uint8_t ch = CellChar(row, c);
-    if (IsPlainBlank(row, c) && w.LastBg == w.Table->BlackBackgroundKey) {
+    if (IsPlainBlank(row, c) && w.LastBg == w.Table->BlackBackgroundKey && !w.LastBlink) {
         const int run = BlankRunLength(row, c);
         if (run > 3) {
             std::string move;
@@ -271,10 +326,15 @@ int AnsiCell(Writer& w, int row, int c) {
         w.Line.Add(static_cast<char>(ch), true);
         return 1;
     }
-    AnsiColorPath(w, w.Current);
+    AnsiColorPath(w, static_cast<uint8_t>(w.Current));
     w.Line.Add(static_cast<char>(ch), true);
     return 1;
 }
+
+// The bytes an AVATAR player would take for a code: written as a repeat of
+// one, which shows the byte as its glyph. (BEL, BS, TAB, LF, FF and CR are
+// acted on even there; the editor never puts them into a page.)
+bool NeedsAvatarRepeat(uint8_t ch) { return ch == 0x16 || ch == 0x19 || ch == 0x1A || ch == 0x1B; }
 
 void AvatarCell(Writer& w, uint8_t ch) {
     if (ch == ' ') {
@@ -283,15 +343,20 @@ void AvatarCell(Writer& w, uint8_t ch) {
         if (w.Current < 0x80 && w.Previous < 0x80 && (w.Current & 0x70) == (w.Previous & 0x70))
             w.Current = w.Previous;
         // The previous cell's colour is taken as the one in effect; at the
-        // start of a row that is the marker 0x80, whose code is 0x16 0x01
+        // start of a row that is the marker RowStart, whose code is 0x16 0x01
         // 0x00. Only a character drawn black on black can then come out in
         // another colour, and that one cannot be seen.
-        w.LastFg = w.Table->FullKey[w.Previous & 0x7F];
+        w.LastFg = w.Table->FullKey[w.Previous == RowStart ? 0 : w.Previous];
     }
-    const int a = w.Current & 0x7F;
+    const int a = w.Current;
     if (w.Table->FullKey[a] != w.LastFg) {
         w.Line.AddShortCode(w.Table->Full[a].Bytes, w.Table->Full[a].Length);
         w.LastFg = w.Table->FullKey[a];
+    }
+    if (NeedsAvatarRepeat(ch)) {
+        const char repeat[3] = {0x19, static_cast<char>(ch), 0x01};
+        w.Line.AddCode(std::string_view(repeat, 3));
+        return;
     }
     w.Line.Add(static_cast<char>(ch), true);
 }
@@ -340,7 +405,7 @@ void FlushChunk(Writer& w, bool row_ends) {
 
 void WriteRow(Writer& w, int row, int last_row) {
     w.Line.Length = 0;
-    if (w.Fmt == Format::Avatar) w.Current = 0x80;
+    if (w.Fmt == Format::Avatar) w.Current = RowStart;
     const int last_column = LastUsedColumn(row);
     int c = 1;
     while (c <= last_column) {
@@ -361,7 +426,10 @@ void WriteRow(Writer& w, int row, int last_row) {
     if (w.Fmt == Format::Ansi) {
         OptimizeAnsiInto(w.Out, w.Line.View(), true);
         if (!is_last && w.Current > 15) {
-            w.Out += "\x1b[40m";
+            // Blink must not run on into the next row's blanks: a reset
+            // ends it with the background.
+            w.Out += w.LastBlink ? "\x1b[0m" : "\x1b[40m";
+            w.LastBlink = false;
             w.LastBg = w.Table->BlackBackgroundKey;
             w.LastFg = NoneSent;
             w.LastIntensity = NoneSent;
@@ -504,10 +572,13 @@ void OptimizeAnsiInto(std::string& out, std::string_view text, bool row_ends) {
 
 std::string CompressAvatarRuns(std::string_view text) {
     std::string is_cell(text.size(), '\1');
-    for (size_t i = 0; i + 2 < text.size(); ++i)
-        if (text[i] == 0x16 && text[i + 1] == 0x01) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == 0x16 && text[i + 1] == 0x01 && i + 2 < text.size()) {
             is_cell[i] = is_cell[i + 1] = is_cell[i + 2] = '\0';
             i += 2;
+        } else if (text[i] == 0x16 && text[i + 1] == 0x02) {
+            is_cell[i] = is_cell[i + 1] = '\0';
+            i += 1;
         }
     std::string out;
     CompressMarked(out, text.data(), is_cell.data(), text.size());

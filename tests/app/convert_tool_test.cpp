@@ -303,7 +303,7 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->Title, "Old title");
     EXPECT_EQ(kept->FileSize, kept_bytes.size() - 129);
-    EXPECT_EQ(kept_bytes.substr(0, kept->FileSize + 1), "\x1b[1;37mscreen\x1a");
+    EXPECT_EQ(kept_bytes.substr(0, kept->FileSize + 1), "\x1b[0mscreen\x1a");
 
     auto [set, set_bytes] = written("--sauce-title='Caf\xc3\xa9' --sauce-group=New");
     ASSERT_TRUE(set);
@@ -313,7 +313,7 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
 
     auto [dropped, dropped_bytes] = written("--no-sauce");
     EXPECT_FALSE(dropped);
-    EXPECT_EQ(dropped_bytes, "\x1b[1;37mscreen");
+    EXPECT_EQ(dropped_bytes, "\x1b[0mscreen");
     EXPECT_EQ(RunConverter("--to json --no-sauce S.ANS").Out.find("sauce"), std::string::npos);
 
     // A screen without a record gets one when a text is given.
@@ -350,7 +350,7 @@ TEST_F(ConvertTool, NeverWritesOverTheFileItReads) {
         EXPECT_NE(errors.find("TALL.ANS"), std::string::npos) << arguments << ": " << errors;
         EXPECT_EQ(scratch.Read("TALL.ANS"), tall) << arguments;
     }
-    EXPECT_EQ(scratch.Read("OTHER.ANS"), "\x1b[1;37mother");
+    EXPECT_EQ(scratch.Read("OTHER.ANS"), "\x1b[0mother");
 }
 
 }  // namespace

@@ -79,9 +79,10 @@ TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
     for (const HeldBackEnding& e : endings) {
         SCOPED_TRACE(e.what);
         ScratchDirectory dir;
-        dir.Write("HELD.ANS", "\x1b[1;33mHELD\r\nrow two" + e.bytes);
+        // AVATAR codes play in an .AVT file.
+        dir.Write("HELD.AVT", "\x1b[1;33mHELD\r\nrow two" + e.bytes);
         EditorSession s;
-        LoadByName(s, "held.ans");
+        LoadByName(s, "held.avt");
         s.Run();
         EXPECT_FALSE(InSequence());
         EXPECT_TRUE(PageMatchesScreen());
@@ -107,13 +108,14 @@ TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
 
 // Control bytes typed or placed from a control code are characters of the
 // page: shown as their glyphs, kept by every row operation, and drawn again
-// as glyphs when row 24 is repainted after a prompt.
+// as glyphs when row 24 is repainted after a prompt. (The ESC and TAB of the
+// token are refused: no saved file could show them.)
 TEST(PageAndScreen, ControlBytesInThePageAreShownAsGlyphs) {
     ScratchDirectory dir;
     std::string saved_data = ControlCodeDataDirectory;
     ControlCodeDataDirectory = dir.Path + "/none";
     dir.Write("RUZORUDA.CTL", "\x1b[2J\x16\x01\x1f\tZ\x19x\x05 a token full of codes\r\n");
-    const std::string token = "\x1b[2J\x16\x01\x1f\tZ\x19x\x05";
+    const std::string token = "[2J\x16\x01\x1fZ\x19x\x05";
 
     EditorSession s;
     // Ctrl-V typed between two colours, in overtype and in insert mode.
@@ -221,7 +223,7 @@ TEST(PageAndScreen, AMessageQuotingALongNameStaysOnRow24) {
 TEST(PageAndScreen, AKeyEndsTheSoundOfAFileBeingLoaded) {
     ScratchDirectory dir;
     // 255 chimes (about 30 s), then eight whole notes at the slowest tempo.
-    dir.Write("NOISY.ANS", std::string("A\x19\x07\xff") + "\x1b[MT32L1CDEFGABC\x0e" + "B\x1b[MT200L8C\x0e" + "C");
+    dir.Write("NOISY.AVT", std::string("A\x19\x07\xff") + "\x1b[MT32L1CDEFGABC\x0e" + "B\x1b[MT200L8C\x0e" + "C");
     struct Case {
         const char* what;
         bool press;
@@ -233,7 +235,7 @@ TEST(PageAndScreen, AKeyEndsTheSoundOfAFileBeingLoaded) {
         s.Run();
         s.ForgetTones();
         const uint64_t start = s.Host.Now;
-        s.Script().Extended(Scan::AltL).Keys("noisy.ans").Key(13);
+        s.Script().Extended(Scan::AltL).Keys("noisy.avt").Key(13);
         if (!c.press) s.Script().Wait(200000);
         if (c.press) {
             s.Script().Wait(1000);

@@ -120,13 +120,26 @@ std::vector<Case> Cases() {
         {"grey after white", {{1, 1, "a", 0x0F}, {1, 2, "b", 0x07}}, Fmt::Ansi, Esc("[1;37m") + "a" + Esc("[0m") + "b"},
         {"grey after yellow", {{1, 1, "a", 0x0E}, {1, 2, "b", 0x07}}, Fmt::Ansi, Esc("[1;33m") + "a" + Esc("[0m") + "b"},
         {"grey after red", {{1, 1, "a", 0x04}, {1, 2, "b", 0x07}}, Fmt::Ansi, Esc("[0;31m") + "a" + Esc("[37m") + "b"},
-        {"blink never written", {{1, 1, "a", 0x8E}, {1, 2, "b", 0x0E}}, Fmt::Ansi, Esc("[1;33m") + "ab"},
+        // Blink goes with the colour text, and off with a reset that spells
+        // the colour again; AVATAR has a code of its own for it.
+        {"blink on and off", {{1, 1, "a", 0x8E}, {1, 2, "b", 0x0E}}, Fmt::Ansi,
+         Esc("[1;33;5m") + "a" + Esc("[0;1;33;40m") + "b"},
+        {"blink on and off", {{1, 1, "a", 0x8E}, {1, 2, "b", 0x0E}}, Fmt::Avatar,
+         Av(0x0E) + "\x16\x02" "a" + Av(0x0E) + "b"},
+        {"blink alone", {{1, 1, "a", 0x0E}, {1, 2, "b", 0x8E}}, Fmt::Ansi, Esc("[1;33m") + "a" + Esc("[5m") + "b" + Esc("[0m")},
+        {"blink ends before the next row", {{1, 1, "a", 0x9E}, {2, 1, " b", 0x07}}, Fmt::Ansi,
+         Esc("[1;33;44;5m") + "a" + Esc("[0m") + CrLf + " " + Esc("[0m") + "b"},
+        {"blinking blanks are not cursor moves", {{1, 1, "a     b", 0x87}}, Fmt::Ansi, Esc("[0;5m") + "a     b" + Esc("[0m")},
         {"attribute byte never joins a run", {{1, 1, "X", 0x0F}, {1, 2, "   ", 0x20}, {1, 5, "Y", 0x0F}}, Fmt::Avatar,
          Av(0x0F) + "X" + Av(0x20) + Rep(' ', 3) + Av(0x0F) + "Y"},
         {"colour change breaks a run", {{1, 1, "AA", 0x07}, {1, 3, "A", 0x0E}}, Fmt::Avatar,
          Av(0x07) + "AA" + Av(0x0E) + "A"},
-        {"control characters raw and never compressed", {{1, 1, std::string("\x1b\x16\x01" "AAA\x01\x01\x01", 9), 0x07}},
-         Fmt::Avatar, Av(0x07) + std::string("\x1b\x16\x01", 3) + Rep('A', 3) + std::string("\x01\x01\x01", 3)},
+        // AVATAR's lead-ins, SUB and ESC as a repeat of one, which shows the
+        // glyph; other control characters raw, never compressed.
+        {"control characters never compressed", {{1, 1, std::string("\x1b\x16\x01" "AAA\x01\x01\x01\x19\x1a", 11), 0x07}},
+         Fmt::Avatar,
+         Av(0x07) + Rep('\x1b', 1) + Rep('\x16', 1) + "\x01" + Rep('A', 3) + std::string("\x01\x01\x01", 3) +
+             Rep('\x19', 1) + Rep('\x1a', 1)},
         {"control characters raw", {{1, 1, std::string("\x1b\x16\x00", 3), 0x07}}, Fmt::Ascii,
          std::string("\x1b\x16\x00", 3)},
         {"255 is never compressed", {{1, 1, "\xff\xff\xff\xfe\xfe\xfe", 0x07}}, Fmt::Avatar,
@@ -233,7 +246,7 @@ Played Play(const std::string& bytes, Fmt f) {
     Played p{};
     int row = 0, column = 0;
     int fg = 7, bg = 0;
-    bool bright = false;
+    bool bright = false, blink = false;
     uint8_t avatar = 7;
     auto put = [&](uint8_t ch) {
         if (row >= PageRows || column >= PageColumns) {
@@ -241,7 +254,8 @@ Played Play(const std::string& bytes, Fmt f) {
             return;
         }
         p.Chars[row][column] = ch;
-        p.Colors[row][column] = f == Fmt::Avatar ? avatar : static_cast<uint8_t>(bg << 4 | fg | (bright ? 8 : 0));
+        p.Colors[row][column] =
+            f == Fmt::Avatar ? avatar : static_cast<uint8_t>((blink ? 0x80 : 0) | bg << 4 | fg | (bright ? 8 : 0));
         p.Written[row][column] = true;
         ++column;
     };
@@ -263,8 +277,10 @@ Played Play(const std::string& bytes, Fmt f) {
             if (j < bytes.size() && bytes[j] == 'C') column += params[0];
             if (j < bytes.size() && bytes[j] == 'm')
                 for (int v : params) {
-                    if (v == 0) fg = 7, bg = 0, bright = false;
+                    if (v == 0) fg = 7, bg = 0, bright = false, blink = false;
                     if (v == 1) bright = true;
+                    if (v == 5) blink = true;
+                    if (v == 25) blink = false;
                     if (v >= 30 && v <= 37) fg = pc[v - 30];
                     if (v >= 40 && v <= 47) bg = pc[v - 40];
                 }
@@ -272,6 +288,9 @@ Played Play(const std::string& bytes, Fmt f) {
         } else if (f == Fmt::Avatar && b == 0x16 && i + 2 < bytes.size() && bytes[i + 1] == 1) {
             avatar = static_cast<uint8_t>(bytes[i + 2]);
             i += 2;
+        } else if (f == Fmt::Avatar && b == 0x16 && i + 1 < bytes.size() && bytes[i + 1] == 2) {
+            avatar |= 0x80;
+            i += 1;
         } else if (f == Fmt::Avatar && b == 0x19 && i + 2 < bytes.size()) {
             for (int n = 0; n < static_cast<uint8_t>(bytes[i + 2]); ++n) put(static_cast<uint8_t>(bytes[i + 1]));
             i += 2;
@@ -283,23 +302,22 @@ Played Play(const std::string& bytes, Fmt f) {
 }
 
 // Every cell shows as it should: characters exactly, the colour of what
-// can be seen (a blank's foreground cannot, nor blink, which the formats
-// leave out), blanks on black blank on black.
+// can be seen (a blank's foreground cannot), blink included (it is a bright
+// background in iCE colours), blanks on black blank on black.
 void ExpectSamePicture(const Played& p, Fmt f, const std::string& what) {
     ASSERT_FALSE(p.Overflow) << what;
     int faults = 0;
     for (int r = 0; r < PageRows && faults < 5; ++r)
         for (int c = 0; c < PageColumns && faults < 5; ++c) {
-            uint8_t ch = Canvas.Chars[r][c], attr = Canvas.Colors[r][c] & 0x7F;
-            // Blink is never written, so a blinking blank on black is blank.
-            bool plain = ch == ' ' && (attr & 0x70) == 0;
+            uint8_t ch = Canvas.Chars[r][c], attr = Canvas.Colors[r][c];
+            bool plain = ch == ' ' && attr < 16;
             bool ok;
             if (f == Fmt::Ascii)
                 ok = p.Written[r][c] ? p.Chars[r][c] == ch : ch == ' ';
             else if (plain)
-                ok = !p.Written[r][c] || (p.Chars[r][c] == ' ' && (p.Colors[r][c] & 0x70) == 0);
+                ok = !p.Written[r][c] || (p.Chars[r][c] == ' ' && p.Colors[r][c] < 16);
             else if (ch == ' ')
-                ok = p.Written[r][c] && p.Chars[r][c] == ' ' && (p.Colors[r][c] & 0x70) == (attr & 0x70);
+                ok = p.Written[r][c] && p.Chars[r][c] == ' ' && (p.Colors[r][c] & 0xF0) == (attr & 0xF0);
             else
                 ok = p.Written[r][c] && p.Chars[r][c] == ch && p.Colors[r][c] == attr;
             if (!ok) {
