@@ -77,13 +77,12 @@ bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
     }
 }
 
-bool ReadsAsUtf8(const TextFile& file, const FileContent& content) {
-    switch (ScreenFileCharset) {
-        case FileCharset::Cp437: return false;
-        case FileCharset::Utf8: return true;
-        case FileCharset::Detect: break;
-    }
-    return !content.Sauce && IsUtf8Screen(file, content.Length);
+// Whether the file is read as UTF-8, and how its characters are taken.
+bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& scan) {
+    if (ScreenFileCharset == FileCharset::Cp437) return false;
+    if (ScreenFileCharset == FileCharset::Detect && content.Sauce) return false;
+    scan = ScanUtf8(file, content.Length);
+    return ScreenFileCharset == FileCharset::Utf8 || (scan.Valid && scan.OutsideAscii);
 }
 
 // Plays the file's first content bytes, its picture, from where it is read.
@@ -91,8 +90,9 @@ bool PlayContent(TextFile& file, const FileContent& what) {
     const uint64_t content = what.Length;
     LineFeedReturns = HasUnixLineEndsBefore(file, content);
     AvatarCodes = PlaysAvatarCodes(file.Name, what.Sauce ? &*what.Sauce : nullptr);
-    if (ReadsAsUtf8(file, what)) {
-        PlayUtf8Content(file, content);
+    Utf8Scan scan;
+    if (ReadsAsUtf8(file, what, scan)) {
+        PlayUtf8Content(file, content, scan.Latin1Art);
         LineFeedReturns = false;
         AvatarCodes = true;
         ReturnToGround();

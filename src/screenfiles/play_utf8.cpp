@@ -52,7 +52,8 @@ struct Utf8Decoder {
 };
 
 // The CP437 byte of a character outside ASCII.
-uint8_t ByteFor(char32_t cp) {
+uint8_t ByteFor(char32_t cp, bool latin1_art) {
+    if (latin1_art && cp <= 0xFF) return static_cast<uint8_t>(cp);
     int byte = Cp437ByteFor(cp);
     return byte < 0 ? StandInGlyph : static_cast<uint8_t>(byte);
 }
@@ -232,31 +233,42 @@ std::string SixteenColourParameters(const std::string& parameters) {
     return text;
 }
 
-bool IsUtf8Screen(const TextFile& file, uint64_t content) {
-    if (file.Mode != TextFile::Mode::Reading || file.Fd < 0) return false;
+Utf8Scan ScanUtf8(const TextFile& file, uint64_t content) {
+    Utf8Scan scan;
+    if (file.Mode != TextFile::Mode::Reading || file.Fd < 0) return scan;
     uint8_t block[8192];
     Utf8Decoder decoder;
-    bool outside_ascii = false;
+    bool valid = true, latin1 = true, lacking = false;
+    auto result = [&] {
+        scan.Valid = valid && decoder.Need == 0;
+        scan.Latin1Art = scan.OutsideAscii && latin1 && lacking;
+        return scan;
+    };
     for (off_t at = 0;;) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, content - static_cast<uint64_t>(at)));
         if (want == 0) break;
         ssize_t n = ReadFileAt(file, block, want, at);
-        if (n < 0) return false;
+        if (n < 0) return Utf8Scan{};
         if (n == 0) break;
         for (ssize_t i = 0; i < n; ++i) {
-            if (block[i] == Sub && decoder.Need == 0) return outside_ascii;
+            if (block[i] == Sub && decoder.Need == 0) return result();
             switch (decoder.Feed(block[i])) {
-                case Utf8Decoder::Invalid: return false;
-                case Utf8Decoder::Character: outside_ascii = outside_ascii || decoder.Cp >= 0x80; break;
+                case Utf8Decoder::Invalid: valid = false; break;
+                case Utf8Decoder::Character:
+                    if (decoder.Cp < 0x80) break;
+                    scan.OutsideAscii = true;
+                    if (decoder.Cp > 0xFF) latin1 = false;
+                    if (Cp437ByteFor(decoder.Cp) < 0) lacking = true;
+                    break;
                 case Utf8Decoder::More: break;
             }
         }
         at += n;
     }
-    return outside_ascii && decoder.Need == 0;
+    return result();
 }
 
-void PlayUtf8Content(TextFile& file, uint64_t content) {
+void PlayUtf8Content(TextFile& file, uint64_t content, bool latin1_art) {
     Utf8Decoder decoder;
     SgrCollector sgr;
     for (uint64_t played = 0; played < content; ++played) {
@@ -280,7 +292,7 @@ void PlayUtf8Content(TextFile& file, uint64_t content) {
             continue;
         }
         if (sgr.Active()) sgr.Flush();
-        ShowGlyph(ByteFor(decoder.Cp));
+        ShowGlyph(ByteFor(decoder.Cp, latin1_art));
     }
     // A file cut short inside a character shows the stand-in for it.
     if (decoder.Need > 0) ShowGlyph(StandInGlyph);

@@ -14,9 +14,17 @@ namespace ruzoruda {
 // mark.
 constexpr uint8_t StandInGlyph = 0xA8;
 
-// True when the first content bytes of the open file, up to its first SUB,
-// are valid UTF-8 and hold at least one character outside ASCII.
-bool IsUtf8Screen(const TextFile& file, uint64_t content);
+// What the first content bytes of an open file, up to its first SUB, are
+// as UTF-8.
+struct Utf8Scan {
+    bool Valid = false;         // UTF-8 throughout
+    bool OutsideAscii = false;  // with at least one character outside ASCII
+    // Every character outside ASCII lies in U+0080..U+00FF and one of them
+    // is no CP437 glyph (Û, ¯): CP437 art that a tool took for Latin-1 on
+    // the way to UTF-8. Its characters are the bytes of their own values.
+    bool Latin1Art = false;
+};
+Utf8Scan ScanUtf8(const TextFile& file, uint64_t content);
 
 // Plays the first content bytes of the file from where it is read, read as
 // UTF-8, until a SUB outside a sequence. A character outside ASCII is drawn
@@ -24,7 +32,7 @@ bool IsUtf8Screen(const TextFile& file, uint64_t content);
 // interpreter as it is, except that colours the interpreter does not know
 // (256-colour and 24-bit SGR, the bright 90-97 and 100-107) are first turned
 // into the nearest of the sixteen PC colours.
-void PlayUtf8Content(TextFile& file, uint64_t content);
+void PlayUtf8Content(TextFile& file, uint64_t content, bool latin1_art);
 
 // The parameters of one SGR sequence (what stands between ESC [ and m) with
 // those colours turned into the interpreter's: "0;38;2;170;0;0" becomes

@@ -59,6 +59,8 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
         {"-q", 2, nullptr},
         {"--charset", 2, nullptr},
         {"--charset=latin1", 2, nullptr},
+        {"--file-charset=latin1", 2, nullptr},
+        {"--terminal-charset", 2, nullptr},
         {"A.ANS B.ANS", 2, nullptr},
         {"''", 2, nullptr},
     };
@@ -79,7 +81,8 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
     }
     // The help names every option.
     std::string help = RunWith("--help").Out;
-    for (const char* option : {"--charset=cp437|utf8", "--help", "--version"})
+    for (const char* option : {"--charset=cp437|utf8", "--terminal-charset", "--file-charset=cp437|utf8",
+                               "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
