@@ -199,11 +199,11 @@ void EditLoop() {
             RepaintPromptRow();
         }
         BeginKeyChanges();
-        // A pasted glyph is a character, never the command its byte is as a
-        // key: a pasted ↓ (0x19) is typed, not Ctrl-Y; a pasted → (SUB),
-        // • (BEL) or ♀ (FF) is refused like a typed one.
-        if (LastKeyPasted() && (TypedChar == KeyChar::CtrlY || !FilesCarry(TypedChar)) &&
-            TypedChar != KeyChar::Enter && TypedChar != KeyChar::Tab) {
+        // Everything in a paste but its line ends and tabs is a character,
+        // never the command its byte is as a key: a pasted ↓ (0x19) is typed,
+        // not Ctrl-Y; a pasted → (SUB) or ← (ESC) is refused with the beep
+        // like any byte a saved file could not show.
+        if (LastKeyPasted() && TypedChar != 0 && TypedChar != KeyChar::Enter && TypedChar != KeyChar::Tab) {
             NoteTypedChar();
             if (InsertMode)
                 InsertChar(CursorRow, CursorColumn);
