@@ -36,7 +36,8 @@ ShortText Sequence(std::string_view body) {
 ShortText ColorCodeText(uint8_t attr) {
     if (UseAvatarColors) return AvatarCode(attr);
     if (!UseAnsiColors) return {};
-    const char body[] = {IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr), ';', '5', 'm'};
+    const char body[] = {
+        IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr), ';', '5', 'm'};
     // ESC [ i ; 3 f ; 4 b m, with ;5 before the m for a blinking colour.
     if (attr & 0x80) return Sequence(std::string_view(body, sizeof body));
     char plain[8];

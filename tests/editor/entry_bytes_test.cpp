@@ -78,8 +78,8 @@ void ExpectSavedFilesLoadBack(EditorSession& s) {
         int faults = 0;
         for (int r = 0; r < PageRows; ++r)
             for (int c = 0; c < PageColumns; ++c) {
-                bool same = Canvas.Chars[r][c] == page.Chars[r][c] &&
-                            (plain || Canvas.Colors[r][c] == page.Colors[r][c]);
+                bool same =
+                    Canvas.Chars[r][c] == page.Chars[r][c] && (plain || Canvas.Colors[r][c] == page.Colors[r][c]);
                 if (!same && faults++ < 5)
                     ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": " << int(page.Chars[r][c])
                                   << " came back as " << int(Canvas.Chars[r][c]);
@@ -116,8 +116,7 @@ TEST_F(EntryBytes, Typed) {
     // The keys with a command of their own, and those the edit loop ignores
     // (Ctrl-G, Ctrl-J, Ctrl-L), are no characters.
     auto is_command = [](uint8_t b) {
-        return b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13 || b == 25 || b == 26 || b == 27 ||
-               b == 127;
+        return b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13 || b == 25 || b == 26 || b == 27 || b == 127;
     };
     // Esc would ask whether to quit; it is left out of what is typed.
     std::vector<uint8_t> bytes;

@@ -16,8 +16,8 @@
 #include "platform/dos.h"
 #include "platform/scripted_host.h"
 #include "screenfiles/export_png.h"
-#include "screenfiles/play_file.h"
 #include "screenfiles/pictures.h"
+#include "screenfiles/play_file.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {

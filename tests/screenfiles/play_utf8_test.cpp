@@ -53,8 +53,11 @@ TEST_F(FileReading, AvatarCodesByNameAndRecord) {
     };
     for (const auto& c : cases) EXPECT_EQ(PlaysAvatarCodes(c.Name, c.Record), c.Avatar) << c.Name;
     // Played: 0x16 and 0x19 are glyphs in an ANSI file, codes in an AVATAR one.
-    const std::string bytes = "a\x16\x01\x1f" "b\x19x\x03";
-    EXPECT_EQ(Row1("G.ANS", bytes), std::string("a\x16\x01\x1f" "b\x19x\x03"));
+    const std::string bytes =
+        "a\x16\x01\x1f"
+        "b\x19x\x03";
+    EXPECT_EQ(Row1("G.ANS", bytes), std::string("a\x16\x01\x1f"
+                                                "b\x19x\x03"));
     EXPECT_EQ(Row1("G.AVT", bytes), "abxxx");
     EXPECT_TRUE(AvatarCodes) << "left off after the file";
 }
@@ -74,15 +77,22 @@ TEST_F(FileReading, Utf8CharactersAreTheirCp437Bytes) {
         std::string Row;
     } cases[] = {
         // ▬ ↓ → ♪ are glyphs, never codes or controls; € has no CP437 glyph.
-        {"glyphs", FileCharset::Detect, "\xe2\x96\xac\xe2\x86\x93\xe2\x86\x92\xe2\x99\xaa" "A\xe2\x82\xac",
-         std::string("\x16\x19\x1a\x0d" "A\xa8")},
+        {"glyphs", FileCharset::Detect,
+         "\xe2\x96\xac\xe2\x86\x93\xe2\x86\x92\xe2\x99\xaa"
+         "A\xe2\x82\xac",
+         std::string("\x16\x19\x1a\x0d"
+                     "A\xa8")},
         {"ASCII controls still act", FileCharset::Detect, "\xe2\x96\x88\tB\rC", "C       B"},
         {"a record: CP437", FileCharset::Detect, "\xe2\x96\x88\x1a" + SauceTrailer(SauceRecord{}).substr(1),
          "\xe2\x96\x88"},
         {"ASCII only: CP437", FileCharset::Detect, "plain", "plain"},
         {"not UTF-8: CP437", FileCharset::Detect, "\xdb\xdb\xe2\x96\x88", "\xdb\xdb\xe2\x96\x88"},
         {"forced CP437", FileCharset::Cp437, "\xe2\x96\x88", "\xe2\x96\x88"},
-        {"forced UTF-8: stand-ins for what is not", FileCharset::Utf8, "\xdb" "A\xe2\x96\x88\xe2\x96", "\xa8" "A\xdb\xa8"},
+        {"forced UTF-8: stand-ins for what is not", FileCharset::Utf8,
+         "\xdb"
+         "A\xe2\x96\x88\xe2\x96",
+         "\xa8"
+         "A\xdb\xa8"},
         {"forced UTF-8 with a record", FileCharset::Utf8, "\xe2\x96\x88\x1a" + SauceTrailer(SauceRecord{}).substr(1),
          "\xdb"},
         // CP437 art a tool took for Latin-1 on the way: Û Ü ß ° are █ ▄ ▀ ░.
