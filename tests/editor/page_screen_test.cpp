@@ -278,5 +278,29 @@ TEST(PageAndScreen, BeepsAreLeftOutWhileMoreKeysWait) {
     EXPECT_EQ(s.Beeps(), 4);
 }
 
+// Blinking cells stay blinking on the screen through a prompt's repaint of
+// row 24, so the row operations that read the screen back keep the blink
+// in the page, and a save and a load give it back.
+TEST(PageAndScreen, BlinkSurvivesPromptsRowOperationsAndASave) {
+    ScratchDirectory dir;
+    dir.Write("BLINK.ANS", "\x1b[5;1;33;44mtop\x1b[24;1H\x1b[0;5;31mlast\x1b[0m row");
+    EditorSession s;
+    LoadByName(s, "blink.ans");
+    s.Run();
+    ASSERT_EQ(ColorAt(24, 1), 0x84);
+    SaveAnsi(s, "first");
+    s.Script().Key(12);
+    s.Go(1, 23).Script().Extended(Scan::AltY);
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_EQ(ColorAt(23, 1), 0x84) << "row 24, moved up after the prompt's repaint";
+    EXPECT_EQ(ColorAt(1, 1), 0x9E);
+    PagePicture drawn = PagePicture::Take();
+    SaveAnsi(s, "second");
+    s.Script().Key(12);
+    LoadByName(s, "second.ans");
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_TRUE(PagePicture::Take() == drawn);
+}
+
 }  // namespace
 }  // namespace ruzoruda::testing
