@@ -192,8 +192,9 @@ void AppendCursorForward(std::string& text, int n) {
 // The colour text that brings the terminal from what was last sent to the
 // colour a (no blink), sending only what changed; intensity 0 resets
 // everything, so a return to normal intensity carries the colours with it.
-// Empty when nothing changed.
-Code AnsiColorText(Writer& w, int a) {
+// Its length, 0 when nothing changed; the text goes to out, sixteen bytes
+// copied at once.
+size_t AnsiColorText(Writer& w, int a, char (&out)[16]) {
     const uint8_t attr = static_cast<uint8_t>(a);
     const Code& full = w.Table->Full[a];
     const Code& fg = w.Table->Fg[a];
@@ -202,7 +203,7 @@ Code AnsiColorText(Writer& w, int a) {
     const ColorTable& t = *w.Table;
     const bool fg_differs = t.FgKey[a] != w.LastFg, bg_differs = t.BgKey[a] != w.LastBg;
     const bool intensity_differs = t.IntensityKey[a] != w.LastIntensity;
-    if (!fg_differs && !bg_differs && !intensity_differs) return {};
+    if (!fg_differs && !bg_differs && !intensity_differs) return 0;
 
     // FULL is ESC [ i ; 3 f ; 4 b m.
     const char i = IntensityDigit(attr), f = ForegroundDigit(attr), b = BackgroundDigit(attr);
@@ -265,7 +266,9 @@ Code AnsiColorText(Writer& w, int a) {
     if (fg_differs) w.LastFg = t.FgKey[a];
     if (bg_differs) w.LastBg = t.BgKey[a];
     if (intensity_differs) w.LastIntensity = t.IntensityKey[a];
-    return MakeCode(text);
+    // Every text here lies in an array of sixteen bytes.
+    std::memcpy(out, text.data(), sizeof out);
+    return text.size();
 }
 
 // The colour path of a cell, blink included. Blink is turned on with a 5 in
@@ -291,25 +294,25 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
         }
         return w.Line.AddShortCode(full.data(), full.size());
     }
-    const Code code = AnsiColorText(w, a);
-    const std::string_view text = code.View();
+    char text[16];
+    size_t n = AnsiColorText(w, a, text);
     if (!blink) {
-        if (!text.empty()) w.Line.AddShortCode(code.Bytes, text.size());
+        if (n > 0) w.Line.AddShortCode(text, n);
         return;
     }
-    if (text.empty() && w.LastBlink) return;
-    char with_blink[16] = {Esc, '['};
-    size_t n = 2;
-    if (!text.empty()) {
-        // The text without its m, then ;5m.
-        std::memcpy(with_blink, text.data(), text.size() - 1);
-        n = text.size() - 1;
-        with_blink[n++] = ';';
+    if (n == 0 && w.LastBlink) return;
+    if (n == 0) {
+        text[0] = static_cast<char>(Esc);
+        text[1] = '[';
+        n = 2;
+    } else {
+        // The text without its m, then ;5m (at most ten bytes become twelve).
+        text[n - 1] = ';';
     }
-    with_blink[n++] = '5';
-    with_blink[n++] = 'm';
+    text[n++] = '5';
+    text[n++] = 'm';
     w.LastBlink = true;
-    w.Line.AddShortCode(with_blink, n);
+    w.Line.AddShortCode(text, n);
 }
 
 // Writes the cell at column c; returns the number of cells it covered.
