@@ -21,7 +21,7 @@ void PlayAndCheck() {
     AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
-    bool ok = PlayFileIntoPage(file);
+    bool ok = PlayFileIntoPage(file, Canvas, PageSauce);
     CloseFile(file);
     if (!ok || !ConsoleInvariantsHold()) std::abort();
     for (int row = 0; row < PageRows; ++row)

@@ -48,7 +48,7 @@ void ShowFileMissing() {
 void PlaceTokenChar(uint8_t ch) {
     // A TAB or ESC in a token would act as itself in the saved file: it is
     // refused as a typed one is.
-    if (CursorColumn > PageColumns || !FilesCarry(ch)) {
+    if (CursorColumn > LastColumn() || !FilesCarry(ch)) {
         Beep();
         return;
     }
@@ -57,7 +57,7 @@ void PlaceTokenChar(uint8_t ch) {
     Canvas.Chars[CursorRow - 1][CursorColumn - 1] = ch;
     Canvas.Colors[CursorRow - 1][CursorColumn - 1] = CurrentColor;
     ++CursorColumn;
-    if (CursorColumn > PageColumns && CursorRow < PageRows) {
+    if (CursorColumn > LastColumn() && CursorRow < LastRow()) {
         CursorColumn = 1;
         ++CursorRow;
         PlaceCursor();

@@ -67,7 +67,7 @@ std::vector<Outcome> Enter(EditorSession& s, const std::vector<uint8_t>& bytes, 
 void ExpectSavedFilesLoadBack(EditorSession& s) {
     s.Script().Key(12);
     s.Continue();
-    CanvasPlanes page = Canvas;
+    Page page = Canvas;
     for (const char* key : {"A", "V", "I"}) s.Script().Extended(Scan::AltS).Keys(key).Keys("BYTES").Key(13).Key(12);
     s.Continue();
     for (const char* name : {"BYTES.ANS", "BYTES.AVT", "BYTES.ASC"}) {

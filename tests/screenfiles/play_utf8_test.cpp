@@ -25,7 +25,7 @@ struct FileReading : InterpreterTest {
         TextFile file;
         AssignFile(file, name);
         ResetFile(file);
-        EXPECT_TRUE(PlayFileIntoPage(file));
+        EXPECT_TRUE(PlayFileIntoPage(file, Canvas, PageSauce));
         CloseFile(file);
         std::string row = testing::PageText(1);
         return row.substr(0, row.find_last_not_of(' ') + 1);

@@ -45,31 +45,30 @@ struct RoundTrip : ::testing::Test {
     }
 
     // The page the file loads as, as Alt-L loads it.
-    CanvasPlanes Load(const std::string& path) {
+    Page Load(const std::string& path) {
         SetUp();
         TextFile file;
         AssignFile(file, path);
         ResetFile(file);
         EXPECT_EQ(LastIoResult(), 0) << path;
-        EXPECT_TRUE(PlayFileIntoPage(file)) << path;
+        EXPECT_TRUE(PlayFileIntoPage(file, Canvas, PageSauce)) << path;
         CloseFile(file);
         return Canvas;
     }
 
     // The page as the save command writes it in a format, under name.
     void Save(SaveFormat format, const std::string& name) {
-        SetColorSwitches(format);
-        AssignFile(ScreenFile, name);
-        EXPECT_TRUE(WriteScreenFile());
-        EXPECT_TRUE(FinishScreenFile());
-        UseAvatarColors = UseAnsiColors = true;
+        TextFile file;
+        AssignFile(file, name);
+        EXPECT_EQ(WriteScreen(Canvas, PageSauce ? &*PageSauce : nullptr, format, ScreenOutput{nullptr, &file}),
+                  WriteResult::Written);
     }
 };
 
-bool SamePage(const CanvasPlanes& a, const CanvasPlanes& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SamePage(const Page& a, const Page& b) { return a == b; }
 
 // The first cell where two pages differ, for the message.
-std::string FirstDifference(const CanvasPlanes& a, const CanvasPlanes& b) {
+std::string FirstDifference(const Page& a, const Page& b) {
     for (int r = 0; r < PageRows; ++r)
         for (int c = 0; c < PageColumns; ++c)
             if (a.Chars[r][c] != b.Chars[r][c] || a.Colors[r][c] != b.Colors[r][c])
@@ -112,7 +111,7 @@ void ExpectSurvivesTheEditor(RoundTrip& t, const std::vector<std::string>& paths
     int compared = 0;
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        CanvasPlanes page = t.Load(path);
+        Page page = t.Load(path);
         // A UTF-8 file is drawn by the renderer byte by byte, as CP437: its
         // picture is not the art's, so only its page is compared.
         TextFile probe;
@@ -158,7 +157,7 @@ TEST_F(RoundTrip, CorpusScreensLookTheSameAfterALoadAndSave) {
 // record that says iCE.
 TEST_F(RoundTrip, BlinkIceAndAvatarBytesSurvive) {
     const std::string path = std::string(RUZORUDA_SOURCE_DIR) + "/tests/fixtures/screens/ICEART.ANS";
-    CanvasPlanes page = Load(path);
+    Page page = Load(path);
     ASSERT_TRUE(PageSauce);
     EXPECT_TRUE(PageSauce->Flags & SauceIceColors);
     EXPECT_EQ(Canvas.Chars[3][0], 0x16);
@@ -183,16 +182,15 @@ void ExpectUtf8ExportLoadsBack(RoundTrip& t, const std::vector<std::string>& pat
             for (bool ice : {false, true}) {
                 SCOPED_TRACE(path + " colours " + std::to_string(static_cast<int>(colors)) + " iCE " +
                              std::to_string(ice));
-                CanvasPlanes page = t.Load(path);
+                Page page = t.Load(path);
                 // The export shows 0x00 as a blank, which loads as a space.
-                for (auto& row : page.Chars)
-                    for (uint8_t& ch : row)
-                        if (ch == 0) ch = ' ';
+                for (uint8_t& ch : page.Chars.Cells)
+                    if (ch == 0) ch = ' ';
                 Utf8Options options;
                 options.Colors = colors;
                 options.IceColors = ice;
-                t.scratch.Write("PAGE.TXT", PageAsUtf8(options));
-                CanvasPlanes again = t.Load(t.scratch.Path + "/PAGE.TXT");
+                t.scratch.Write("PAGE.TXT", PageAsUtf8(Canvas, options));
+                Page again = t.Load(t.scratch.Path + "/PAGE.TXT");
                 // A blank on black is the page's own blank again.
                 EXPECT_TRUE(SamePage(again, page)) << FirstDifference(again, page);
             }
