@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "interpreter/interpreter.h"
+#include "interpreter/music.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "screenfiles/play_utf8.h"
 #include "screenfiles/sauce.h"
 
@@ -39,8 +41,9 @@ constexpr int Sub = 26;
 
 // The file's SAUCE record, read once, and the length of the bytes before
 // its trailer (the record and its comment block), which are never part of
-// the picture even when no SUB comes before them: the whole file when it
-// has no record.
+// the picture: the whole file when it has no record. A record with no SUB
+// before it is one only when ReadSauce takes it for one; else its bytes
+// are the picture's and play.
 struct FileContent {
     std::optional<SauceRecord> Sauce;
     uint64_t Length = UINT64_MAX;
@@ -56,25 +59,39 @@ FileContent ContentOf(const TextFile& file) {
     return content;
 }
 
-bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
-    if (file.Mode != TextFile::Mode::Reading || file.Fd < 0) return false;
-    uint8_t block[8192];
-    bool line_feed = false;
-    for (off_t at = 0;;) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, content - static_cast<uint64_t>(at)));
-        if (want == 0) return line_feed;
-        ssize_t n = ReadFileAt(file, block, want, at);
-        // A file that cannot be read through plays as it always has.
-        if (n < 0) return false;
-        if (n == 0) return line_feed;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (block[i] == '\r') return false;
-            if (block[i] == Sub) return line_feed;
-            if (block[i] == '\n') line_feed = true;
-        }
-        at += n;
+// While the load command plays a file it looks at the keyboard now and
+// then: when LookEveryMs have passed since it last looked, and after
+// LookEveryBlocks buffers in any case (a clock that stands still, as the
+// tests' does). A look is a system call; reading the clock between two
+// buffers costs next to nothing, so the playing is as fast as before.
+// A load that lasts shows the screen as it fills every ShowEveryMs, as the
+// picture would draw on a PC, so that the user sees it is under way.
+constexpr uint64_t LookEveryMs = 10;
+constexpr int LookEveryBlocks = 64;
+constexpr uint64_t ShowEveryMs = 100;
+
+struct KeyWatch {
+    bool On = false;
+    int Blocks = 0;
+    uint64_t LastLookMs = 0, LastShownMs = 0;
+
+    explicit KeyWatch(bool on) : On(on) {
+        if (On && CurrentHost) LastLookMs = LastShownMs = CurrentHost->NowMs();
     }
-}
+    // A key has arrived since the playing began (looking when it is time).
+    bool KeyArrived() {
+        if (!On || !CurrentHost) return false;
+        uint64_t now = CurrentHost->NowMs();
+        if (++Blocks < LookEveryBlocks && now - LastLookMs < LookEveryMs) return false;
+        Blocks = 0;
+        LastLookMs = now;
+        if (now - LastShownMs >= ShowEveryMs) {
+            CurrentHost->Present();
+            LastShownMs = now;
+        }
+        return SoundEndedByKey();
+    }
+};
 
 // Whether the file is read as UTF-8, and how its characters are taken.
 bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& scan) {
@@ -84,19 +101,8 @@ bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& sca
     return ScreenFileCharset == FileCharset::Utf8 || (scan.Valid && scan.OutsideAscii);
 }
 
-// Plays the file's first content bytes, its picture, from where it is read.
-bool PlayContent(TextFile& file, const FileContent& what) {
-    const uint64_t content = what.Length;
-    LineFeedReturns = HasUnixLineEndsBefore(file, content);
-    AvatarCodes = PlaysAvatarCodes(file.Name, what.Sauce ? &*what.Sauce : nullptr);
-    Utf8Scan scan;
-    if (ReadsAsUtf8(file, what, scan)) {
-        PlayUtf8Content(file, content, scan.Latin1Art);
-        LineFeedReturns = false;
-        AvatarCodes = true;
-        ReturnToGround();
-        return !file.ReadError;
-    }
+// The first content bytes of a CP437 file from where it is read.
+PlayEnd PlayBytes(TextFile& file, uint64_t content, KeyWatch& watch) {
     for (uint64_t played = 0; played < content;) {
         // The bytes already in the file's buffer go to the interpreter as a
         // block; it stops short of a SUB outside a sequence, which ends the
@@ -108,25 +114,79 @@ bool PlayContent(TextFile& file, const FileContent& what) {
             played += shown;
             if (played >= content) break;
         }
+        // Between two buffers, where nothing is half done.
+        if (watch.KeyArrived()) return PlayEnd::StoppedByKey;
         int b = ReadFileByte(file);
         if (b < 0) break;
         ++played;
         if (b == Sub && !InSequence()) break;
         InterpretByte(static_cast<uint8_t>(b));
     }
+    return PlayEnd::Whole;
+}
+
+// The first content bytes of a UTF-8 file from where it is read, a
+// buffer's worth at a time.
+PlayEnd PlayUtf8(TextFile& file, uint64_t content, bool latin1_art, KeyWatch& watch) {
+    Utf8Reading reading;
+    reading.Latin1Art = latin1_art;
+    PlayEnd end = PlayEnd::Whole;
+    for (uint64_t played = 0; played < content && !reading.Ended;) {
+        played += PlayUtf8Block(file, std::min<uint64_t>(content - played, sizeof file.Buffer), reading);
+        if (played < content && !reading.Ended && watch.KeyArrived()) {
+            end = PlayEnd::StoppedByKey;
+            break;
+        }
+    }
+    FinishUtf8(reading);
+    return end;
+}
+
+// Plays the file's picture, its content bytes, from where it is read.
+// The file's line ends are settled by its first one, as the interpreter
+// meets it (LineEndsOpen); its name and record say whether it has AVATAR
+// codes (AvatarCodes).
+PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key) {
     LineFeedReturns = false;
+    LineEndsOpen = true;
+    AvatarCodes = PlaysAvatarCodes(file.Name, what.Sauce ? &*what.Sauce : nullptr);
+    KeyWatch watch(until_key);
+    PlayEnd end = PlayEnd::Whole;
+    Utf8Scan scan;
+    if (ReadsAsUtf8(file, what, scan))
+        end = PlayUtf8(file, what.Length, scan.Latin1Art, watch);
+    else
+        end = PlayBytes(file, what.Length, watch);
+    LineFeedReturns = false;
+    LineEndsOpen = false;
     AvatarCodes = true;
     // A file that ends inside a sequence must not take the editor's next
     // codes for the rest of it.
     ReturnToGround();
-    return !file.ReadError;
+    if (end == PlayEnd::Whole && file.ReadError) end = PlayEnd::ReadFailed;
+    return end;
+}
+
+PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool until_key) {
+    FileContent content = ContentOf(file);
+    ConsoleAttr = BlankColor;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    // The screen is cleared in the page's own blank colour; the file's text
+    // before any colour code is light grey.
+    ConsoleAttr = FileStartColor;
+    PlayEnd end = PlayContent(file, content, until_key);
+    if (end == PlayEnd::StoppedByKey) return end;
+    page = MakePage(StandardPageRows, StandardPageColumns);
+    CaptureScreen(page);
+    NormalizeBlanks(page);
+    sauce = std::move(content.Sauce);
+    return end;
 }
 
 }  // namespace
 
-bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, ContentOf(file).Length); }
-
-bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file)); }
+bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file), false) == PlayEnd::Whole; }
 
 void CaptureScreen(Page& page) {
     const int rows = std::min(page.Rows, ScreenHeight), columns = std::min(page.Columns, ScreenWidth);
@@ -139,19 +199,14 @@ void CaptureScreen(Page& page) {
 }
 
 bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
-    FileContent content = ContentOf(file);
-    SetWindow(1, 1, ScreenWidth, ScreenHeight);
-    ConsoleAttr = BlankColor;
-    ClearScreen();
-    // The screen is cleared in the page's own blank colour; the file's text
-    // before any colour code is light grey.
-    ConsoleAttr = FileStartColor;
-    page = MakePage(StandardPageRows, StandardPageColumns);
-    bool read_ok = PlayContent(file, content);
-    CaptureScreen(page);
-    NormalizeBlanks(page);
-    sauce = std::move(content.Sauce);
-    return read_ok;
+    return PlayIntoPage(file, page, sauce, false) == PlayEnd::Whole;
+}
+
+PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
+    LetKeyEndSound(true);
+    PlayEnd end = PlayIntoPage(file, page, sauce, true);
+    LetKeyEndSound(false);
+    return end;
 }
 
 }  // namespace ruzoruda

@@ -15,42 +15,6 @@ namespace {
 constexpr uint8_t Esc = 27;
 constexpr uint8_t Sub = 26;
 
-// UTF-8 taken a byte at a time, as it comes from the file.
-struct Utf8Decoder {
-    enum Result { More, Character, Invalid };
-    char32_t Cp = 0;
-    int Need = 0, Length = 0;
-
-    // On Invalid the byte was not taken as part of a character when it can
-    // start one of its own (Retry is then true).
-    bool Retry = false;
-
-    Result Feed(uint8_t b) {
-        Retry = false;
-        if (Need == 0) {
-            if (b < 0x80) {
-                Cp = b;
-                return Character;
-            }
-            Length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-            if (Length == 0) return Invalid;
-            Cp = b & (0x7F >> Length);
-            Need = Length - 1;
-            return More;
-        }
-        if ((b & 0xC0) != 0x80) {
-            Need = 0;
-            Retry = true;
-            return Invalid;
-        }
-        Cp = (Cp << 6) | (b & 0x3F);
-        if (--Need > 0) return More;
-        static constexpr char32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (Cp < Smallest[Length] || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return Invalid;
-        return Character;
-    }
-};
-
 // The CP437 byte of a character outside ASCII.
 uint8_t ByteFor(char32_t cp, bool latin1_art) {
     if (latin1_art && cp <= 0xFF) return static_cast<uint8_t>(cp);
@@ -90,7 +54,7 @@ void ShowGlyph(uint8_t byte) {
 // turned into the interpreter's before it is played. Anything else that
 // follows ESC is played as it came.
 struct SgrCollector {
-    std::string Bytes;  // ESC, "[", the parameters so far
+    std::string& Bytes;  // ESC, "[", the parameters so far
     bool Active() const { return !Bytes.empty(); }
 
     void Flush() {
@@ -234,6 +198,7 @@ std::string SixteenColourParameters(const std::string& parameters) {
 }
 
 Utf8Scan ScanUtf8(const TextFile& file, uint64_t content) {
+    content = std::min(content, Utf8ScanLimit);
     Utf8Scan scan;
     if (file.Mode != TextFile::Mode::Reading || file.Fd < 0) return scan;
     uint8_t block[8192];
@@ -268,12 +233,17 @@ Utf8Scan ScanUtf8(const TextFile& file, uint64_t content) {
     return result();
 }
 
-void PlayUtf8Content(TextFile& file, uint64_t content, bool latin1_art) {
-    Utf8Decoder decoder;
-    SgrCollector sgr;
-    for (uint64_t played = 0; played < content; ++played) {
+uint64_t PlayUtf8Block(TextFile& file, uint64_t most, Utf8Reading& reading) {
+    Utf8Decoder& decoder = reading.Decoder;
+    SgrCollector sgr{reading.Sgr};
+    uint64_t played = 0;
+    while (played < most && !reading.Ended) {
         int b = ReadFileByte(file);
-        if (b < 0) break;
+        if (b < 0) {
+            reading.Ended = true;
+            break;
+        }
+        ++played;
         Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(b));
         if (result == Utf8Decoder::More) continue;
         if (result == Utf8Decoder::Invalid) {
@@ -288,14 +258,20 @@ void PlayUtf8Content(TextFile& file, uint64_t content, bool latin1_art) {
             }
         }
         if (decoder.Cp < 0x80) {
-            if (!PlayAscii(sgr, static_cast<uint8_t>(decoder.Cp))) return;
+            if (!PlayAscii(sgr, static_cast<uint8_t>(decoder.Cp))) reading.Ended = true;
             continue;
         }
         if (sgr.Active()) sgr.Flush();
-        ShowGlyph(ByteFor(decoder.Cp, latin1_art));
+        ShowGlyph(ByteFor(decoder.Cp, reading.Latin1Art));
     }
+    return played;
+}
+
+void FinishUtf8(Utf8Reading& reading) {
     // A file cut short inside a character shows the stand-in for it.
-    if (decoder.Need > 0) ShowGlyph(StandInGlyph);
+    if (reading.Decoder.Need > 0) ShowGlyph(StandInGlyph);
+    reading.Decoder.Need = 0;
+    SgrCollector sgr{reading.Sgr};
     if (sgr.Active()) sgr.Flush();
 }
 
