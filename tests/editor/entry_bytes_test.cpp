@@ -130,8 +130,9 @@ TEST_F(EntryBytes, Pasted) {
     EditorSession s;
     StartInColour(s);
     s.Run();
-    // Only the line ends and tabs of a paste move the cursor.
-    auto is_command = [](uint8_t b) { return b == 9 || b == 13; };
+    // Only the line ends and tabs of a paste move the cursor; an Esc ends
+    // the paste's burst without a beep (a terminal's paste holds none).
+    auto is_command = [](uint8_t b) { return b == 9 || b == 13 || b == 27; };
     const std::vector<uint8_t> bytes = Bytes(1, 255);
     auto paste = [](EditorSession& e, uint8_t b) { e.Script().Wait(1).Paste(std::string(1, static_cast<char>(b))); };
     ExpectOutcomes(bytes, Enter(s, bytes, paste), is_command);
