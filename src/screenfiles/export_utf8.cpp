@@ -100,7 +100,8 @@ std::string PageAsUtf8(const Page& page, const Utf8Options& options) {
             out += Cp437Glyph(ch);
         }
         after_full = end >= FullRowColumns;
-        after_coloured = after_full && LookOf(page.Colors[row][end - 1], options.IceColors).Bg != 0;
+        const Look last = after_full ? LookOf(page.Colors[row][end - 1], options.IceColors) : Look{};
+        after_coloured = after_full && (last.Bg != 0 || last.Blink);
         out += after_full ? "\x1b[0m" : "\x1b[0m\n";
     }
     return out;

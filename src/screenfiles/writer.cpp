@@ -420,7 +420,7 @@ constexpr int FullRowColumns = 80;
 enum class RowEnd {
     LineEnd,          // CR LF, or the file's end
     Wrapped,          // full, its last cell on black
-    WrappedInColour,  // full, its last cell on a coloured background
+    WrappedInColour,  // full, its last cell on a coloured background or blinking
 };
 
 // Writes a row after one that ended as previous; says how this one ends.
@@ -482,7 +482,8 @@ RowEnd WriteRow(Writer& w, int row, int last_row, RowEnd previous) {
         w.Out.append("\x16\x01\x00", 3);
     if (w.Out.size() >= OutputBlock) WriteOut(w);
     if (!full) return RowEnd::LineEnd;
-    return (CellColor(*w.P, row, last_column) & 0x70) != 0 ? RowEnd::WrappedInColour : RowEnd::Wrapped;
+    // Blink, which the row that comes in would take too, counts as colour.
+    return (CellColor(*w.P, row, last_column) & 0xF0) != 0 ? RowEnd::WrappedInColour : RowEnd::Wrapped;
 }
 
 // The page's SAUCE record after the content, brought up to date: the size
