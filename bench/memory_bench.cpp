@@ -61,6 +61,26 @@ void BM_EditorPeakMemory(benchmark::State& state) {
                       "Rezivavur", "ruzoruda never showed its title in the terminal");
 }
 
+// A session of keys after the title and the welcome, ended by Alt-X and y:
+// each key whole (an escape sequence split over two writes could read as a
+// lone Esc), in writes of at most 64 bytes so that neither side of the
+// terminal ever waits for the other.
+std::vector<PtyStep> StepsOfKeys(std::vector<std::string> keys) {
+    keys.push_back("\x1bx");  // Alt-X
+    std::vector<PtyStep> steps{{"Rezivavur", 0, " "}, {"Alt-H", 300, ""}};
+    std::string chunk;
+    for (const std::string& key : keys) {
+        if (chunk.size() + key.size() > 64) {
+            steps.push_back({"", 0, chunk});
+            chunk.clear();
+        }
+        chunk += key;
+    }
+    steps.push_back({"", 0, chunk});
+    steps.push_back({"Quit anyway", 200, "y"});
+    return steps;
+}
+
 // The keys of a long session, each key whole (an escape sequence split over
 // two writes could read as a lone Esc), in writes of at most 64 bytes so that
 // neither side of the terminal ever waits for the other.
@@ -84,19 +104,7 @@ std::vector<PtyStep> SessionSteps(int typed, int pastes) {
         keys.push_back(PgUp + Home + (n % 2 ? Down + Right : ""));
         keys.push_back(AltP);
     }
-    keys.push_back("\x1bx");  // Alt-X
-    std::vector<PtyStep> steps{{"Rezivavur", 0, " "}, {"Alt-H", 300, ""}};
-    std::string chunk;
-    for (const std::string& key : keys) {
-        if (chunk.size() + key.size() > 64) {
-            steps.push_back({"", 0, chunk});
-            chunk.clear();
-        }
-        chunk += key;
-    }
-    steps.push_back({"", 0, chunk});
-    steps.push_back({"Quit anyway", 200, "y"});
-    return steps;
+    return StepsOfKeys(keys);
 }
 
 // The editor through a long session: 100,000 typed characters and 10,000
@@ -131,19 +139,7 @@ std::vector<PtyStep> TallSessionSteps(int screens, int row_operations) {
         keys.push_back(Down);
         if (n % 10 == 9) keys.push_back("\x1a\x19");  // Ctrl-Z, Ctrl-Y
     }
-    keys.push_back("\x1bx");  // Alt-X
-    std::vector<PtyStep> steps{{"Rezivavur", 0, " "}, {"Alt-H", 300, ""}};
-    std::string chunk;
-    for (const std::string& key : keys) {
-        if (chunk.size() + key.size() > 64) {
-            steps.push_back({"", 0, chunk});
-            chunk.clear();
-        }
-        chunk += key;
-    }
-    steps.push_back({"", 0, chunk});
-    steps.push_back({"Quit anyway", 200, "y"});
-    return steps;
+    return StepsOfKeys(keys);
 }
 
 // Undo's memory on the tallest page: the page, the history's copy of it and

@@ -15,24 +15,8 @@
 namespace ruzoruda::e2e {
 namespace {
 
-std::string Converter() {
-    const char* bin = std::getenv("RUZORUDA_BIN");
-    return std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert";
-}
-
-std::string Convert(const std::string& arguments) {
-    std::string out;
-    FILE* pipe = popen(("'" + Converter() + "' " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 TEST(FullRows, ALateWrappingTerminalShowsWhatTheInterpreterShows) {
-    if (access(Converter().c_str(), X_OK) != 0) GTEST_SKIP() << Converter() << " is not built";
+    if (access(ConverterPath().c_str(), X_OK) != 0) GTEST_SKIP() << ConverterPath() << " is not built";
     testing::ScratchDirectory scratch;
     // Rows 1 and 3 full, 2 empty, row 4 starting with blanks; rows 5 and 6
     // full one after the other, in colour; then 30 more rows.
@@ -43,11 +27,11 @@ TEST(FullRows, ALateWrappingTerminalShowsWhatTheInterpreterShows) {
     for (const char* format : {"ans", "asc"}) {
         SCOPED_TRACE(format);
         const std::string out = scratch.Path + "/OUT." + format;
-        ASSERT_EQ(Convert(std::string("--to ") + format + " FULL.ANS '" + out + "'"), "");
+        ASSERT_EQ(ConverterOutput(std::string("--to ") + format + " FULL.ANS '" + out + "'"), "");
         // The interpreter plays the saved file back to the same page (plain
         // text keeps the characters only).
-        const std::string page = Convert("--to json FULL.ANS");
-        const std::string again = Convert("--to json '" + out + "'");
+        const std::string page = ConverterOutput("--to json FULL.ANS");
+        const std::string again = ConverterOutput("--to json '" + out + "'");
         ASSERT_FALSE(page.empty());
         const char* end = std::string(format) == "asc" ? "\"attrs\"" : "\"sauce\"";
         EXPECT_TRUE(page.substr(0, page.find(end)) == again.substr(0, again.find(end)));

@@ -18,22 +18,6 @@
 namespace ruzoruda::e2e {
 namespace {
 
-std::string Converter() {
-    const char* bin = std::getenv("RUZORUDA_BIN");
-    return std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert";
-}
-
-std::string Run(const std::string& arguments) {
-    std::string out;
-    FILE* pipe = popen(("'" + Converter() + "' " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 // The page the converter loads, plane by plane, from its JSON, of the size
 // its "rows" and "columns" give.
 struct Page {
@@ -80,8 +64,8 @@ uint32_t Expected(const VirtualTerminal& term, Mode mode, int colour) {
 void ExpectShown(const std::string& file, const char* options, Mode mode, bool ice) {
     SCOPED_TRACE(file + " " + options);
     Page page;
-    ASSERT_TRUE(ReadPage(Run("--to json '" + file + "'"), page));
-    std::string text = Run(std::string("--to utf8 ") + options + " '" + file + "' -");
+    ASSERT_TRUE(ReadPage(ConverterOutput("--to json '" + file + "'"), page));
+    std::string text = ConverterOutput(std::string("--to utf8 ") + options + " '" + file + "' -");
     ASSERT_FALSE(text.empty());
     // cat writes to a terminal whose line discipline sends each LF as CR LF.
     std::string shown;
@@ -120,7 +104,7 @@ void ExpectShown(const std::string& file, const char* options, Mode mode, bool i
 
 struct Utf8Export : ::testing::Test {
     void SetUp() override {
-        if (access(Converter().c_str(), X_OK) != 0) GTEST_SKIP() << Converter() << " is not built";
+        if (access(ConverterPath().c_str(), X_OK) != 0) GTEST_SKIP() << ConverterPath() << " is not built";
     }
 };
 
