@@ -264,12 +264,41 @@ void ReplayPattern(uint8_t count) {
 
     if (Interpreter.ReplayDepth == 0) Interpreter.ReplayBytesLeft = MaxReplayBytes;
     if (Interpreter.ReplayDepth >= MaxReplayDepth) return;
+    // The replay takes its share of the budget before it plays, so that the
+    // expansion can go to the block player whole; what it starts in turn
+    // gets what is left.
+    size_t played = std::min<size_t>(length, Interpreter.ReplayBytesLeft);
+    Interpreter.ReplayBytesLeft -= static_cast<uint32_t>(played);
     ++Interpreter.ReplayDepth;
-    for (size_t i = 0; i < length && Interpreter.ReplayBytesLeft > 0; ++i) {
-        --Interpreter.ReplayBytesLeft;
-        InterpretByte(expansion[i]);
-    }
+    InterpretBytes(expansion, played);
     --Interpreter.ReplayDepth;
+}
+
+// HandleControlChar(ch) count times, in one step where that comes to the
+// same: a line feed is one scroll by the feeds the window's bottom row
+// leaves over, CR and FF do what they do once, TAB and BS stop when the
+// cursor stops.
+void RepeatControlChar(uint8_t ch, int count) {
+    if (count <= 0) return;
+    switch (ch) {
+        case 10:
+            HandleControlChar(ch);
+            LineFeeds(static_cast<size_t>(count - 1));
+            return;
+        case 12:
+        case 13: HandleControlChar(ch); return;
+        case 8:
+        case 9:
+            for (int i = 0; i < count; ++i) {
+                int x = HardwareCursorX;
+                HandleControlChar(ch);
+                if (HardwareCursorX == x) return;
+            }
+            return;
+        default:
+            for (int i = 0; i < count; ++i) HandleControlChar(ch);
+            return;
+    }
 }
 
 void AvatarCommand(uint8_t b) {
@@ -435,8 +464,7 @@ void InterpretByte(uint8_t b) {
                 SetBufferTo(b);
             } else {
                 in.State = State::Ground;
-                uint8_t ch = in.TextBuffer[0];
-                for (int i = 0; i < b; ++i) HandleControlChar(ch);
+                RepeatControlChar(in.TextBuffer[0], b);
             }
             return;
         case State::PatternLength:
@@ -543,9 +571,24 @@ struct BlockPlayer {
         return taken;
     }
 
-    // 0x16 with its sub-code 0x01 (colour) or 0x08 (goto) and arguments,
-    // whole in [at, end): carried out, and the bytes it took returned; else 0.
+    // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
+    // and arguments, whole in [at, end): carried out, and the bytes it took
+    // returned; else 0.
     size_t Avatar(const uint8_t* at, const uint8_t* end) {
+        if (end - at >= 4 && at[1] == RepeatLeadIn) {
+            // The length, the pattern's bytes (any value is data there) and
+            // the count.
+            size_t length = at[2];
+            if (static_cast<size_t>(end - at) < 4 + length) return 0;
+            ShortText& buffer = Interpreter.TextBuffer;
+            std::memcpy(buffer.Bytes, at + 3, length);
+            buffer.Length = static_cast<uint8_t>(length);
+            Interpreter.ParamCount = static_cast<uint16_t>(length);
+            Store();
+            ReplayPattern(at[3 + length]);
+            Load();
+            return 4 + length;
+        }
         if (end - at >= 3 && at[1] == 0x01) {
             Screen.Attr = at[2];
             return 3;
@@ -566,11 +609,56 @@ struct BlockPlayer {
 
     // 0x19, a character shown as a glyph and a count, whole in [at, end).
     size_t Repeat(const uint8_t* at, const uint8_t* end) {
-        if (end - at < 3 || !ShownAsGlyph(at[1])) return 0;
+        if (end - at < 3) return 0;
+        if (at[1] == '\r' || at[1] == '\n') return LineEnds(at, end);
+        if (!ShownAsGlyph(at[1])) return 0;
         Interpreter.TextBuffer.Bytes[0] = at[1];
         Interpreter.TextBuffer.Length = 1;
         Screen.Glyphs(at[1], at[2]);
         return 3;
+    }
+
+    // A run of CR, LF and repeats of either, from at: the cursor goes to the
+    // left edge if any of them takes it there, down by the line feeds, and
+    // the window scrolls once by the feeds the bottom row leaves over.
+    // Returns the bytes taken (at least one).
+    size_t LineEnds(const uint8_t* at, const uint8_t* end) {
+        const uint8_t* q = at;
+        size_t feeds = 0;
+        bool to_left = false;
+        int repeated = -1;
+        while (q < end) {
+            uint8_t ch;
+            size_t count;
+            if (*q == '\r' || *q == '\n') {
+                ch = *q;
+                count = 1;
+                q += 1;
+            } else if (*q == RepeatLeadIn && end - q >= 3 && (q[1] == '\r' || q[1] == '\n')) {
+                ch = q[1];
+                count = q[2];
+                repeated = ch;
+                q += 3;
+            } else {
+                break;
+            }
+            if (count == 0) continue;
+            if (ch == '\r') {
+                LineEndsOpen = false;
+                to_left = true;
+                continue;
+            }
+            if (LineEndsOpen) LineFeedReturns = FirstLineEndIsLineFeed();
+            if (LineFeedReturns) to_left = true;
+            feeds += count;
+        }
+        if (repeated >= 0) {
+            Interpreter.TextBuffer.Bytes[0] = static_cast<uint8_t>(repeated);
+            Interpreter.TextBuffer.Length = 1;
+        }
+        if (to_left) Screen.X = Screen.Left;
+        Screen.LineFeeds(feeds);
+        return static_cast<size_t>(q - at);
     }
 };
 
@@ -589,17 +677,8 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
                 at = player.Screen.Text(at, end);
                 continue;
             }
-            if (b == '\r') {
-                LineEndsOpen = false;
-                player.Screen.X = player.Screen.Left;
-                ++at;
-                continue;
-            }
-            if (b == '\n') {
-                if (LineEndsOpen) player.LineFeedReturns = FirstLineEndIsLineFeed();
-                if (player.LineFeedReturns) player.Screen.X = player.Screen.Left;
-                player.Screen.LineFeed();
-                ++at;
+            if (b == '\r' || b == '\n') {
+                at += player.LineEnds(at, end);
                 continue;
             }
             if (b == Sub && stop_at_sub) break;

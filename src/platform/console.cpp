@@ -72,7 +72,7 @@ int CursorX() { return HardwareCursorX - WindowLeft + 1; }
 int CursorY() { return HardwareCursorY - WindowTop + 1; }
 
 void ClearScreen() {
-    for (int row = WindowTop; row <= WindowBottom; ++row) BlankRow(row, WindowLeft, WindowRight);
+    FillRegion(WindowLeft, WindowTop, WindowRight, WindowBottom, ' ');
     HardwareCursorX = WindowLeft;
     HardwareCursorY = WindowTop;
 }
@@ -115,14 +115,18 @@ void ScrollWindowUp(size_t rows) {
             std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row - 1 + shift][WindowLeft - 1],
                          sizeof(Cell) * static_cast<size_t>(width));
     }
-    for (int row = WindowTop + kept; row <= WindowBottom; ++row) BlankRow(row, WindowLeft, WindowRight);
+    FillRegion(WindowLeft, WindowTop + kept, WindowRight, WindowBottom, ' ');
 }
 
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     if (left > right || top > bottom) return;
     if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) ScreenCells[y - 1][x - 1] = Cell{ch, ConsoleAttr};
+    // The first row cell by cell, the others copied from it: a clear of the
+    // screen is then 24 block copies.
+    Cell* first = &ScreenCells[top - 1][left - 1];
+    size_t width = static_cast<size_t>(right - left + 1);
+    for (size_t x = 0; x < width; ++x) first[x] = Cell{ch, ConsoleAttr};
+    for (int y = top + 1; y <= bottom; ++y) std::memcpy(&ScreenCells[y - 1][left - 1], first, sizeof(Cell) * width);
 }
 
 void SetForeground(int colour) { ConsoleAttr = static_cast<uint8_t>((ConsoleAttr & 0x70) | (colour & 0x0F)); }
