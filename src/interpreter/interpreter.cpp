@@ -253,10 +253,14 @@ void ReplayPattern(uint8_t count) {
     Interpreter.State = State::Ground;
     ShortText& buffer = Interpreter.TextBuffer;
     uint8_t expansion[255];
-    size_t length = 0;
-    for (int i = 0; i < count && length < sizeof expansion && buffer.Length > 0; ++i) {
-        size_t part = std::min<size_t>(buffer.Length, sizeof expansion - length);
-        std::memcpy(expansion + length, buffer.Bytes, part);
+    size_t wanted = std::min<size_t>(sizeof expansion, static_cast<size_t>(buffer.Length) * count);
+    size_t length = std::min<size_t>(buffer.Length, wanted);
+    std::memcpy(expansion, buffer.Bytes, length);
+    // The copies made so far are copied again after themselves: a whole
+    // number of patterns each time, so the expansion stays in step.
+    while (length < wanted) {
+        size_t part = std::min(length, wanted - length);
+        std::memcpy(expansion + length, expansion, part);
         length += part;
     }
     std::memcpy(buffer.Bytes, expansion, length);
@@ -628,29 +632,41 @@ struct BlockPlayer {
         bool to_left = false;
         int repeated = -1;
         while (q < end) {
-            uint8_t ch;
-            size_t count;
-            if (*q == '\r' || *q == '\n') {
-                ch = *q;
-                count = 1;
-                q += 1;
-            } else if (*q == RepeatLeadIn && end - q >= 3 && (q[1] == '\r' || q[1] == '\n')) {
+            if (!LineEndsOpen) {
+                // The common run, repeats of LF once the line ends are known.
+                const uint8_t* run = q;
+                size_t run_feeds = 0;
+                while (end - q >= 3 && q[0] == RepeatLeadIn && q[1] == '\n') {
+                    run_feeds += q[2];
+                    q += 3;
+                }
+                if (q != run) repeated = '\n';
+                to_left |= LineFeedReturns && run_feeds != 0;
+                feeds += run_feeds;
+                if (q >= end) break;
+            }
+            uint8_t ch = *q;
+            size_t count = 1;
+            if (ch == RepeatLeadIn) {
+                if (end - q < 3 || (q[1] != '\r' && q[1] != '\n')) break;
                 ch = q[1];
                 count = q[2];
                 repeated = ch;
                 q += 3;
+                if (count == 0) continue;
+            } else if (ch == '\r' || ch == '\n') {
+                ++q;
             } else {
                 break;
             }
-            if (count == 0) continue;
-            if (ch == '\r') {
+            if (ch == '\n') {
+                if (LineEndsOpen) LineFeedReturns = FirstLineEndIsLineFeed();
+                to_left |= LineFeedReturns;
+                feeds += count;
+            } else {
                 LineEndsOpen = false;
                 to_left = true;
-                continue;
             }
-            if (LineEndsOpen) LineFeedReturns = FirstLineEndIsLineFeed();
-            if (LineFeedReturns) to_left = true;
-            feeds += count;
         }
         if (repeated >= 0) {
             Interpreter.TextBuffer.Bytes[0] = static_cast<uint8_t>(repeated);

@@ -121,12 +121,20 @@ void ScrollWindowUp(size_t rows) {
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     if (left > right || top > bottom) return;
     if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
-    // The first row cell by cell, the others copied from it: a clear of the
-    // screen is then 24 block copies.
+    // The first cell, then copies of what is done doubling each time: along
+    // the first row, or over the whole rectangle when it spans whole rows
+    // (they lie one after another); the rows of a narrower one are copied
+    // from its first.
     Cell* first = &ScreenCells[top - 1][left - 1];
     size_t width = static_cast<size_t>(right - left + 1);
-    for (size_t x = 0; x < width; ++x) first[x] = Cell{ch, ConsoleAttr};
-    for (int y = top + 1; y <= bottom; ++y) std::memcpy(&ScreenCells[y - 1][left - 1], first, sizeof(Cell) * width);
+    size_t rows = static_cast<size_t>(bottom - top + 1);
+    size_t span = width == ScreenWidth ? width * rows : width;
+    first[0] = Cell{ch, ConsoleAttr};
+    for (size_t done = 1; done < span; done *= 2)
+        std::memcpy(first + done, first, sizeof(Cell) * (done < span - done ? done : span - done));
+    if (span == width)
+        for (int y = top + 1; y <= bottom; ++y)
+            std::memcpy(&ScreenCells[y - 1][left - 1], first, sizeof(Cell) * width);
 }
 
 void SetForeground(int colour) { ConsoleAttr = static_cast<uint8_t>((ConsoleAttr & 0x70) | (colour & 0x0F)); }
