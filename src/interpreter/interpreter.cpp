@@ -552,9 +552,12 @@ struct BlockPlayer {
         if (q == at + 2 && (final == 'M' || final == '=' || final == '?')) return 0;
         if (final == '"' || final == '\'' || final == Esc || final == AvatarLeadIn || final == RepeatLeadIn) return 0;
         size_t taken = static_cast<size_t>(q - at) + 1;
-        // The record keeps the parameter list: an AVATAR code can run a
-        // command letter on it later.
-        if (final == 'C' && p[0] == 0) p[0] = 1;
+        // The record keeps the parameter list, with the defaults the cursor
+        // commands give it: an AVATAR code can run a command letter on it
+        // later.
+        bool moves = final == 'A' || final == 'B' || final == 'C' || final == 'D' || final == 'H' || final == 'f';
+        if (moves && p[0] == 0) p[0] = 1;
+        if ((final == 'H' || final == 'f') && p[1] == 0) p[1] = 1;
         Interpreter.TextBuffer.Length = 0;
         std::memcpy(Interpreter.P, p, sizeof p);
         Interpreter.ParamCount = static_cast<uint16_t>(count);
@@ -562,17 +565,45 @@ struct BlockPlayer {
             Rendition(p, count);
             return taken;
         }
-        if (final == 'C') {
-            ConsoleBatch& c = Screen;
-            int x = c.X - c.Left + 1 + p[0];
-            if (x > c.Right - 1) x = c.Right - 1;
-            if (x >= 1 && x <= c.Right - c.Left + 1) c.X = c.Left + x - 1;
+        if (moves || final == 's' || final == 'u') {
+            CursorCommand(final, p[0], p[1]);
             return taken;
         }
         Store();
         FinalByte(final);
         Load();
         return taken;
+    }
+
+    // MoveCursor on the locals: window-relative, a place outside ignored.
+    void MoveTo(int x, int y) {
+        ConsoleBatch& c = Screen;
+        if (x < 1 || y < 1 || x > c.Right - c.Left + 1 || y > c.Bottom - c.Top + 1) return;
+        c.X = c.Left + x - 1;
+        c.Y = c.Top + y - 1;
+    }
+
+    // FinalByte's cursor commands (A, B, C, D, H, f, s, u) on the locals,
+    // with the defaults of the parameters already in p0 and p1.
+    void CursorCommand(uint8_t final, int p0, int p1) {
+        ConsoleBatch& c = Screen;
+        int x = c.X - c.Left + 1, y = c.Y - c.Top + 1;
+        // The relative moves stop one short of the window's last row and
+        // column (RowLimit and ColumnLimit).
+        int row_limit = c.Bottom - 1, column_limit = c.Right - 1;
+        switch (final) {
+            case 'A': MoveTo(x, y - p0 >= 1 ? y - p0 : row_limit); return;
+            case 'B': MoveTo(x, y + p0 <= row_limit ? y + p0 : 1); return;
+            case 'C': MoveTo(x + p0 < column_limit ? x + p0 : column_limit, y); return;
+            case 'D': MoveTo(x - p0 > 1 ? x - p0 : 1, y); return;
+            case 'H':
+            case 'f': MoveTo(p1 & 0xFF, p0 & 0xFF); return;
+            case 's':
+                Interpreter.SavedColumn = static_cast<uint16_t>(x);
+                Interpreter.SavedRow = static_cast<uint16_t>(y);
+                return;
+            default: MoveTo(Interpreter.SavedColumn & 0xFF, Interpreter.SavedRow & 0xFF); return;
+        }
     }
 
     // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
