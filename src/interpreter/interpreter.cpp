@@ -29,6 +29,7 @@ bool EscIsData(State s) {
     return s == State::AvatarAttr || s == State::AvatarGoto || s == State::RepeatArgs || s == State::Pattern;
 }
 bool AvatarLeadInIsData(State s) { return s == State::AvatarCommand || EscIsData(s); }
+bool IsLeadIn(uint8_t b) { return b == Esc || b == AvatarLeadIn || b == RepeatLeadIn; }
 
 // The relative moves stop one short of the window's last row and column,
 // which on the full screen is the page: row 24, column 79.
@@ -610,9 +611,9 @@ struct BlockPlayer {
     // and arguments, whole in [at, end): carried out, and the bytes it took
     // returned; else 0.
     size_t Avatar(const uint8_t* at, const uint8_t* end) {
-        if (end - at >= 4 && at[1] == RepeatLeadIn) {
-            // The length, the pattern's bytes (any value is data there) and
-            // the count.
+        if (end - at >= 4 && at[1] == RepeatLeadIn && !IsLeadIn(at[2])) {
+            // The length (a lead-in there starts a new code), the pattern's
+            // bytes (any value is data there) and the count.
             size_t length = at[2];
             if (static_cast<size_t>(end - at) < 4 + length) return 0;
             ShortText& buffer = Interpreter.TextBuffer;

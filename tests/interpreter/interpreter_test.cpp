@@ -406,6 +406,8 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         E + "[24;70H" + "\x19\xdb\xff" + "\x19\xb1\x00" + "\x16\x02" "\x16\x07" "\x16\x19\x02" "ab\x03",
         long_scroll,
         E + "[25;1H" + std::string(2000, 'w') + E + "[2;2H" + std::string(40, '\n') + "\x16\x01\x17" + "\n\n\n",
+        // A lead-in where a pattern wants its length starts a code of its own.
+        "\x16\x19\x16\x00\xff" "abc\x16\x19\x1b[1mX\x16\x19\x19*\x03\x16\x19\x02\x19\x0a\x05",
     };
     struct Window {
         int Left, Top, Right, Bottom;
