@@ -407,7 +407,7 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         long_scroll,
         E + "[25;1H" + std::string(2000, 'w') + E + "[2;2H" + std::string(40, '\n') + "\x16\x01\x17" + "\n\n\n",
         // A lead-in where a pattern wants its length starts a code of its own.
-        "\x16\x19\x16\x00\xff" "abc\x16\x19\x1b[1mX\x16\x19\x19*\x03\x16\x19\x02\x19\x0a\x05",
+        "\x16\x19\x16" "B\xff" "abc\x16\x19\x1b[1mX\x16\x19\x19*\x03\x16\x19\x02\x19\x0a\x05",
     };
     struct Window {
         int Left, Top, Right, Bottom;
