@@ -504,7 +504,8 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
     ConvertHost host;
     StartMachine(host);
     Converted converted;
-    if (request.To->Value == Format::Tones) return StreamTones(name, out_name, host, converted);
+    SoundHeard = request.To->Value == Format::Tones;
+    if (SoundHeard) return StreamTones(name, out_name, host, converted);
     if (!PlayIntoPage(name, converted)) return false;
     ApplySauceOptions(request, converted.Sauce);
     switch (request.To->Value) {

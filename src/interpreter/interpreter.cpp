@@ -46,7 +46,7 @@ bool CursorInsideWindow() {
 
 void Chime() {
     // A file's bells end with its music, when a key ends the sound.
-    if (SoundEndedByKey()) return;
+    if (!SoundHeard || SoundEndedByKey()) return;
     StopTone();
     for (int hz : {600, 800, 1000}) {
         if (SoundEndedByKey()) break;
@@ -150,14 +150,6 @@ void EraseInLine(uint16_t mode) {
     }
 }
 
-// Inserting or deleting more lines than there are from the cursor row down
-// leaves the same blank rows, so the count stops there: a huge count costs
-// no more than a full window.
-int LinesWorthMoving(uint16_t count) {
-    int rows = WindowBottom - HardwareCursorY + 1;
-    return count < rows ? count : rows;
-}
-
 // The command of a sequence's final byte, with the parameter list as it is.
 void FinalByte(uint8_t b) {
     uint16_t* p = Interpreter.P;
@@ -195,10 +187,10 @@ void FinalByte(uint8_t b) {
         case 'J': EraseInDisplay(p[0]); return;
         case 'K': EraseInLine(p[0]); return;
         case 'L':
-            for (int i = LinesWorthMoving(p[0]); i > 0; --i) InsertLine();
+            InsertLines(p[0]);
             return;
         case 'M':
-            for (int i = LinesWorthMoving(p[0]); i > 0; --i) DeleteLine();
+            DeleteLines(p[0]);
             return;
         case 'R':
             Interpreter.SavedRow = p[0];

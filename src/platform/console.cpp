@@ -23,12 +23,6 @@ void CopyRow(int from_row, int to_row) {
                 sizeof(Cell) * static_cast<size_t>(WindowWidth()));
 }
 
-// Moves window rows first..WindowBottom up by one; the bottom row is blanked.
-void ScrollUpFrom(int first) {
-    for (int row = first; row < WindowBottom; ++row) CopyRow(row + 1, row);
-    BlankRow(WindowBottom, WindowLeft, WindowRight);
-}
-
 void Beep() {
     StartTone(800);
     Pause(120);
@@ -79,12 +73,25 @@ void ClearScreen() {
 
 void ClearToEndOfLine() { BlankRow(HardwareCursorY, HardwareCursorX, WindowRight); }
 
-void InsertLine() {
-    for (int row = WindowBottom; row > HardwareCursorY; --row) CopyRow(row - 1, row);
-    BlankRow(HardwareCursorY, WindowLeft, WindowRight);
+void InsertLines(int count) {
+    int rows = WindowBottom - HardwareCursorY + 1;
+    if (count <= 0 || rows <= 0) return;
+    if (count > rows) count = rows;
+    for (int row = WindowBottom; row >= HardwareCursorY + count; --row) CopyRow(row - count, row);
+    FillRegion(WindowLeft, HardwareCursorY, WindowRight, HardwareCursorY + count - 1, ' ');
 }
 
-void DeleteLine() { ScrollUpFrom(HardwareCursorY); }
+void DeleteLines(int count) {
+    int rows = WindowBottom - HardwareCursorY + 1;
+    if (count <= 0 || rows <= 0) return;
+    if (count > rows) count = rows;
+    for (int row = HardwareCursorY; row + count <= WindowBottom; ++row) CopyRow(row + count, row);
+    FillRegion(WindowLeft, WindowBottom - count + 1, WindowRight, WindowBottom, ' ');
+}
+
+void InsertLine() { InsertLines(1); }
+
+void DeleteLine() { DeleteLines(1); }
 
 void WriteChar(uint8_t ch) {
     switch (ch) {

@@ -61,6 +61,9 @@ void ClearScreen();
 void ClearToEndOfLine();
 void InsertLine();
 void DeleteLine();
+// InsertLine or DeleteLine count times, in one move of the rows.
+void InsertLines(int count);
+void DeleteLines(int count);
 void WriteChar(uint8_t ch);
 void SetForeground(int colour);
 void SetBackground(int colour);
