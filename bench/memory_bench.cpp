@@ -61,6 +61,23 @@ void BM_EditorPeakMemory(benchmark::State& state) {
                       "Rezivavur", "ruzoruda never showed its title in the terminal");
 }
 
+// The editor's first sound: Backspace at row 1, column 1 beeps, and the
+// first tone loads the sound library.
+void BM_EditorPeakMemoryAfterABeep(benchmark::State& state) {
+    std::string binary = BuiltProgram(state, "ruzoruda");
+    if (binary.empty()) return;
+    ChildOptions options;
+    options.Args = {binary};
+    options.WorkDir = BenchDir().Path;
+    options.UsePty = true;
+    options.Trace = true;
+    options.Steps = {{"Rezivavur", 0, " "}, {"Alt-H", 300, "\x7f"}, {"", 800, "\x1b"}, {"", 200, "y"}};
+    options.TimeoutMs = 10000;
+    MeasurePeakMemory(state, options, "ruzoruda (start, a beep, quit)",
+                      "ruzoruda did not quit on Esc y in its terminal", "Rezivavur",
+                      "ruzoruda never showed its title in the terminal");
+}
+
 // The keys of a long session, each key whole (an escape sequence split over
 // two writes could read as a lone Esc), in writes of at most 64 bytes so that
 // neither side of the terminal ever waits for the other.
@@ -125,6 +142,25 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
     MeasurePeakMemory(state, options, "ruzoruda-convert (1 MB to json)", "ruzoruda-convert failed on the 1 MB file");
 }
 
+// --to tones on 5.5 MB of music, about 170 MB of events: they are written
+// out as they come, so the peak is that of a short tune.
+void BM_ConvertTonesPeakMemory(benchmark::State& state) {
+    std::string binary = BuiltProgram(state, "ruzoruda-convert");
+    if (binary.empty()) return;
+    static const std::string tune = [] {
+        std::string one = "\x1b[MT255L64O6" + std::string(210, 'C') + "\x0e";
+        std::string bytes;
+        while (bytes.size() < 5500000) bytes += one;
+        return BenchDir().Write("TUNES.ANS", bytes);
+    }();
+    ChildOptions options;
+    options.Args = {binary, "--to", "tones", tune};
+    options.WorkDir = BenchDir().Path;
+    options.Trace = true;
+    MeasurePeakMemory(state, options, "ruzoruda-convert (5.5 MB of music to tones)",
+                      "ruzoruda-convert failed on the music file");
+}
+
 [[maybe_unused]] const auto* RegisteredEditor = benchmark::RegisterBenchmark("memory/ruzoruda", BM_EditorPeakMemory)
                                                     ->Iterations(2)
                                                     ->UseRealTime()
@@ -137,6 +173,16 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
 [[maybe_unused]] const auto* RegisteredConvert =
     benchmark::RegisterBenchmark("memory/ruzoruda-convert", BM_ConvertPeakMemory)
         ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto* RegisteredBeep =
+    benchmark::RegisterBenchmark("memory/ruzoruda_after_a_beep", BM_EditorPeakMemoryAfterABeep)
+        ->Iterations(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto* RegisteredTones =
+    benchmark::RegisterBenchmark("memory/ruzoruda-convert_tones", BM_ConvertTonesPeakMemory)
+        ->Iterations(2)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 
