@@ -14,11 +14,13 @@
 #include "platform/dos.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
+#include "screenfiles/play_file.h"
 
 namespace ruzoruda {
 namespace {
 
-constexpr const char* UsageLine = "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [FILE]";
+constexpr const char* UsageLine =
+    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] [FILE]";
 
 constexpr const char* HelpText =
     "Usage: ruzoruda [OPTION]... [FILE]\n"
@@ -29,7 +31,12 @@ constexpr const char* HelpText =
     "Alt-L loads a typed name. Alt-H inside the editor lists the commands.\n"
     "\n"
     "  --charset=cp437|utf8  what the terminal is sent: the raw CP437 bytes, or\n"
-    "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET)\n"
+    "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET); the same\n"
+    "                        as --terminal-charset\n"
+    "  --file-charset=cp437|utf8\n"
+    "                        how screen files are read: CP437 bytes, or UTF-8\n"
+    "                        (default: UTF-8 for a file without a SAUCE record\n"
+    "                        that is UTF-8 with characters outside ASCII)\n"
     "  -h, --help            shows this text\n"
     "  -V, --version         shows the version\n"
     "\n"
@@ -61,11 +68,13 @@ std::string VersionText() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256 };
+    enum { CharsetOption = 256, FileCharsetOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"charset", required_argument, nullptr, CharsetOption},
+        {"terminal-charset", required_argument, nullptr, CharsetOption},
+        {"file-charset", required_argument, nullptr, FileCharsetOption},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // the messages are ours, one line and the usage
@@ -81,6 +90,14 @@ int Main(int argc, char** argv) {
                 if (std::strcmp(optarg, "cp437") != 0 && std::strcmp(optarg, "utf8") != 0)
                     return Usage("--charset must be cp437 or utf8, not", optarg);
                 charset = optarg;
+                break;
+            case FileCharsetOption:
+                if (std::strcmp(optarg, "cp437") == 0)
+                    ScreenFileCharset = FileCharset::Cp437;
+                else if (std::strcmp(optarg, "utf8") == 0)
+                    ScreenFileCharset = FileCharset::Utf8;
+                else
+                    return Usage("--file-charset must be cp437 or utf8, not", optarg);
                 break;
             case ':': return Usage("a value is missing after", argv[optind - 1]);
             default:
