@@ -181,15 +181,14 @@ std::string CorpusBytes() {
 enum Kind { Plain, Corpus, Colour, Avatar, Cursor, Scroll, LfRepeats, Repeats, LfPatterns, Patterns, Kinds };
 
 const std::string& Input(int kind) {
-    static const std::string inputs[] = {PlainText(),       CorpusBytes(),    ColourHeavy(),    AvatarRepeats(),
-                                         CursorHeavy(),     ScrollHeavy(),    LineFeedRepeats(), ControlRepeats(),
+    static const std::string inputs[] = {PlainText(),        CorpusBytes(),    ColourHeavy(),     AvatarRepeats(),
+                                         CursorHeavy(),      ScrollHeavy(),    LineFeedRepeats(), ControlRepeats(),
                                          LineFeedPatterns(), ControlPatterns()};
     return inputs[kind];
 }
 
-const char* const KindNames[] = {"plain_text",   "corpus",          "colour_heavy",    "avatar_repeats",
-                                 "cursor_heavy", "scroll_heavy",    "lf_repeats",      "control_repeats",
-                                 "lf_patterns",  "control_patterns"};
+const char* const KindNames[] = {"plain_text",   "corpus",     "colour_heavy",    "avatar_repeats", "cursor_heavy",
+                                 "scroll_heavy", "lf_repeats", "control_repeats", "lf_patterns",    "control_patterns"};
 
 bool HasYardsticks(int kind) { return kind < LfRepeats; }
 // libvterm knows the input (AVATAR it shows as text).
@@ -261,8 +260,8 @@ void BM_Interpreter(benchmark::State& state, int kind, bool bytewise) {
         double ratio = ours / LibvtermMBps[kind];
         state.counters["x_libvterm"] = ratio;
         // libvterm does not know AVATAR: that ratio is shown for scale only.
-        ReportFigure(path + " vs libvterm, " + KindNames[kind], ratio, !bytewise && LibvtermKnows(kind) ? 3.0 : 0,
-                     true, "x");
+        double budget = !bytewise && LibvtermKnows(kind) ? 3.0 : 0;
+        ReportFigure(path + " vs libvterm, " + KindNames[kind], ratio, budget, true, "x");
     }
     if (FloorMBps[kind] > 0 && ours > 0) {
         double slower = FloorMBps[kind] / ours;

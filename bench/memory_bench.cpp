@@ -175,16 +175,14 @@ void BM_ConvertTonesPeakMemory(benchmark::State& state) {
         ->Iterations(3)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+// Two runs each, timed by the clock (the work is the child's).
+benchmark::internal::Benchmark* TwoRuns(benchmark::internal::Benchmark* b) {
+    return b->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
 [[maybe_unused]] const auto* RegisteredBeep =
-    benchmark::RegisterBenchmark("memory/ruzoruda_after_a_beep", BM_EditorPeakMemoryAfterABeep)
-        ->Iterations(2)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    TwoRuns(benchmark::RegisterBenchmark("memory/ruzoruda_after_a_beep", BM_EditorPeakMemoryAfterABeep));
 [[maybe_unused]] const auto* RegisteredTones =
-    benchmark::RegisterBenchmark("memory/ruzoruda-convert_tones", BM_ConvertTonesPeakMemory)
-        ->Iterations(2)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    TwoRuns(benchmark::RegisterBenchmark("memory/ruzoruda-convert_tones", BM_ConvertTonesPeakMemory));
 
 }  // namespace
 }  // namespace ruzoruda::bench

@@ -187,12 +187,8 @@ void FinalByte(uint8_t b) {
         case 'f': MoveCursorLow8(p[1], p[0]); return;
         case 'J': EraseInDisplay(p[0]); return;
         case 'K': EraseInLine(p[0]); return;
-        case 'L':
-            InsertLines(p[0]);
-            return;
-        case 'M':
-            DeleteLines(p[0]);
-            return;
+        case 'L': InsertLines(p[0]); return;
+        case 'M': DeleteLines(p[0]); return;
         case 'R':
             Interpreter.SavedRow = p[0];
             Interpreter.SavedColumn = p[1];

@@ -140,8 +140,7 @@ void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     for (size_t done = 1; done < span; done *= 2)
         std::memcpy(first + done, first, sizeof(Cell) * (done < span - done ? done : span - done));
     if (span == width)
-        for (int y = top + 1; y <= bottom; ++y)
-            std::memcpy(&ScreenCells[y - 1][left - 1], first, sizeof(Cell) * width);
+        for (int y = top + 1; y <= bottom; ++y) std::memcpy(&ScreenCells[y - 1][left - 1], first, sizeof(Cell) * width);
 }
 
 void SetForeground(int colour) { ConsoleAttr = static_cast<uint8_t>((ConsoleAttr & 0x70) | (colour & 0x0F)); }

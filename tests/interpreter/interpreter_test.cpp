@@ -406,8 +406,6 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         E + "[24;70H" + "\x19\xdb\xff" + "\x19\xb1\x00" + "\x16\x02" "\x16\x07" "\x16\x19\x02" "ab\x03",
         long_scroll,
         E + "[25;1H" + std::string(2000, 'w') + E + "[2;2H" + std::string(40, '\n') + "\x16\x01\x17" + "\n\n\n",
-        // A lead-in where a pattern wants its length starts a code of its own.
-        "\x16\x19\x16" "B\xff" "abc\x16\x19\x1b[1mX\x16\x19\x19*\x03\x16\x19\x02\x19\x0a\x05",
     };
     struct Window {
         int Left, Top, Right, Bottom;
@@ -447,6 +445,22 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
     LineFeedReturns = false;
 }
 
+// A lead-in where a pattern wants its length starts a code of its own, on
+// the block path as byte by byte (the block player takes a whole pattern
+// at once).
+TEST_F(InterpreterTest, ALeadInIsNoPatternLength) {
+    const std::string input =
+        std::string("\x16\x19\x16") + "B\xff" + "abc\x16\x19\x1b[1mX" + "\x16\x19\x19*\x03\x16\x19\x02\x19\x0a\x05";
+    Feed(input);
+    std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+    int x = HardwareCursorX, y = HardwareCursorY;
+    SetUp();
+    WriteCodes(input);
+    EXPECT_EQ(std::memcmp(expected.data(), ScreenCells, sizeof ScreenCells), 0);
+    EXPECT_EQ(HardwareCursorX, x);
+    EXPECT_EQ(HardwareCursorY, y);
+}
+
 // A repeat of a control code is carried out in one step where that comes to
 // the same (LF as one scroll, CR and FF once, BS and TAB until the cursor
 // stops): it must leave what the code written that many times leaves, on
@@ -481,9 +495,9 @@ TEST_F(InterpreterTest, RepeatedControlCodesDrawAsTheCodesOneByOne) {
                     repeat += static_cast<char>(code);
                     repeat += static_cast<char>(count);
                     for (bool block : {false, true}) {
-                        SCOPED_TRACE(::testing::Message() << "code " << int(code) << " x " << count << " from ESC"
-                                                          << start << ", line ends " << int(ends)
-                                                          << (block ? ", block" : ", byte by byte"));
+                        SCOPED_TRACE(::testing::Message()
+                                     << "code " << int(code) << " x " << count << " from ESC" << start << ", line ends "
+                                     << int(ends) << (block ? ", block" : ", byte by byte"));
                         auto repeated = play(repeat, block);
                         EXPECT_EQ(std::memcmp(repeated.first.data(), one_by_one.first.data(),
                                               sizeof(Cell) * one_by_one.first.size()),
