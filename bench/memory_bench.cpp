@@ -45,7 +45,11 @@ void MeasurePeakMemory(benchmark::State& state, const ChildOptions& options, con
     ReportMemory(state, name, peak, wait4_peak);
 }
 
-void BM_EditorPeakMemory(benchmark::State& state) {
+// The editor in an 80 x 25 pty through the steps, to its end: from the
+// title (a key during the slide-in ends it once it has slid in) to Esc y
+// (Esc needs a pause after it to count as Esc and not as Alt with the next
+// key).
+void MeasureEditorPeakMemory(benchmark::State& state, const std::vector<PtyStep>& steps, const std::string& name) {
     std::string binary = BuiltProgram(state, "ruzoruda");
     if (binary.empty()) return;
     ChildOptions options;
@@ -53,29 +57,22 @@ void BM_EditorPeakMemory(benchmark::State& state) {
     options.WorkDir = BenchDir().Path;
     options.UsePty = true;
     options.Trace = true;
-    // A key during the slide-in ends the title once it has slid in; Esc
-    // needs a pause after it to count as Esc and not as Alt with the next key.
-    options.Steps = {{"Rezivavur", 0, " "}, {"", 300, "\x1b"}, {"", 200, "y"}};
+    options.Steps = steps;
     options.TimeoutMs = 10000;
-    MeasurePeakMemory(state, options, "ruzoruda (start, quit)", "ruzoruda did not quit on Esc y in its terminal",
-                      "Rezivavur", "ruzoruda never showed its title in the terminal");
+    MeasurePeakMemory(state, options, name, "ruzoruda did not quit on Esc y in its terminal", "Rezivavur",
+                      "ruzoruda never showed its title in the terminal");
+}
+
+void BM_EditorPeakMemory(benchmark::State& state) {
+    MeasureEditorPeakMemory(state, {{"Rezivavur", 0, " "}, {"", 300, "\x1b"}, {"", 200, "y"}},
+                            "ruzoruda (start, quit)");
 }
 
 // The editor's first sound: Backspace at row 1, column 1 beeps, and the
 // first tone loads the sound library.
 void BM_EditorPeakMemoryAfterABeep(benchmark::State& state) {
-    std::string binary = BuiltProgram(state, "ruzoruda");
-    if (binary.empty()) return;
-    ChildOptions options;
-    options.Args = {binary};
-    options.WorkDir = BenchDir().Path;
-    options.UsePty = true;
-    options.Trace = true;
-    options.Steps = {{"Rezivavur", 0, " "}, {"Alt-H", 300, "\x7f"}, {"", 800, "\x1b"}, {"", 200, "y"}};
-    options.TimeoutMs = 10000;
-    MeasurePeakMemory(state, options, "ruzoruda (start, a beep, quit)",
-                      "ruzoruda did not quit on Esc y in its terminal", "Rezivavur",
-                      "ruzoruda never showed its title in the terminal");
+    MeasureEditorPeakMemory(state, {{"Rezivavur", 0, " "}, {"Alt-H", 300, "\x7f"}, {"", 800, "\x1b"}, {"", 200, "y"}},
+                            "ruzoruda (start, a beep, quit)");
 }
 
 // The keys of a long session, each key whole (an escape sequence split over
