@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host.h"
@@ -125,22 +126,41 @@ void ScrollWindowUp(size_t rows) {
     FillRegion(WindowLeft, WindowTop + kept, WindowRight, WindowBottom, ' ');
 }
 
+namespace {
+// Copies of the last cell filled with, as many as a fill has needed, each
+// made by doubling: a clear of the screen is then one block copy, and a
+// fill with another cell makes only as many as it needs.
+Cell Filled[ScreenHeight * ScreenWidth];
+size_t FilledCount = 0;
+
+const Cell* FilledWith(Cell cell, size_t count) {
+    if (FilledCount == 0 || Filled[0].Char != cell.Char || Filled[0].Attr != cell.Attr) {
+        Filled[0] = cell;
+        FilledCount = 1;
+    }
+    while (FilledCount < count) {
+        size_t more = std::min(FilledCount, count - FilledCount);
+        std::memcpy(Filled + FilledCount, Filled, sizeof(Cell) * more);
+        FilledCount += more;
+    }
+    return Filled;
+}
+}  // namespace
+
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     if (left > right || top > bottom) return;
     if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
-    // The first cell, then copies of what is done doubling each time: along
-    // the first row, or over the whole rectangle when it spans whole rows
-    // (they lie one after another); the rows of a narrower one are copied
-    // from its first.
-    Cell* first = &ScreenCells[top - 1][left - 1];
+    // Rows of the whole width lie one after another: one copy. Narrower
+    // rows are copied one by one.
     size_t width = static_cast<size_t>(right - left + 1);
     size_t rows = static_cast<size_t>(bottom - top + 1);
-    size_t span = width == ScreenWidth ? width * rows : width;
-    first[0] = Cell{ch, ConsoleAttr};
-    for (size_t done = 1; done < span; done *= 2)
-        std::memcpy(first + done, first, sizeof(Cell) * (done < span - done ? done : span - done));
-    if (span == width)
-        for (int y = top + 1; y <= bottom; ++y) std::memcpy(&ScreenCells[y - 1][left - 1], first, sizeof(Cell) * width);
+    if (width == ScreenWidth) {
+        std::memcpy(&ScreenCells[top - 1][0], FilledWith(Cell{ch, ConsoleAttr}, width * rows),
+                    sizeof(Cell) * width * rows);
+        return;
+    }
+    const Cell* filled = FilledWith(Cell{ch, ConsoleAttr}, width);
+    for (int y = top; y <= bottom; ++y) std::memcpy(&ScreenCells[y - 1][left - 1], filled, sizeof(Cell) * width);
 }
 
 void SetForeground(int colour) { ConsoleAttr = static_cast<uint8_t>((ConsoleAttr & 0x70) | (colour & 0x0F)); }
