@@ -5,6 +5,7 @@
 #include <ansilove.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,6 +32,26 @@ inline bool Decode(const void* bytes, size_t size, Picture& picture) {
     picture.Height = static_cast<int>(image.height);
     picture.Rgb.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
+}
+
+// The 8 x 16 cells of two pictures of 80 columns that differ, compared on
+// every row either has (a row only one has is black in the other: a picture
+// ends with the last row drawn); first names the first of them.
+inline int DifferingCells(const Picture& a, const Picture& b, std::string& first) {
+    int differing = 0;
+    const int rows = std::max(a.Height, b.Height) / 16;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 80; ++column) {
+            bool same = true;
+            for (int y = row * 16; y < row * 16 + 16 && same; ++y)
+                for (int x = column * 8; x < column * 8 + 8 && same; ++x) {
+                    const uint32_t pa = y < a.Height ? a.At(x, y) : 0, pb = y < b.Height ? b.At(x, y) : 0;
+                    same = pa == pb;
+                }
+            if (!same && differing++ == 0)
+                first = "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1);
+        }
+    return differing;
 }
 
 // The renderer's picture of the file at path, 80 columns of the 8-pixel
