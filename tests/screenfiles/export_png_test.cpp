@@ -124,11 +124,11 @@ TEST_F(PngExport, FixtureScreensMatchTheRenderersPicture) {
                                std::string(RUZORUDA_SOURCE_DIR) + "/tests/fixtures/screens/ICEART.ANS"});
 }
 
-// Every corpus screen but DS94.ANS, which is UTF-8: the renderer draws its
-// bytes as CP437.
+// Every corpus screen but those read as UTF-8 (DS94.ANS), which the
+// renderer draws byte by byte as CP437.
 TEST_F(PngExport, CorpusScreensMatchTheRenderersPicture) {
     RUZORUDA_CORPUS_OR_SKIP(corpus);
-    std::erase_if(corpus, [](const std::string& path) { return path.ends_with("/DS94.ANS"); });
+    std::erase_if(corpus, testing::ReadAsUtf8);
     ExpectTheRenderersPicture(corpus);
 }
 

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
+#include "screenfiles/play_utf8.h"
+#include "screenfiles/sauce.h"
+
 namespace ruzoruda::testing {
 
 struct Picture {
@@ -52,6 +56,20 @@ inline int DifferingCells(const Picture& a, const Picture& b, std::string& first
                 first = "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1);
         }
     return differing;
+}
+
+// Whether the loader reads the file at path as UTF-8 (no SAUCE record, valid
+// UTF-8 with characters outside ASCII): the renderer draws such a file byte
+// by byte, as CP437, so its picture is not the art's.
+inline bool ReadAsUtf8(const std::string& path) {
+    TextFile probe;
+    AssignFile(probe, path);
+    ResetFile(probe);
+    SauceRecord record;
+    const Utf8Scan scan = ScanUtf8(probe, UINT64_MAX);
+    const bool utf8 = !ReadSauce(probe, record) && scan.Valid && scan.OutsideAscii;
+    CloseFile(probe);
+    return utf8;
 }
 
 // The renderer's picture of the file at path, 80 columns of the 8-pixel

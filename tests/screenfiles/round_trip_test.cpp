@@ -97,15 +97,8 @@ void ExpectSurvivesTheEditor(RoundTrip& t, const std::vector<std::string>& paths
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         Page page = t.Load(path);
-        // A UTF-8 file is drawn by the renderer byte by byte, as CP437: its
-        // picture is not the art's, so only the saved file's is compared.
-        TextFile probe;
-        AssignFile(probe, path);
-        ResetFile(probe);
-        SauceRecord record;
-        const Utf8Scan scan = ScanUtf8(probe, UINT64_MAX);
-        const bool utf8 = !ReadSauce(probe, record) && scan.Valid && scan.OutsideAscii;
-        CloseFile(probe);
+        // Only the saved file's picture is compared for a UTF-8 file.
+        const bool utf8 = testing::ReadAsUtf8(path);
         t.Save(SaveFormat::Ansi, "SAVED.ANS");
         const std::string saved = t.scratch.Path + "/SAVED.ANS";
         EXPECT_TRUE(SamePage(t.Load(saved), page)) << FirstDifference(Canvas, page);
