@@ -97,7 +97,10 @@ struct KeyWatch {
 bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& scan) {
     if (ScreenFileCharset == FileCharset::Cp437) return false;
     if (ScreenFileCharset == FileCharset::Detect && content.Sauce) return false;
-    scan = ScanUtf8(file, content.Length);
+    // Told by its bytes, a file is UTF-8 only when all of them are: the
+    // scan stops at the first that is not. Forced, the whole scan says
+    // whether the characters are Latin-1 art.
+    scan = ScanUtf8(file, content.Length, ScreenFileCharset == FileCharset::Detect);
     return ScreenFileCharset == FileCharset::Utf8 || (scan.Valid && scan.OutsideAscii);
 }
 
