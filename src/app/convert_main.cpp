@@ -423,7 +423,8 @@ bool IceFor(const Request& request, const std::optional<SauceRecord>& sauce) {
     return sauce && (sauce->Flags & SauceIceColors);
 }
 
-int FontWidthFor(const Request& request, const std::optional<SauceRecord>& sauce) {
+// (Unused where the pictures are the twin's, RunPngHelper.)
+[[maybe_unused]] int FontWidthFor(const Request& request, const std::optional<SauceRecord>& sauce) {
     if (request.FontWidth) return request.FontWidth;
     int spacing = sauce ? SauceLetterSpacing(sauce->Flags) : 0;
     return spacing ? spacing : 8;
@@ -538,6 +539,7 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
             options.IceColors = IceFor(request, converted.Sauce);
             return WriteOutput(out_name, PageAsUtf8(converted.Picture, options));
         }
+#if !RUZORUDA_PNG_BY_HELPER  // the twin makes the pictures (RunPngHelper)
         case Format::Png: {
             PngOptions options;
             options.FontWidth = FontWidthFor(request, converted.Sauce);
@@ -549,6 +551,7 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
             }
             return WriteOutput(out_name, png);
         }
+#endif
         default: return WriteScreen(request.To->Value, converted, out_name);
     }
 }
@@ -711,6 +714,36 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
     return 0;
 }
 
+#if RUZORUDA_PNG_BY_HELPER
+// This converter is a static program, which starts in a fraction of the
+// time a dynamic one takes but cannot load the PNG renderer; a picture is
+// made by its dynamic twin, run in its place with the same arguments. The
+// twin is looked for beside this program (the build folder), then where it
+// is installed.
+int RunPngHelper(char** argv) {
+    constexpr const char* Helper = "ruzoruda-convert-png";
+    std::vector<std::string> places;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string dir(self, static_cast<size_t>(n));
+        dir.erase(dir.rfind('/') + 1);
+        places.push_back(dir + Helper);
+    }
+    places.push_back(std::string(RUZORUDA_LIBEXEC_DIR) + "/" + Helper);
+    for (const std::string& place : places) {
+        if (access(place.c_str(), X_OK) != 0) continue;
+        std::fflush(nullptr);
+        execv(place.c_str(), argv);
+        std::fprintf(stderr, "%s: cannot run %s: %s\n", ProgramName, place.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::fprintf(stderr, "%s: cannot make pictures: %s is not installed (looked in %s)\n", ProgramName, Helper,
+                 RUZORUDA_LIBEXEC_DIR);
+    return 1;
+}
+#endif
+
 int ConvertMain(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) the write fails with EFBIG and is
     // reported like any failed write, instead of the signal ending the run
@@ -720,6 +753,9 @@ int ConvertMain(int argc, char** argv) {
     bool done = false;
     int status = ParseArguments(argc, argv, request, done);
     if (status != 0 || done) return status;
+#if RUZORUDA_PNG_BY_HELPER
+    if (request.To->Value == Format::Png) return RunPngHelper(argv);
+#endif
     return Run(request);
 }
 
