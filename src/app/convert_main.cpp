@@ -341,6 +341,24 @@ void ApplySauceOptions(const Request& request, std::optional<SauceRecord>& sauce
 // --------------------------------------------------------------------------
 // The formats.
 
+// ",N" for each byte value N, and its length: four bytes copied and the
+// length added, where working out the digits took some thirty instructions.
+struct NumberTexts {
+    char Text[256][4];
+    uint8_t Length[256];
+    constexpr NumberTexts() : Text(), Length() {
+        for (int v = 0; v < 256; ++v) {
+            int n = 0;
+            Text[v][n++] = ',';
+            if (v >= 100) Text[v][n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) Text[v][n++] = static_cast<char>('0' + v / 10 % 10);
+            Text[v][n++] = static_cast<char>('0' + v % 10);
+            Length[v] = static_cast<uint8_t>(n);
+        }
+    }
+};
+constexpr NumberTexts Numbers;
+
 // Each row is built in a small buffer and appended once: the JSON is most of
 // a one-screen run's own work.
 void PrintPlane(std::string& out, const Page& page, const PagePlane& plane) {
@@ -348,17 +366,18 @@ void PrintPlane(std::string& out, const Page& page, const PagePlane& plane) {
     std::vector<char> buffer(static_cast<size_t>(4 + page.Columns * 4 + 4));
     char* line = buffer.data();
     for (int row = 0; row < page.Rows; ++row) {
-        size_t n = 0;
-        line[n++] = ' ';
-        line[n++] = ' ';
-        line[n++] = '[';
+        // The row's first number is written with its comma over the "[".
+        size_t n = 2;
+        line[0] = line[1] = ' ';
+        const uint8_t* values = plane[row];
         for (int column = 0; column < page.Columns; ++column) {
-            if (column) line[n++] = ',';
-            unsigned v = plane[row][column];
-            if (v >= 100) line[n++] = static_cast<char>('0' + v / 100);
-            if (v >= 10) line[n++] = static_cast<char>('0' + v / 10 % 10);
-            line[n++] = static_cast<char>('0' + v % 10);
+            std::memcpy(line + n, Numbers.Text[values[column]], 4);
+            n += Numbers.Length[values[column]];
         }
+        if (page.Columns > 0)
+            line[2] = '[';
+        else
+            line[n++] = '[';
         line[n++] = ']';
         if (row + 1 < page.Rows) line[n++] = ',';
         line[n++] = '\n';

@@ -170,6 +170,22 @@ PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key) {
     return end;
 }
 
+// CaptureScreen and NormalizeBlanks in one pass over the cells: the page
+// is written once.
+void CaptureNormalized(Page& page) {
+    const int rows = std::min(page.Rows, ScreenHeight), columns = std::min(page.Columns, ScreenWidth);
+    for (int row = 0; row < rows; ++row) {
+        const Cell* cells = ScreenCells[row];
+        uint8_t* chars = page.Chars[row];
+        uint8_t* colors = page.Colors[row];
+        for (int column = 0; column < columns; ++column) {
+            const Cell cell = cells[column];
+            chars[column] = cell.Char;
+            colors[column] = cell.Char == ' ' && cell.Attr < 16 ? BlankColor : cell.Attr;
+        }
+    }
+}
+
 PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool until_key) {
     FileContent content = ContentOf(file);
     ConsoleAttr = BlankColor;
@@ -181,8 +197,7 @@ PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sau
     PlayEnd end = PlayContent(file, content, until_key);
     if (end == PlayEnd::StoppedByKey) return end;
     page = MakePage(StandardPageRows, StandardPageColumns);
-    CaptureScreen(page);
-    NormalizeBlanks(page);
+    CaptureNormalized(page);
     sauce = std::move(content.Sauce);
     return end;
 }
