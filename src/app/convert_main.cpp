@@ -737,8 +737,8 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
 // This converter is a static program, which starts in a fraction of the
 // time a dynamic one takes but cannot load the PNG renderer; a picture is
 // made by its dynamic twin, run in its place with the same arguments. The
-// twin is looked for beside this program (the build folder), then where it
-// is installed.
+// twin is looked for beside this program (the build folder), in libexec
+// beside its bin, then where it is installed.
 int RunPngHelper(char** argv) {
     constexpr const char* Helper = "ruzoruda-convert-png";
     std::vector<std::string> places;
@@ -748,6 +748,7 @@ int RunPngHelper(char** argv) {
         std::string dir(self, static_cast<size_t>(n));
         dir.erase(dir.rfind('/') + 1);
         places.push_back(dir + Helper);
+        places.push_back(dir + "../libexec/ruzoruda/" + Helper);  // an installed tree moved elsewhere
     }
     places.push_back(std::string(RUZORUDA_LIBEXEC_DIR) + "/" + Helper);
     for (const std::string& place : places) {
