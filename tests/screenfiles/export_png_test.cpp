@@ -93,10 +93,10 @@ TEST_F(PngExport, CellsHaveTheirColoursInBothFontsAndWithIceColours) {
         }
 }
 
-// Screens whose line ends were turned into LF alone: their pages, drawn,
-// are the renderer's picture of the file, row for row (before, each line
-// started where the last one ended). The screens chosen stay inside 24
-// rows and 79 columns, where the page and the renderer's picture meet.
+// Pages of screens, drawn, are the renderer's picture of the file on every
+// row and column: tall ones, ones drawn to column 80, ones whose line ends
+// were turned into LF alone (before, each line started where the last one
+// ended).
 void PngExport::ExpectTheRenderersPicture(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -107,42 +107,29 @@ void PngExport::ExpectTheRenderersPicture(const std::vector<std::string>& paths)
         ASSERT_EQ(LastIoResult(), 0);
         ASSERT_TRUE(PlayFileIntoPage(file, Canvas, PageSauce));
         CloseFile(file);
-        Picture ours = Render(8, false);
-
-        Picture theirs;
-        std::string error;
-        ASSERT_TRUE(testing::RendererPicture(path, false, theirs, error)) << error;
-
-        ASSERT_EQ(theirs.Width, ours.Width);
-        int rows = std::min(theirs.Height, ours.Height) / 16;
-        EXPECT_GE(rows, 15);
-        int differing = 0;
-        for (int row = 1; row <= rows; ++row)
-            for (int column = 1; column <= PageColumns; ++column) {
-                bool same = true;
-                for (int y = 0; y < 16 && same; ++y)
-                    for (int x = 0; x < 8 && same; ++x) {
-                        int px = (column - 1) * 8 + x, py = (row - 1) * 16 + y;
-                        same = theirs.At(px, py) == ours.At(px, py);
-                    }
-                if (!same && ++differing <= 5) ADD_FAILURE() << "row " << row << " column " << column << " differs";
-            }
-        EXPECT_EQ(differing, 0);
+        for (bool ice : {false, true}) {
+            SCOPED_TRACE(ice ? "iCE colours" : "blink");
+            Picture ours = Render(8, ice), theirs;
+            std::string error, first;
+            ASSERT_TRUE(testing::RendererPicture(path, ice, theirs, error)) << error;
+            ASSERT_EQ(theirs.Width, ours.Width);
+            EXPECT_EQ(ours.Height, Canvas.Rows * 16);
+            EXPECT_EQ(testing::DifferingCells(theirs, ours, first), 0) << "first at " << first;
+        }
     }
 }
 
-TEST_F(PngExport, UnixLineEndScreensMatchTheRenderersPicture) {
-    ExpectTheRenderersPicture({std::string(RUZORUDA_SOURCE_DIR) + "/tests/fixtures/screens/UNIXLF.ANS"});
+TEST_F(PngExport, FixtureScreensMatchTheRenderersPicture) {
+    ExpectTheRenderersPicture({std::string(RUZORUDA_SOURCE_DIR) + "/tests/fixtures/screens/UNIXLF.ANS",
+                               std::string(RUZORUDA_SOURCE_DIR) + "/tests/fixtures/screens/ICEART.ANS"});
 }
 
-TEST_F(PngExport, CorpusUnixLineEndScreensMatchTheRenderersPicture) {
+// Every corpus screen but those read as UTF-8 (DS94.ANS), which the
+// renderer draws byte by byte as CP437.
+TEST_F(PngExport, CorpusScreensMatchTheRenderersPicture) {
     RUZORUDA_CORPUS_OR_SKIP(corpus);
-    std::vector<std::string> paths;
-    for (const char* name : {"ANOTHERDROID.ANS", "FLUPH1.ANS", "TINYSBBS.ANS"}) {
-        std::string path = std::string(RUZORUDA_CORPUS_DIR) + "/" + name;
-        if (access(path.c_str(), R_OK) == 0) paths.push_back(path);
-    }
-    ExpectTheRenderersPicture(paths);
+    std::erase_if(corpus, testing::ReadAsUtf8);
+    ExpectTheRenderersPicture(corpus);
 }
 
 }  // namespace

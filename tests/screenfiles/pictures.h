@@ -5,10 +5,15 @@
 #include <ansilove.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/dos.h"
+#include "screenfiles/play_utf8.h"
+#include "screenfiles/sauce.h"
 
 namespace ruzoruda::testing {
 
@@ -31,6 +36,40 @@ inline bool Decode(const void* bytes, size_t size, Picture& picture) {
     picture.Height = static_cast<int>(image.height);
     picture.Rgb.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
+}
+
+// The 8 x 16 cells of two pictures of 80 columns that differ, compared on
+// every row either has (a row only one has is black in the other: a picture
+// ends with the last row drawn); first names the first of them.
+inline int DifferingCells(const Picture& a, const Picture& b, std::string& first) {
+    int differing = 0;
+    const int rows = std::max(a.Height, b.Height) / 16;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 80; ++column) {
+            bool same = true;
+            for (int y = row * 16; y < row * 16 + 16 && same; ++y)
+                for (int x = column * 8; x < column * 8 + 8 && same; ++x) {
+                    const uint32_t pa = y < a.Height ? a.At(x, y) : 0, pb = y < b.Height ? b.At(x, y) : 0;
+                    same = pa == pb;
+                }
+            if (!same && differing++ == 0)
+                first = "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1);
+        }
+    return differing;
+}
+
+// Whether the loader reads the file at path as UTF-8 (no SAUCE record, valid
+// UTF-8 with characters outside ASCII): the renderer draws such a file byte
+// by byte, as CP437, so its picture is not the art's.
+inline bool ReadAsUtf8(const std::string& path) {
+    TextFile probe;
+    AssignFile(probe, path);
+    ResetFile(probe);
+    SauceRecord record;
+    const Utf8Scan scan = ScanUtf8(probe, UINT64_MAX);
+    const bool utf8 = !ReadSauce(probe, record) && scan.Valid && scan.OutsideAscii;
+    CloseFile(probe);
+    return utf8;
 }
 
 // The renderer's picture of the file at path, 80 columns of the 8-pixel

@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/scripted_host.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/export_png.h"
 #include "screenfiles/export_utf8.h"
 #include "screenfiles/pictures.h"
 #include "screenfiles/play_file.h"
@@ -69,8 +70,11 @@ bool SamePage(const Page& a, const Page& b) { return a == b; }
 
 // The first cell where two pages differ, for the message.
 std::string FirstDifference(const Page& a, const Page& b) {
-    for (int r = 0; r < PageRows; ++r)
-        for (int c = 0; c < PageColumns; ++c)
+    if (a.Rows != b.Rows || a.Columns != b.Columns)
+        return std::to_string(a.Columns) + "x" + std::to_string(a.Rows) + " against " + std::to_string(b.Columns) +
+               "x" + std::to_string(b.Rows);
+    for (int r = 0; r < a.Rows; ++r)
+        for (int c = 0; c < a.Columns; ++c)
             if (a.Chars[r][c] != b.Chars[r][c] || a.Colors[r][c] != b.Colors[r][c])
                 return "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +
                        std::to_string(a.Chars[r][c]) + "/" + std::to_string(a.Colors[r][c]) + " against " +
@@ -78,65 +82,38 @@ std::string FirstDifference(const Page& a, const Page& b) {
     return "none";
 }
 
-// Whether the renderer's picture stays inside the page: 24 rows, and
-// nothing but black in column 80.
-bool FitsThePage(const Picture& p) {
-    if (p.Height > PageRows * 16) return false;
-    for (int y = 0; y < p.Height; ++y)
-        for (int x = PageColumns * 8; x < p.Width; ++x)
-            if (p.At(x, y) != 0) return false;
-    return true;
+// Screens that play a code the renderer does not know (docs/convert.md
+// names them): the renderer's picture of the file is not the page, so only
+// the saved file's picture is compared, with the page's.
+bool UsesCodesTheRendererLacks(const std::string& path) {
+    return path.ends_with("/BOARD.ANS");  // SGR 22, normal intensity
 }
 
-// Pixels of two pictures of 80 columns: equal where both have rows, black
-// where only one has (the writer leaves out empty rows at the end).
-int DifferingCells(const Picture& a, const Picture& b, std::string& first) {
-    int differing = 0;
-    const int rows = std::max(a.Height, b.Height) / 16;
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < 80; ++column) {
-            bool same = true;
-            for (int y = row * 16; y < row * 16 + 16 && same; ++y)
-                for (int x = column * 8; x < column * 8 + 8 && same; ++x) {
-                    uint32_t pa = y < a.Height ? a.At(x, y) : 0, pb = y < b.Height ? b.At(x, y) : 0;
-                    same = pa == pb;
-                }
-            if (!same && differing++ == 0)
-                first = "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1);
-        }
-    return differing;
-}
-
+// Every row and column: the renderer's picture of the saved file is the
+// page's own picture, and (but for the screens above) the renderer's
+// picture of the file itself; the saved file loads as the same page.
 void ExpectSurvivesTheEditor(RoundTrip& t, const std::vector<std::string>& paths) {
     int compared = 0;
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         Page page = t.Load(path);
-        // A UTF-8 file is drawn by the renderer byte by byte, as CP437: its
-        // picture is not the art's, so only its page is compared.
-        TextFile probe;
-        AssignFile(probe, path);
-        ResetFile(probe);
-        SauceRecord record;
-        const Utf8Scan scan = ScanUtf8(probe, UINT64_MAX);
-        const bool utf8 = !ReadSauce(probe, record) && scan.Valid && scan.OutsideAscii;
-        CloseFile(probe);
+        // Only the saved file's picture is compared for a UTF-8 file.
+        const bool utf8 = testing::ReadAsUtf8(path);
         t.Save(SaveFormat::Ansi, "SAVED.ANS");
         const std::string saved = t.scratch.Path + "/SAVED.ANS";
         EXPECT_TRUE(SamePage(t.Load(saved), page)) << FirstDifference(Canvas, page);
-        if (utf8) continue;
         for (bool ice : {false, true}) {
-            Picture theirs, again;
-            std::string error;
-            ASSERT_TRUE(testing::RendererPicture(path, ice, theirs, error)) << error;
-            if (!FitsThePage(theirs)) {
-                std::printf("  %s does not fit the page (%d rows); not compared by picture\n", path.c_str(),
-                            theirs.Height / 16);
-                break;
-            }
+            SCOPED_TRACE(ice ? "iCE colours" : "blink");
+            Picture ours, again, theirs;
+            std::string png, error, first;
+            ASSERT_TRUE(PageAsPng(page, PngOptions{8, ice}, png, error)) << error;
+            ASSERT_TRUE(testing::Decode(png.data(), png.size(), ours));
             ASSERT_TRUE(testing::RendererPicture(saved, ice, again, error)) << error;
-            std::string first;
-            EXPECT_EQ(DifferingCells(theirs, again, first), 0) << "iCE " << ice << ", first at " << first;
+            EXPECT_EQ(testing::DifferingCells(ours, again, first), 0) << "saved file, first at " << first;
+            ++compared;
+            if (utf8 || UsesCodesTheRendererLacks(path)) continue;
+            ASSERT_TRUE(testing::RendererPicture(path, ice, theirs, error)) << error;
+            EXPECT_EQ(testing::DifferingCells(theirs, again, first), 0) << "file against saved, first at " << first;
             ++compared;
         }
     }
