@@ -20,6 +20,11 @@ extern const uint16_t NoteTable[85];  // entries 1..84; [0] unused
 
 void MusicStartup();
 void PlayMusic(const ShortText& text);
+// A music sequence of a file, ESC [ M, text and its terminator (3 or 14),
+// where the host routes music: played here (PlayMusic), sent to the
+// terminal as it stands, or dropped. The settings change only where it
+// plays here.
+void PlayMusicSequence(const ShortText& text, uint8_t terminator);
 
 // While a file is being loaded a key press ends its sound, bells and tunes,
 // for the rest of that file: the picture still plays whole, at once. The

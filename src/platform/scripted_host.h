@@ -32,6 +32,8 @@ struct ScriptedHost : Host {
     int Presents = 0;
     int Suspends = 0;
     int Pastes = 0;
+    MusicRoute Route = MusicRoute::Local;
+    std::string SentToTerminal;  // what SendToTerminal was given, in order
 
     void Present() override { ++Presents; }
     void WaitForInput(int timeout_ms) override;
@@ -40,6 +42,9 @@ struct ScriptedHost : Host {
     uint16_t StartupTextMode() override { return Mode; }
     void SuspendForChild() override { ++Suspends; }
     uint64_t NowMs() override { return Now; }
+    MusicRoute Music() override { return Route; }
+    bool SpeakerSilent() override { return true; }
+    void SendToTerminal(std::string_view bytes) override { SentToTerminal += bytes; }
 
     // Script building.
     ScriptedHost& Keys(std::string_view text);  // each byte one key

@@ -44,6 +44,11 @@ constexpr size_t MemoryReserveBytes = 64 * 1024;
 // A write on the way out gives up when the terminal takes nothing this long.
 constexpr int EndingWriteMs = 500;
 
+// How long the first frame waits for the answer to the colour question, and
+// how long after that a late answer is still taken out of the input.
+constexpr int ColourAnswerMs = 300;
+constexpr int LateColourAnswerMs = 1000;
+
 uint64_t MonotonicMs() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -71,6 +76,16 @@ TerminalFacts ReadTerminalFacts() {
     facts.LeaveCa = TerminfoString("rmcup");
     facts.PasteOn = TerminfoString("BE");
     facts.PasteOff = TerminfoString("BD");
+    facts.Music = Env("RUZORUDA_MUSIC");
+    facts.OverSsh = !Env("SSH_CONNECTION").empty();
+    facts.InMultiplexer = !Env("TMUX").empty() || !Env("STY").empty();
+    facts.TermProgram = Env("TERM_PROGRAM");
+    facts.LcTerminal = Env("LC_TERMINAL");
+    facts.WtSession = !Env("WT_SESSION").empty();
+    facts.KittyWindow = !Env("KITTY_WINDOW_ID").empty();
+    facts.GhosttyResources = !Env("GHOSTTY_RESOURCES_DIR").empty();
+    facts.AlacrittyWindow = !Env("ALACRITTY_WINDOW_ID").empty() || !Env("ALACRITTY_SOCKET").empty();
+    facts.WeztermPane = !Env("WEZTERM_PANE").empty() || !Env("WEZTERM_EXECUTABLE").empty();
     return facts;
 }
 
@@ -82,6 +97,12 @@ struct TerminalHost : Host {
     KeyDecoder Decoder;
     std::string Buffer;
     std::string TitleFile;
+    bool TitleUnsaved = false;
+    bool ColourAsked = false;
+    bool ColourAnswerPending = false;  // replies may still arrive among the keys
+    uint64_t ColourAnswerDeadline = 0;
+    ColourQueryScan ColourScan;
+    bool MusicModeSent = false;
     bool MouseWanted = false;
     bool OnScreen = false;
     bool HungUp = false;
@@ -99,8 +120,13 @@ struct TerminalHost : Host {
     void Present() override;
     void WaitForInput(int timeout_ms) override;
     void Sleep(int ms) override;
-    void Tone(int hz) override { SpeakerTone(hz); }
-    bool SpeakerSilent() override { return ruzoruda::SpeakerSilent(); }
+    // Music and bells sent to the terminal, or dropped, leave the speaker here alone.
+    void Tone(int hz) override {
+        if (Profile.Music == MusicRoute::Local) SpeakerTone(hz);
+    }
+    bool SpeakerSilent() override { return Profile.Music != MusicRoute::Local || ruzoruda::SpeakerSilent(); }
+    MusicRoute Music() override { return Profile.Music; }
+    void SendToTerminal(std::string_view bytes) override;
     void RingBell() override { BellWanted = true; }
     uint16_t StartupTextMode() override { return Caps.Colors == ColorMode::Monochrome ? 7 : 3; }
     void SuspendForChild() override;
@@ -108,6 +134,7 @@ struct TerminalHost : Host {
     uint64_t NowMs() override { return MonotonicMs(); }
     void SetMouseReporting(bool on) override;
     void SetTitleFile(std::string_view name) override;
+    void SetTitleUnsaved(bool unsaved) override;
 
     void Setup();
     std::string EnterSequence() const;
@@ -120,6 +147,9 @@ struct TerminalHost : Host {
     [[noreturn]] void EndBySignal(int sig);
     void EndByOutOfMemory();
     void WaitForRoom();
+    void AskColours();
+    std::string TakeColourReplies(std::string_view bytes);
+    void EndColourAnswer();
 };
 
 void TerminalHost::Setup() {
@@ -134,7 +164,7 @@ void TerminalHost::Setup() {
 // mouse, mouse reporting.
 std::string TerminalHost::EnterSequence() const {
     std::string bytes = Profile.EnterBytes;
-    if (Profile.Titles) bytes += WindowTitleBytes(TitleFile);
+    if (Profile.Titles) bytes += WindowTitleBytes(TitleFile, TitleUnsaved);
     if (MouseWanted) bytes += Profile.MouseOnBytes;
     return bytes;
 }
@@ -176,6 +206,53 @@ void TerminalHost::EnterScreen() {
     ReadSize();
     RequestShownFor = -1;
     OnScreen = true;
+    if (Profile.AskTrueColor && !ColourAsked) AskColours();
+}
+
+// Asks the terminal whether it shows 24-bit colour and waits a moment for
+// the answer, before anything is drawn. Keys typed meanwhile are kept; an
+// answer that comes later is still taken out of the input for a while, and
+// a late yes repaints in 24-bit colour.
+void TerminalHost::AskColours() {
+    ColourAsked = true;
+    WriteAll(ColourQueryBytes());
+    ColourAnswerPending = true;
+    ColourAnswerDeadline = MonotonicMs() + ColourAnswerMs;
+    std::string keys;
+    for (uint64_t now = MonotonicMs(); !ColourScan.Ended && now < ColourAnswerDeadline && !HungUp; now = MonotonicMs()) {
+        struct pollfd p = {In, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(ColourAnswerDeadline - now)) <= 0) continue;
+        char bytes[InputReadSize];
+        ssize_t n = read(In, bytes, sizeof bytes);
+        if (n > 0) keys += TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n)));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) HungUp = true;
+    }
+    ColourAnswerDeadline = MonotonicMs() + LateColourAnswerMs;
+    if (ColourScan.Ended) EndColourAnswer();
+    if (!keys.empty()) {
+        std::vector<TerminalInput> input;
+        DecodeTerminalBytes(Decoder, keys, input);
+        DeliverTerminalInput(input);
+    }
+}
+
+std::string TerminalHost::TakeColourReplies(std::string_view bytes) {
+    std::string keys = ScanColourReplies(ColourScan, bytes);
+    if (ColourScan.TrueColor && Caps.Colors != ColorMode::TrueColor) {
+        Caps.Colors = ColorMode::TrueColor;
+        Caps.BrightByBold = false;
+        Frame.Valid = false;  // a late answer: drawn again in the true colours
+    }
+    return keys;
+}
+
+void TerminalHost::EndColourAnswer() {
+    ColourAnswerPending = false;
+    std::string held = ColourQueryRelease(ColourScan);
+    if (held.empty()) return;
+    std::vector<TerminalInput> input;
+    DecodeTerminalBytes(Decoder, held, input);
+    DeliverTerminalInput(input);
 }
 
 void TerminalHost::LeaveScreen() {
@@ -261,6 +338,10 @@ bool TerminalHost::PumpInput(int timeout_ms) {
         int esc_left = EscDeadline > now ? static_cast<int>(EscDeadline - now) : 0;
         if (timeout_ms < 0 || esc_left < timeout_ms) timeout_ms = esc_left;
     }
+    if (ColourAnswerPending && !ColourScan.Held.empty()) {
+        int answer_left = ColourAnswerDeadline > now ? static_cast<int>(ColourAnswerDeadline - now) : 0;
+        if (timeout_ms < 0 || answer_left < timeout_ms) timeout_ms = answer_left;
+    }
     if (HungUp) EndBySignal(SIGHUP);  // a write found the terminal gone
     struct pollfd fds[2] = {{room ? In : -1, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
     int ready = poll(fds, 2, timeout_ms);
@@ -268,7 +349,16 @@ bool TerminalHost::PumpInput(int timeout_ms) {
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
         char bytes[InputReadSize];
         ssize_t n = read(In, bytes, sizeof bytes);
-        if (n > 0) {
+        if (n > 0 && ColourAnswerPending) {
+            std::string keys = TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n)));
+            DecodeTerminalBytes(Decoder, keys, input);
+            if (ColourScan.Ended) {
+                ColourAnswerPending = false;
+                DecodeTerminalBytes(Decoder, ColourQueryRelease(ColourScan), input);
+            }
+            if (KeyDecoderWaiting(Decoder))
+                EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
+        } else if (n > 0) {
             DecodeTerminalBytes(Decoder, std::string_view(bytes, static_cast<size_t>(n)), input);
             if (KeyDecoderWaiting(Decoder))
                 EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
@@ -276,6 +366,13 @@ bool TerminalHost::PumpInput(int timeout_ms) {
             HungUp = true;  // end of the terminal: it has hung up
             EndBySignal(SIGHUP);
         }
+    }
+    if (ColourAnswerPending && MonotonicMs() >= ColourAnswerDeadline) {
+        // No answer will come now: what was held back is the user's.
+        ColourAnswerPending = false;
+        DecodeTerminalBytes(Decoder, ColourQueryRelease(ColourScan), input);
+        if (KeyDecoderWaiting(Decoder))
+            EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
     }
     if (room && KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
     HandleSignals();
@@ -371,7 +468,26 @@ void TerminalHost::SetMouseReporting(bool on) {
 
 void TerminalHost::SetTitleFile(std::string_view name) {
     TitleFile = std::string(name);
-    if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile));
+    if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile, TitleUnsaved));
+}
+
+void TerminalHost::SetTitleUnsaved(bool unsaved) {
+    if (unsaved == TitleUnsaved) return;
+    TitleUnsaved = unsaved;
+    if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile, TitleUnsaved));
+}
+
+void TerminalHost::SendToTerminal(std::string_view bytes) {
+    if (!OnScreen || HungUp) return;
+    // The picture as far as it has played comes first, as it would over the line.
+    Present();
+    std::string out;
+    // SyncTERM plays ESC [ M ... as music only once asked to (CSI = 2 M);
+    // without it that is a line deletion.
+    if (!MusicModeSent) out = "\x1b[=2M";
+    MusicModeSent = true;
+    out.append(bytes);
+    WriteAll(out);
 }
 
 void TerminalHost::ResumeAfterChild() {
