@@ -88,6 +88,8 @@ bool PlayContent(TextFile& file, uint64_t content) {
 
 bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, ContentOf(file).Length); }
 
+uint64_t PictureLength(const TextFile& file) { return ContentOf(file).Length; }
+
 bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length); }
 
 bool PlayFileIntoPage(TextFile& file) {

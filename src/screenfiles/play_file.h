@@ -2,6 +2,8 @@
 // converter and the fuzzers.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/dos.h"
 
 namespace ruzoruda {
@@ -15,6 +17,10 @@ bool PlayScreenFile(TextFile& file);
 // True when the open file has an LF and no CR before its end, its first SUB
 // or its SAUCE trailer: its line ends are Unix ones.
 bool HasUnixLineEnds(const TextFile& file);
+
+// How many bytes of the open file are its picture: those before its SAUCE
+// trailer, or all of them (UINT64_MAX when the size is unknown).
+uint64_t PictureLength(const TextFile& file);
 
 // The page an open file loads as: the screen cleared in colour 15, the file
 // played, the screen read back into the page and blanks normalised, as the

@@ -1,0 +1,151 @@
+#include "screenfiles/paced_play.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "interpreter/interpreter.h"
+#include "interpreter/music.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "screenfiles/play_file.h"
+
+namespace ruzoruda {
+
+namespace {
+
+constexpr int BitsPerByte = 10;
+constexpr uint64_t SliceMs = 10;
+constexpr uint64_t UnpacedSliceBytes = 64 * 1024;
+// Interpreting a slice takes microseconds; one that takes this long has
+// sounded music or a bell, and that time is not the line's.
+constexpr uint64_t SoundingMs = 20;
+
+bool KeyArrived() { return !KeyBufferEmpty(); }
+
+// Takes the whole key that ended the playing, so that none of it is left
+// to be read as a command.
+void TakeKey() {
+    if (PopKey() == 0 && !KeyBufferEmpty()) PopKey();
+}
+
+uint64_t FileSize(const TextFile& file, uint64_t otherwise) {
+    struct stat st;
+    if (file.Fd >= 0 && fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode)) return static_cast<uint64_t>(st.st_size);
+    return otherwise;
+}
+
+}  // namespace
+
+std::vector<std::string> FilesToPlay;
+int PlayBaud = 0;
+std::string PlayProblem;
+
+uint64_t LineTimeMs(uint64_t bytes, int baud) {
+    if (baud <= 0) return 0;
+    return bytes * BitsPerByte * 1000 / static_cast<uint64_t>(baud);
+}
+
+uint64_t PacingSliceBytes(int baud) {
+    if (baud <= 0) return UnpacedSliceBytes;
+    return std::max<uint64_t>(1, static_cast<uint64_t>(baud) * SliceMs / (1000 * BitsPerByte));
+}
+
+void ClearScreenForFile() {
+    ConsoleAttr = 15;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+}
+
+PacedEnd PlayFilePaced(TextFile& file, int baud) {
+    // A file whose size is unknown (not a regular file) takes the time of
+    // what is read of it.
+    const uint64_t size = FileSize(file, UINT64_MAX);
+    const uint64_t picture = std::min(PictureLength(file), size);
+    LineFeedReturns = HasUnixLineEnds(file);
+    LetKeyEndSound(true);
+
+    const uint64_t slice = PacingSliceBytes(baud);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(slice, UnpacedSliceBytes)));
+    const uint64_t start = CurrentHost->NowMs();
+    uint64_t sounding = 0;  // time the music and bells took so far
+    uint64_t sent = 0;
+    PacedEnd end = PacedEnd::Played;
+    while (sent < picture) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(bytes.size(), picture - sent));
+        size_t got = 0;
+        for (int b; got < want && (b = ReadFileByte(file)) >= 0;) bytes[got++] = static_cast<uint8_t>(b);
+        if (got == 0) break;
+        uint64_t before = CurrentHost->NowMs();
+        bool at_sub = InterpretUntilSub(bytes.data(), got) < got;
+        uint64_t took = CurrentHost->NowMs() - before;
+        if (took >= SoundingMs) sounding += took;
+        sent += got;
+        if (SoundEndedByKey()) {
+            end = PacedEnd::KeyPressed;  // the key went to end the sound, and ends the playing
+            break;
+        }
+        if (at_sub) break;  // the end of the picture, as the loader sees it
+        // The deadline counts from the start, so that the waits add up to
+        // the line's time however long each one took. The SAUCE trailer
+        // comes over the line too but is never shown: its time is spread
+        // over the picture, which is then whole when the whole file is in.
+        uint64_t line_bytes = picture < size && size != UINT64_MAX ? sent * size / picture : sent;
+        uint64_t due = start + sounding + LineTimeMs(line_bytes, baud);
+        uint64_t now = CurrentHost->NowMs();
+        if (baud > 0 && now < due)
+            PauseUntil(static_cast<int>(due - now), KeyArrived);
+        else
+            CurrentHost->Present();
+        if (KeyWaitingNow()) {
+            TakeKey();
+            end = PacedEnd::KeyPressed;
+            break;
+        }
+    }
+    if (end == PacedEnd::Played && file.ReadError) end = PacedEnd::ReadFailed;
+    LetKeyEndSound(false);
+    LineFeedReturns = false;
+    ReturnToGround();
+    return end;
+}
+
+int PlayFilesMain() {
+    ConsoleStartup();
+    MusicStartup();
+    InterpreterStartup();
+    ClearScreenForFile();
+    int code = 0;
+    bool stopped = false;
+    for (const std::string& name : FilesToPlay) {
+        TextFile file;
+        AssignFile(file, name);
+        ResetFile(file);
+        if (LastIoResult() != 0) {
+            PlayProblem = name + ": cannot be read";
+            code = 1;
+            continue;
+        }
+        HostTitleFile(name);
+        PacedEnd end = PlayFilePaced(file, PlayBaud);
+        CloseFile(file);
+        if (end == PacedEnd::ReadFailed) {
+            PlayProblem = name + ": read error part-way through the file";
+            code = 1;
+        }
+        if (end == PacedEnd::KeyPressed) {
+            stopped = true;
+            break;
+        }
+    }
+    if (!stopped) ReadWholeKey();
+    // Nothing of the picture is left behind in the user's screen.
+    ConsoleAttr = 7;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    return code;
+}
+
+}  // namespace ruzoruda
