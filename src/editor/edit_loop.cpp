@@ -5,6 +5,7 @@
 #include "editor/color_dialog.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
+#include "editor/play_page.h"
 #include "editor/status_line.h"
 #include "editor/title_help.h"
 #include "editor/undo.h"
@@ -12,6 +13,7 @@
 #include "interpreter/music.h"
 #include "picker/picker.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
@@ -137,6 +139,7 @@ void HandleExtendedKey(uint8_t scan) {
         case AltB: InsertControlCode(); break;
         case AltM: MarkBlockCommand(); break;
         case AltP: PasteBlockCommand(); break;
+        case AltV: PlayPageCommand(); break;
         case Home: CursorColumn = 1; break;
         case Up:
             if (CursorRow > 1)
@@ -192,6 +195,7 @@ void EditLoop() {
     for (;;) {
         if (QuitRequested) return;
         ShowPositionField();
+        HostTitleUnsaved(ScreenChanged);
         PcKey key = ReadWholeKey();
         TypedChar = key.Extended ? 0 : key.Code;
         if (PromptRowHeld) {

@@ -261,6 +261,8 @@ void SaveAllFormat(SaveFormat format) {
     CountResult(WriteScreenFile() && FinishScreenFile());
 }
 
+std::optional<SaveFormat> LastSaveFormat;
+
 void SaveCommand() {
     Run = SaveRun{};
     Run.SavedAvatarColors = UseAvatarColors;
@@ -351,6 +353,7 @@ void SaveCommand() {
     }
 
     RestoreSwitches();
+    if (Run.FilesSaved > 0) LastSaveFormat = all_formats ? SaveFormat::Ansi : choice->Format;
     // The page counts as saved only when every file that was to be written
     // was: a failure anywhere (or nothing written at all, every file of All
     // Three answered with Abort) leaves it marked, so quitting still warns.

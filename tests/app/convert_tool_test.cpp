@@ -223,6 +223,7 @@ TEST_F(ConvertTool, ExitStatuses) {
         {"--to json -o NO-SUCH-DIR A.ANS", 1},
     };
     for (auto [arguments, status] : cases) EXPECT_EQ(RunConverter(arguments).Status, status) << arguments;
+    EXPECT_EQ(RunConverter("--version").Out.rfind("ruzoruda-convert (RUZORUDA) 0.07\nCopyright (C) ", 0), 0u);
     EXPECT_FALSE(scratch.Exists("OUT.ANS"));
 }
 

@@ -1,0 +1,150 @@
+#include "editor/play_page.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "editor/canvas.h"
+#include "interpreter/interpreter.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/text_helpers.h"
+#include "screenfiles/color_codes.h"
+#include "screenfiles/paced_play.h"
+#include "screenfiles/save.h"
+#include "screenfiles/save_formats.h"
+#include "screenfiles/writer.h"
+
+namespace ruzoruda {
+
+const int PlaySpeeds[8] = {300, 1200, 2400, 9600, 14400, 28800, 57600, 0};
+int PlaySpeedChoice = 3;
+
+namespace {
+
+constexpr uint8_t QuestionColor = 14, KeyColor = 11;
+
+// The speed question on row 24: a digit picks a speed, Enter the one
+// offered, Esc none. False for Esc.
+bool AskSpeed(int& baud) {
+    ShortText question = PromptRowText(QuestionColor, "Play at 1)300 2)1200 3)2400 4)9600 5)14400 6)28800 7)57600 8)max [");
+    Append(question, ColorCodeText(KeyColor));
+    Append(question, DecimalText(PlaySpeedChoice + 1));
+    Append(question, ColorCodeText(QuestionColor));
+    Append(question, "] :");
+    WriteCodes(question);
+    for (;;) {
+        // A pasted digit must not start a playback the user never asked for.
+        uint8_t key = GetTypedKey();
+        if (key == 0) {
+            GetTypedKey();  // the scan code of an extended key: not an answer
+            Beep();
+            continue;
+        }
+        if (key == KeyChar::Esc) return false;
+        if (key >= '1' && key <= '8') PlaySpeedChoice = key - '1';
+        else if (key != KeyChar::Enter) {
+            Beep();
+            continue;
+        }
+        baud = PlaySpeeds[PlaySpeedChoice];
+        return true;
+    }
+}
+
+// The page in the format of the last save, written by the screen writer
+// into a file of a private temporary directory; its path, or empty after
+// the writer's message.
+std::string EncodePage(std::string& directory) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    directory = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/ruzoruda-play-XXXXXX";
+    if (!mkdtemp(directory.data())) {
+        directory.clear();
+        ShortText error = PromptRowText(QuestionColor, "Error: Cannot make a temporary file to play the page from!");
+        WriteCodes(error);
+        Beep();
+        Pause(700);
+        return "";
+    }
+    SaveFormat format = LastSaveFormat.value_or(SaveFormat::Ansi);
+    std::string path = directory + "/PAGE." + ChoiceOf(format).Extension;
+    const bool avatar = UseAvatarColors, ansi = UseAnsiColors;
+    SetColorSwitches(format);
+    AssignFile(ScreenFile, path);
+    bool written = WriteScreenFile() && FinishScreenFile();
+    UseAvatarColors = avatar;
+    UseAnsiColors = ansi;
+    ScreenFile = TextFile{};
+    return written ? path : "";
+}
+
+// Everything of the screen and the interpreter that playing a file changes.
+struct ScreenState {
+    Cell Cells[ScreenHeight][ScreenWidth];
+    int CursorX, CursorY;
+    uint8_t TopLine, BottomLine;
+    uint8_t Attr;
+    int Left, Top, Right, Bottom;
+    InterpreterRecord Codes;
+};
+
+void SaveScreen(ScreenState& state) {
+    std::memcpy(state.Cells, ScreenCells, sizeof ScreenCells);
+    state.CursorX = HardwareCursorX;
+    state.CursorY = HardwareCursorY;
+    state.TopLine = CursorTopLine;
+    state.BottomLine = CursorBottomLine;
+    state.Attr = ConsoleAttr;
+    state.Left = WindowLeft, state.Top = WindowTop, state.Right = WindowRight, state.Bottom = WindowBottom;
+    state.Codes = Interpreter;
+}
+
+void RestoreScreen(const ScreenState& state) {
+    std::memcpy(ScreenCells, state.Cells, sizeof ScreenCells);
+    SetWindow(state.Left, state.Top, state.Right, state.Bottom);
+    HardwareCursorX = state.CursorX;
+    HardwareCursorY = state.CursorY;
+    CursorTopLine = state.TopLine;
+    CursorBottomLine = state.BottomLine;
+    ConsoleAttr = state.Attr;
+    Interpreter = state.Codes;
+}
+
+}  // namespace
+
+void PlayPageCommand() {
+    int baud = 0;
+    if (!AskSpeed(baud)) {
+        RepaintPromptRow();
+        return;
+    }
+    // The question goes before the page is encoded, so that it is not
+    // what comes back on row 24 afterwards.
+    RepaintPromptRow();
+    std::string directory;
+    std::string path = EncodePage(directory);
+    if (path.empty()) {
+        if (!directory.empty()) rmdir(directory.c_str());
+        RepaintPromptRow();
+        return;
+    }
+    ScreenState state;
+    SaveScreen(state);
+    TextFile file;
+    AssignFile(file, path);
+    ResetFile(file);
+    unlink(path.c_str());
+    rmdir(directory.c_str());
+    ClearScreenForFile();
+    PacedEnd end = PlayFilePaced(file, baud);
+    CloseFile(file);
+    // At its end the picture stands until a key; the key is not typed.
+    if (end != PacedEnd::KeyPressed) ReadWholeKey();
+    RestoreScreen(state);
+}
+
+}  // namespace ruzoruda
