@@ -87,7 +87,9 @@ PacedEnd PlayFilePaced(TextFile& file, int baud) {
             end = PacedEnd::KeyPressed;  // the key went to end the sound, and ends the playing
             break;
         }
-        if (at_sub) break;  // the end of the picture, as the loader sees it
+        // A SUB ends the picture, as it ends a load; what follows it still
+        // comes over the line.
+        if (at_sub) sent = picture;
         // The deadline counts from the start, so that the waits add up to
         // the line's time however long each one took. The SAUCE trailer
         // comes over the line too but is never shown: its time is spread
