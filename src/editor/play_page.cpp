@@ -117,23 +117,21 @@ void RestoreScreen(const ScreenState& state) {
 }  // namespace
 
 void PlayPageCommand() {
+    // Everything comes back as it was, row 24 under the question included.
+    ScreenState state;
+    SaveScreen(state);
     int baud = 0;
     if (!AskSpeed(baud)) {
-        RepaintPromptRow();
+        RestoreScreen(state);
         return;
     }
-    // The question goes before the page is encoded, so that it is not
-    // what comes back on row 24 afterwards.
-    RepaintPromptRow();
     std::string directory;
     std::string path = EncodePage(directory);
     if (path.empty()) {
         if (!directory.empty()) rmdir(directory.c_str());
-        RepaintPromptRow();
+        RestoreScreen(state);
         return;
     }
-    ScreenState state;
-    SaveScreen(state);
     TextFile file;
     AssignFile(file, path);
     ResetFile(file);
