@@ -46,7 +46,7 @@ constexpr int EndingWriteMs = 500;
 
 // How long the first frame waits for the answer to the colour question, and
 // how long after that a late answer is still taken out of the input.
-constexpr int ColourAnswerMs = 300;
+constexpr int ColourAnswerMs = 150;
 constexpr int LateColourAnswerMs = 1000;
 
 uint64_t MonotonicMs() {
