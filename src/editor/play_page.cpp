@@ -31,7 +31,8 @@ constexpr uint8_t QuestionColor = 14, KeyColor = 11;
 // The speed question on row 24: a digit picks a speed, Enter the one
 // offered, Esc none. False for Esc.
 bool AskSpeed(int& baud) {
-    ShortText question = PromptRowText(QuestionColor, "Play at 1)300 2)1200 3)2400 4)9600 5)14400 6)28800 7)57600 8)max [");
+    ShortText question =
+        PromptRowText(QuestionColor, "Play at 1)300 2)1200 3)2400 4)9600 5)14400 6)28800 7)57600 8)max [");
     Append(question, ColorCodeText(KeyColor));
     Append(question, DecimalText(PlaySpeedChoice + 1));
     Append(question, ColorCodeText(QuestionColor));
@@ -46,8 +47,9 @@ bool AskSpeed(int& baud) {
             continue;
         }
         if (key == KeyChar::Esc) return false;
-        if (key >= '1' && key <= '8') PlaySpeedChoice = key - '1';
-        else if (key != KeyChar::Enter) {
+        if (key >= '1' && key <= '8') {
+            PlaySpeedChoice = key - '1';
+        } else if (key != KeyChar::Enter) {
             Beep();
             continue;
         }

@@ -26,8 +26,8 @@ using ruzoruda::testing::ScratchDirectory;
 
 std::string ConverterJson(const std::string& file) {
     const char* bin = std::getenv("RUZORUDA_BIN");
-    std::string command = "'" + std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert' --to json '" +
-                          file + "' 2>/dev/null";
+    std::string command =
+        "'" + std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert' --to json '" + file + "' 2>/dev/null";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -126,7 +126,8 @@ TEST(CallerView, SynctermIsSentTheMusicAsItStands) {
             setenv("TERM", "syncterm", 1);
             unsetenv("COLORTERM");
         };
-        session.Arguments = play ? std::vector<std::string>{"--play", "TUNE.ANS"} : std::vector<std::string>{"TUNE.ANS"};
+        session.Arguments =
+            play ? std::vector<std::string>{"--play", "TUNE.ANS"} : std::vector<std::string>{"TUNE.ANS"};
         ASSERT_TRUE(session.Start());
         if (!play) session.Send("\x0c");  // past the title screen (Ctrl-L, which the editor ignores)
         ASSERT_TRUE(session.WaitFor([&] { return session.Output.find("\x1b[MBL16GFEDC\x03") != std::string::npos; }))
@@ -194,8 +195,9 @@ TEST(CallerView, AltVPutsPageScreenAndUnsavedMarkBack) {
     ASSERT_TRUE(session.WaitForText(24, "Play at")) << session.Term.Dump();
     session.Send("4");  // 9600
     // Played on a cleared screen: the status line is gone.
-    ASSERT_TRUE(session.WaitFor([&] { return session.Term.RowText(25).empty() && session.Term.RowText(1) == "Hi there"; }))
-        << session.Term.Dump();
+    ASSERT_TRUE(session.WaitFor([&] {
+        return session.Term.RowText(25).empty() && session.Term.RowText(1) == "Hi there";
+    })) << session.Term.Dump();
     session.Pump(300);
     session.Send("z");
     ASSERT_TRUE(session.WaitFor([&] { return session.Term.Dump() == before; })) << session.Term.Dump();

@@ -82,7 +82,8 @@ TEST(PlayPage, ThePageIsPlayedAndThenShownAsItWas) {
         void (*Keys)(PlayHost&);
         bool Played;
     } cases[] = {
-        {"at 9600, a key after the end", [](PlayHost& h) { h.Extended(Scan::AltV).Key('4').Wait(2000).Key('z'); }, true},
+        {"at 9600, a key after the end", [](PlayHost& h) { h.Extended(Scan::AltV).Key('4').Wait(2000).Key('z'); },
+         true},
         {"a key part-way", [](PlayHost& h) { h.Extended(Scan::AltV).Key('1').Wait(1500).Key(' '); }, true},
         {"unlimited", [](PlayHost& h) { h.Extended(Scan::AltV).Key('8').Wait(100).Key(KeyChar::Enter); }, true},
         {"Esc at the question", [](PlayHost& h) { h.Extended(Scan::AltV).Key(KeyChar::Esc); }, false},

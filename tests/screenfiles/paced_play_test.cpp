@@ -94,7 +94,8 @@ TEST_F(PacedPlayTest, TheTrailerTakesItsLineTimeAndIsNeverShown) {
     record.Title = "Title";
     record.Comments = {"a comment"};
     const std::string picture = Picture(1000);
-    for (const std::string& bytes : {picture + SauceTrailer(record), picture + "\x1a" "after the end"}) {
+    for (const std::string& bytes : {picture + SauceTrailer(record), picture + "\x1a"
+                                                                               "after the end"}) {
         SetUp();
         const std::string loaded = LoadedScreen(bytes);
         uint64_t start = host.Now;

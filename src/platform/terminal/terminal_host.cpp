@@ -219,13 +219,17 @@ void TerminalHost::AskColours() {
     ColourAnswerPending = true;
     ColourAnswerDeadline = MonotonicMs() + ColourAnswerMs;
     std::string keys;
-    for (uint64_t now = MonotonicMs(); !ColourScan.Ended && now < ColourAnswerDeadline && !HungUp; now = MonotonicMs()) {
+    for (uint64_t now = MonotonicMs(); !ColourScan.Ended && now < ColourAnswerDeadline && !HungUp;
+         now = MonotonicMs()) {
         struct pollfd p = {In, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(ColourAnswerDeadline - now)) <= 0) continue;
         char bytes[InputReadSize];
         ssize_t n = read(In, bytes, sizeof bytes);
-        if (n > 0) keys += TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n)));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) HungUp = true;
+        if (n > 0) {
+            keys += TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n)));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            HungUp = true;  // the terminal is gone
+        }
     }
     ColourAnswerDeadline = MonotonicMs() + LateColourAnswerMs;
     if (ColourScan.Ended) EndColourAnswer();

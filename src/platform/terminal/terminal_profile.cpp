@@ -103,10 +103,10 @@ MusicRoute ChooseMusicRoute(const TerminalFacts& facts) {
 }
 
 std::string ColourQueryBytes() {
-    return "\x1bP+q524742\x1b\\"        // XTGETTCAP RGB
-           "\x1bP+q5463\x1b\\"          // XTGETTCAP Tc
+    return "\x1bP+q524742\x1b\\"                    // XTGETTCAP RGB
+           "\x1bP+q5463\x1b\\"                      // XTGETTCAP Tc
            "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"  // a direct colour, read back
-           "\x1b[c";                        // device attributes: the end of the answers
+           "\x1b[c";                                // device attributes: the end of the answers
 }
 
 std::string ScanColourReplies(ColourQueryScan& scan, std::string_view bytes) {

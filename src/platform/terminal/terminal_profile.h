@@ -26,14 +26,14 @@ struct TerminalFacts {
     bool HasMouse = false;        // terminfo kmous
     std::string EnterCa, LeaveCa;  // terminfo smcup, rmcup
     std::string PasteOn, PasteOff; // terminfo BE, BD (bracketed paste)
-    std::string Music;            // RUZORUDA_MUSIC: "local", "terminal", "off" or empty
-    bool OverSsh = false;         // SSH_CONNECTION is set
-    bool InMultiplexer = false;   // TMUX or STY is set: the variables below are the outer terminal's
+    std::string Music;             // RUZORUDA_MUSIC: "local", "terminal", "off" or empty
+    bool OverSsh = false;          // SSH_CONNECTION is set
+    bool InMultiplexer = false;    // TMUX or STY is set: the variables below are the outer terminal's
     // What terminals with 24-bit colour leave in the environment.
-    std::string TermProgram;      // TERM_PROGRAM
-    std::string LcTerminal;       // LC_TERMINAL (iTerm2 sets it; ssh passes LC_* on)
-    bool WtSession = false;       // WT_SESSION (Windows Terminal)
-    bool KittyWindow = false;     // KITTY_WINDOW_ID
+    std::string TermProgram;        // TERM_PROGRAM
+    std::string LcTerminal;         // LC_TERMINAL (iTerm2 sets it; ssh passes LC_* on)
+    bool WtSession = false;         // WT_SESSION (Windows Terminal)
+    bool KittyWindow = false;       // KITTY_WINDOW_ID
     bool GhosttyResources = false;  // GHOSTTY_RESOURCES_DIR
     bool AlacrittyWindow = false;   // ALACRITTY_WINDOW_ID or ALACRITTY_SOCKET
     bool WeztermPane = false;       // WEZTERM_PANE or WEZTERM_EXECUTABLE
@@ -92,7 +92,7 @@ std::string ColourQueryBytes();
 
 // Reading the terminal's answers to ColourQueryBytes out of its input.
 struct ColourQueryScan {
-    std::string Held;      // the start of a reply not complete yet
+    std::string Held;        // the start of a reply not complete yet
     bool TrueColor = false;  // a reply said yes
     bool Ended = false;      // the device attributes came: no reply follows
 };
