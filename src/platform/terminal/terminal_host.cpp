@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,7 @@ constexpr int EndingWriteMs = 500;
 // How long the first frame waits for the answer to the colour question, and
 // how long after that a late answer is still taken out of the input.
 constexpr int ColourAnswerMs = 150;
-constexpr int LateColourAnswerMs = 1000;
+constexpr int LateColourAnswerMs = 3000;
 
 uint64_t MonotonicMs() {
     struct timespec ts;
@@ -101,6 +102,7 @@ struct TerminalHost : Host {
     bool ColourAsked = false;
     bool ColourAnswerPending = false;  // replies may still arrive among the keys
     uint64_t ColourAnswerDeadline = 0;
+    uint64_t ColourHeldSince = 0;  // when the scan began to hold bytes back
     ColourQueryScan ColourScan;
     bool MusicModeSent = false;
     bool MouseWanted = false;
@@ -149,6 +151,7 @@ struct TerminalHost : Host {
     void WaitForRoom();
     void AskColours();
     std::string TakeColourReplies(std::string_view bytes);
+    uint64_t ColourHeldUntil() const;
     void EndColourAnswer();
 };
 
@@ -241,13 +244,23 @@ void TerminalHost::AskColours() {
 }
 
 std::string TerminalHost::TakeColourReplies(std::string_view bytes) {
+    bool was_holding = !ColourScan.Held.empty();
     std::string keys = ScanColourReplies(ColourScan, bytes);
+    if (!was_holding && !ColourScan.Held.empty()) ColourHeldSince = MonotonicMs();
     if (ColourScan.TrueColor && Caps.Colors != ColorMode::TrueColor) {
         Caps.Colors = ColorMode::TrueColor;
         Caps.BrightByBold = false;
         Frame.Valid = false;  // a late answer: drawn again in the true colours
     }
     return keys;
+}
+
+// A reply comes in one burst, so a lone Esc the scan holds is the Esc key
+// once the Esc wait has passed without more; the start of a reply is held
+// until the answers are given up.
+uint64_t TerminalHost::ColourHeldUntil() const {
+    if (ColourScan.Held == "\x1b") return std::min(ColourAnswerDeadline, ColourHeldSince + Profile.EscWaitMs);
+    return ColourAnswerDeadline;
 }
 
 void TerminalHost::EndColourAnswer() {
@@ -343,8 +356,9 @@ bool TerminalHost::PumpInput(int timeout_ms) {
         if (timeout_ms < 0 || esc_left < timeout_ms) timeout_ms = esc_left;
     }
     if (ColourAnswerPending && !ColourScan.Held.empty()) {
-        int answer_left = ColourAnswerDeadline > now ? static_cast<int>(ColourAnswerDeadline - now) : 0;
-        if (timeout_ms < 0 || answer_left < timeout_ms) timeout_ms = answer_left;
+        uint64_t until = ColourHeldUntil();
+        int held_left = until > now ? static_cast<int>(until - now) : 0;
+        if (timeout_ms < 0 || held_left < timeout_ms) timeout_ms = held_left;
     }
     if (HungUp) EndBySignal(SIGHUP);  // a write found the terminal gone
     struct pollfd fds[2] = {{room ? In : -1, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
@@ -371,8 +385,14 @@ bool TerminalHost::PumpInput(int timeout_ms) {
             EndBySignal(SIGHUP);
         }
     }
+    if (ColourAnswerPending && !ColourScan.Held.empty() && MonotonicMs() >= ColourHeldUntil()) {
+        // No reply follows what was held back: it is the user's.
+        DecodeTerminalBytes(Decoder, ColourQueryRelease(ColourScan), input);
+        if (KeyDecoderWaiting(Decoder))
+            EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
+    }
     if (ColourAnswerPending && MonotonicMs() >= ColourAnswerDeadline) {
-        // No answer will come now: what was held back is the user's.
+        // No answer will come now.
         ColourAnswerPending = false;
         DecodeTerminalBytes(Decoder, ColourQueryRelease(ColourScan), input);
         if (KeyDecoderWaiting(Decoder))
