@@ -74,8 +74,7 @@ int CellsUnlike(const VirtualTerminal& term, const int (&chars)[24][79], const i
 
 TEST(CallerView, PlayLeavesTheConvertersPageAndGivesTheTerminalBack) {
     std::vector<std::string> files = ruzoruda::testing::FixtureScreens();
-    for (const std::string& file : ruzoruda::testing::CorpusFiles())
-        if (files.size() < 5) files.push_back(file);
+    for (const std::string& file : ruzoruda::testing::CorpusFiles()) files.push_back(file);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         int chars[24][79], attrs[24][79];
