@@ -22,48 +22,21 @@
 namespace ruzoruda::e2e {
 namespace {
 
+using ruzoruda::testing::CommandOutput;
+using ruzoruda::testing::ConvertedPage;
+using ruzoruda::testing::ConverterPath;
+using ruzoruda::testing::ReadConvertedPage;
 using ruzoruda::testing::ScratchDirectory;
-
-std::string ConverterJson(const std::string& file) {
-    const char* bin = std::getenv("RUZORUDA_BIN");
-    std::string command =
-        "'" + std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert' --to json '" + file + "' 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// The converter's page, plane by plane from its JSON: characters, then
-// attributes.
-bool ReadPage(const std::string& json, int (&chars)[24][79], int (&attrs)[24][79]) {
-    size_t at = 0;
-    for (auto* plane : {&chars, &attrs})
-        for (auto& row : *plane)
-            for (int& value : row) {
-                at = json.find_first_of("0123456789", at);
-                if (at == std::string::npos) return false;
-                size_t end = json.find_first_not_of("0123456789", at);
-                value = std::stoi(json.substr(at, end - at));
-                at = end;
-            }
-    return true;
-}
 
 // The cells of the page that differ on the terminal (24-bit colour): none
 // when it shows the page.
-int CellsUnlike(const VirtualTerminal& term, const int (&chars)[24][79], const int (&attrs)[24][79],
-                std::string* first = nullptr) {
+int CellsUnlike(const VirtualTerminal& term, const ConvertedPage& page, std::string* first = nullptr) {
     int wrong = 0;
     for (int r = 0; r < 24; ++r)
         for (int c = 0; c < 79; ++c) {
             CellView cell = term.Cell(r + 1, c + 1);
-            uint8_t ch = static_cast<uint8_t>(chars[r][c]);
-            int attr = attrs[r][c];
+            uint8_t ch = static_cast<uint8_t>(page.Chars[r][c]);
+            int attr = page.Attrs[r][c];
             bool ok = cell.Glyph == Cp437CodePoint(ch) && cell.Bg == VgaColor((attr >> 4) & 7);
             if (!BlankGlyph(ch)) ok = ok && cell.Fg == VgaColor(attr & 15);
             if (!ok && wrong++ == 0 && first)
@@ -77,15 +50,15 @@ TEST(CallerView, PlayLeavesTheConvertersPageAndGivesTheTerminalBack) {
     for (const std::string& file : ruzoruda::testing::CorpusFiles()) files.push_back(file);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        int chars[24][79], attrs[24][79];
-        ASSERT_TRUE(ReadPage(ConverterJson(file), chars, attrs));
+        ConvertedPage page;
+        ASSERT_TRUE(ReadConvertedPage(CommandOutput("'" + ConverterPath() + "' --to json '" + file + "'"), page));
         TerminalSession session;
         // Fast enough to keep the test short, paced all the same.
         session.Arguments = {"--play", file, "--baud=115200"};
         ASSERT_TRUE(session.Start());
         std::string where;
-        EXPECT_TRUE(session.WaitFor([&] { return CellsUnlike(session.Term, chars, attrs) == 0; }, 8000))
-            << CellsUnlike(session.Term, chars, attrs, &where) << " cells differ, the first at " << where << "\n"
+        EXPECT_TRUE(session.WaitFor([&] { return CellsUnlike(session.Term, page) == 0; }, 8000))
+            << CellsUnlike(session.Term, page, &where) << " cells differ, the first at " << where << "\n"
             << session.Term.Dump();
         session.Pump(100);
         EXPECT_FALSE(session.Exited) << "it waits for a key at the end";

@@ -17,39 +17,10 @@
 namespace ruzoruda::e2e {
 namespace {
 
-std::string Converter() {
-    const char* bin = std::getenv("RUZORUDA_BIN");
-    return std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert";
-}
+using ruzoruda::testing::ConvertedPage;
 
 std::string Run(const std::string& arguments) {
-    std::string out;
-    FILE* pipe = popen(("'" + Converter() + "' " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// The page the converter loads, plane by plane, from its JSON.
-struct Page {
-    int Chars[24][79], Attrs[24][79];
-};
-
-bool ReadPage(const std::string& json, Page& page) {
-    size_t at = 0;
-    for (auto* plane : {&page.Chars, &page.Attrs})
-        for (int r = 0; r < 24; ++r)
-            for (int c = 0; c < 79; ++c) {
-                at = json.find_first_of("0123456789", at);
-                if (at == std::string::npos) return false;
-                size_t end = json.find_first_not_of("0123456789", at);
-                (*plane)[r][c] = std::stoi(json.substr(at, end - at));
-                at = end;
-            }
-    return true;
+    return ruzoruda::testing::CommandOutput("'" + ruzoruda::testing::ConverterPath() + "' " + arguments);
 }
 
 int AnsiIndex(int pc) {
@@ -70,8 +41,8 @@ uint32_t Expected(const VirtualTerminal& term, Mode mode, int colour) {
 
 void ExpectShown(const std::string& file, const char* options, Mode mode, bool ice) {
     SCOPED_TRACE(file + " " + options);
-    Page page;
-    ASSERT_TRUE(ReadPage(Run("--to json '" + file + "'"), page));
+    ConvertedPage page;
+    ASSERT_TRUE(ruzoruda::testing::ReadConvertedPage(Run("--to json '" + file + "'"), page));
     std::string text = Run(std::string("--to utf8 ") + options + " '" + file + "' -");
     ASSERT_FALSE(text.empty());
     // cat writes to a terminal whose line discipline sends each LF as CR LF.
@@ -110,7 +81,8 @@ void ExpectShown(const std::string& file, const char* options, Mode mode, bool i
 
 struct Utf8Export : ::testing::Test {
     void SetUp() override {
-        if (access(Converter().c_str(), X_OK) != 0) GTEST_SKIP() << Converter() << " is not built";
+        if (access(ruzoruda::testing::ConverterPath().c_str(), X_OK) != 0)
+            GTEST_SKIP() << ruzoruda::testing::ConverterPath() << " is not built";
     }
 };
 
