@@ -43,7 +43,6 @@ struct ScriptedHost : Host {
     void SuspendForChild() override { ++Suspends; }
     uint64_t NowMs() override { return Now; }
     MusicRoute Music() override { return Route; }
-    bool SpeakerSilent() override { return true; }
     void SendToTerminal(std::string_view bytes) override { SentToTerminal += bytes; }
 
     // Script building.
