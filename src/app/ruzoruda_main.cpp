@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "editor/commands/load.h"
+#include "editor/commands/rescue.h"
 #include "editor/edit_loop.h"
 #include "platform/terminal/terminal_host.h"
-#include "screenfiles/load.h"
 #include "screenfiles/paced_play.h"
-#include "screenfiles/rescue.h"
 #include "version_text.h"
 
 namespace ruzoruda {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "interpreter/interpreter.h"
@@ -11,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "screenfiles/play_file.h"
+#include "screenfiles/sauce.h"
 
 namespace ruzoruda {
 
@@ -59,14 +62,32 @@ void ClearScreenForFile() {
     ClearScreen();
 }
 
-PacedEnd PlayFilePaced(TextFile& file, int baud) {
-    // A file whose size is unknown (not a regular file) takes the time of
-    // what is read of it.
-    const uint64_t size = FileSize(file, UINT64_MAX);
-    const uint64_t picture = std::min(PictureLength(file), size);
-    LineFeedReturns = HasUnixLineEnds(file);
-    LetKeyEndSound(true);
+namespace {
 
+// Where the bytes come from: an open file, or bytes in memory.
+struct PacedSource {
+    TextFile* File = nullptr;
+    std::string_view Bytes;
+    size_t At = 0;
+};
+
+size_t TakeBytes(PacedSource& source, uint8_t* out, size_t want) {
+    size_t got = 0;
+    if (source.File) {
+        for (int b; got < want && (b = ReadFileByte(*source.File)) >= 0;) out[got++] = static_cast<uint8_t>(b);
+        return got;
+    }
+    got = std::min(want, source.Bytes.size() - source.At);
+    std::memcpy(out, source.Bytes.data() + source.At, got);
+    source.At += got;
+    return got;
+}
+
+// size: the whole file, UINT64_MAX when unknown; picture: its bytes before
+// the SAUCE trailer.
+PacedEnd PlayPaced(PacedSource& source, uint64_t size, uint64_t picture, int baud) {
+    picture = std::min(picture, size);
+    LetKeyEndSound(true);
     const uint64_t slice = PacingSliceBytes(baud);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(slice, UnpacedSliceBytes)));
     const uint64_t start = CurrentHost->NowMs();
@@ -75,8 +96,7 @@ PacedEnd PlayFilePaced(TextFile& file, int baud) {
     PacedEnd end = PacedEnd::Played;
     while (sent < picture) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(bytes.size(), picture - sent));
-        size_t got = 0;
-        for (int b; got < want && (b = ReadFileByte(file)) >= 0;) bytes[got++] = static_cast<uint8_t>(b);
+        size_t got = TakeBytes(source, bytes.data(), want);
         if (got == 0) break;
         uint64_t before = CurrentHost->NowMs();
         bool at_sub = InterpretUntilSub(bytes.data(), got) < got;
@@ -107,11 +127,37 @@ PacedEnd PlayFilePaced(TextFile& file, int baud) {
             break;
         }
     }
-    if (end == PacedEnd::Played && file.ReadError) end = PacedEnd::ReadFailed;
+    if (end == PacedEnd::Played && source.File && source.File->ReadError) end = PacedEnd::ReadFailed;
     LetKeyEndSound(false);
     LineFeedReturns = false;
     ReturnToGround();
     return end;
+}
+
+}  // namespace
+
+PacedEnd PlayFilePaced(TextFile& file, int baud) {
+    PacedSource source;
+    source.File = &file;
+    // A file whose size is unknown (not a regular file) takes the time of
+    // what is read of it.
+    uint64_t size = FileSize(file, UINT64_MAX);
+    uint64_t picture = PictureLength(file);
+    LineFeedReturns = HasUnixLineEnds(file);
+    return PlayPaced(source, size, picture, baud);
+}
+
+PacedEnd PlayBytesPaced(std::string_view bytes, int baud) {
+    PacedSource source;
+    source.Bytes = bytes;
+    uint64_t picture = bytes.size();
+    SauceRecord record;
+    size_t tail = std::min(bytes.size(), SauceTailMax);
+    if (ParseSauce(reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - tail), tail, record))
+        picture -= std::min<uint64_t>(picture, SauceTrailerSize(record));
+    // The writer's line ends are CR LF.
+    LineFeedReturns = false;
+    return PlayPaced(source, bytes.size(), picture, baud);
 }
 
 int PlayFilesMain() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
@@ -34,6 +35,9 @@ enum class PacedEnd { Played, KeyPressed, ReadFailed };
 // it at once; the key is taken from the keyboard. The interpreter is back
 // in its ground state afterwards.
 PacedEnd PlayFilePaced(TextFile& file, int baud);
+// The same for a screen file's bytes in memory (the writer's, with CR LF
+// line ends).
+PacedEnd PlayBytesPaced(std::string_view bytes, int baud);
 
 // The screen as a file starts on: every cell blank in colour 15 on the whole
 // screen, the cursor at the top left, and colour 15 to draw with.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/canvas.h"
-#include "editor/play_page.h"
+#include "editor/commands/play_page.h"
 #include "platform/pc_keys.h"
 #include "screenfiles/paced_play.h"
 #include "support/program_runner.h"

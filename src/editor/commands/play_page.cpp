@@ -1,21 +1,16 @@
-#include "editor/play_page.h"
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include "editor/commands/play_page.h"
 
 #include <cstring>
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/commands/save.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/paced_play.h"
-#include "screenfiles/save.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
@@ -58,30 +53,13 @@ bool AskSpeed(int& baud) {
     }
 }
 
-// The page in the format of the last save, written by the screen writer
-// into a file of a private temporary directory; its path, or empty after
-// the writer's message.
-std::string EncodePage(std::string& directory) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    directory = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/ruzoruda-play-XXXXXX";
-    if (!mkdtemp(directory.data())) {
-        directory.clear();
-        ShortText error = PromptRowText(QuestionColor, "Error: Cannot make a temporary file to play the page from!");
-        WriteCodes(error);
-        Beep();
-        Pause(700);
-        return "";
-    }
-    SaveFormat format = LastSaveFormat.value_or(SaveFormat::Ansi);
-    std::string path = directory + "/PAGE." + ChoiceOf(format).Extension;
-    const bool avatar = UseAvatarColors, ansi = UseAnsiColors;
-    SetColorSwitches(format);
-    AssignFile(ScreenFile, path);
-    bool written = WriteScreenFile() && FinishScreenFile();
-    UseAvatarColors = avatar;
-    UseAnsiColors = ansi;
-    ScreenFile = TextFile{};
-    return written ? path : "";
+// The page as the screen writer writes it in the format of the last save,
+// its SAUCE record included.
+std::string EncodePage() {
+    std::string bytes;
+    const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
+    WriteScreen(Canvas, sauce, LastSaveFormat.value_or(SaveFormat::Ansi), ScreenOutput{&bytes, nullptr});
+    return bytes;
 }
 
 // Everything of the screen and the interpreter that playing a file changes.
@@ -127,21 +105,9 @@ void PlayPageCommand() {
         RestoreScreen(state);
         return;
     }
-    std::string directory;
-    std::string path = EncodePage(directory);
-    if (path.empty()) {
-        if (!directory.empty()) rmdir(directory.c_str());
-        RestoreScreen(state);
-        return;
-    }
-    TextFile file;
-    AssignFile(file, path);
-    ResetFile(file);
-    unlink(path.c_str());
-    rmdir(directory.c_str());
+    const std::string page = EncodePage();
     ClearScreenForFile();
-    PacedEnd end = PlayFilePaced(file, baud);
-    CloseFile(file);
+    PacedEnd end = PlayBytesPaced(page, baud);
     // At its end the picture stands until a key; the key is not typed.
     if (end != PacedEnd::KeyPressed) ReadWholeKey();
     RestoreScreen(state);
