@@ -94,17 +94,20 @@ TEST_F(PacedPlayTest, TheTrailerTakesItsLineTimeAndIsNeverShown) {
     record.Title = "Title";
     record.Comments = {"a comment"};
     const std::string picture = Picture(1000);
-    for (const std::string& bytes : {picture + SauceTrailer(record), picture + "\x1a"
-                                                                               "after the end"}) {
-        SetUp();
-        const std::string loaded = LoadedScreen(bytes);
-        uint64_t start = host.Now;
-        EXPECT_EQ(Play(bytes, 2400), PacedEnd::Played);
-        uint64_t expected = LineTimeMs(bytes.size(), 2400);
-        EXPECT_GE(host.Now - start, expected);
-        EXPECT_LE(host.Now - start, expected + 10);
-        EXPECT_EQ(Screen(), loaded);
-    }
+    const std::string after_sub = picture + "\x1a" + "after the end";
+    for (const std::string& bytes : {picture + SauceTrailer(record), after_sub})
+        for (bool in_memory : {false, true}) {
+            SCOPED_TRACE(in_memory ? "from memory" : "from a file");
+            SetUp();
+            const std::string loaded = LoadedScreen(bytes);
+            uint64_t start = host.Now;
+            ClearScreenForFile();
+            EXPECT_EQ(in_memory ? PlayBytesPaced(bytes, 2400) : Play(bytes, 2400), PacedEnd::Played);
+            uint64_t expected = LineTimeMs(bytes.size(), 2400);
+            EXPECT_GE(host.Now - start, expected);
+            EXPECT_LE(host.Now - start, expected + 10);
+            EXPECT_EQ(Screen(), loaded);
+        }
 }
 
 TEST_F(PacedPlayTest, AKeyStopsItAndIsTaken) {
