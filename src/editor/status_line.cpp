@@ -61,7 +61,7 @@ void ShowCharSetLegend(int set) {
     }
 }
 
-void PaintStatusLine() {
+void DrawStatusLine() {
     ShortText text = CursorPositionText(StatusRow, 1);
     Append(text, ColorCodeText(12));
     Append(text, "( 1, 1) ");
@@ -83,7 +83,10 @@ void PaintStatusLine() {
     WriteCodes("\x1b[K");
     ShowCharSetLegend(ActiveCharSet);
     WriteCodes(CursorPositionText(1, 1));
+}
 
+void PaintStatusLine() {
+    DrawStatusLine();
     // The key is left for the edit loop to read.
     while (!KeyWaiting()) {
     }

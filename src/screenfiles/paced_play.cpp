@@ -87,6 +87,9 @@ size_t TakeBytes(PacedSource& source, uint8_t* out, size_t want) {
 // the SAUCE trailer.
 PacedEnd PlayPaced(PacedSource& source, uint64_t size, uint64_t picture, int baud) {
     picture = std::min(picture, size);
+    // The line ends are settled by the first one, as in a load.
+    LineFeedReturns = false;
+    LineEndsOpen = true;
     LetKeyEndSound(true);
     const uint64_t slice = PacingSliceBytes(baud);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(slice, UnpacedSliceBytes)));
@@ -130,6 +133,7 @@ PacedEnd PlayPaced(PacedSource& source, uint64_t size, uint64_t picture, int bau
     if (end == PacedEnd::Played && source.File && source.File->ReadError) end = PacedEnd::ReadFailed;
     LetKeyEndSound(false);
     LineFeedReturns = false;
+    LineEndsOpen = false;
     ReturnToGround();
     return end;
 }
@@ -143,7 +147,6 @@ PacedEnd PlayFilePaced(TextFile& file, int baud) {
     // what is read of it.
     uint64_t size = FileSize(file, UINT64_MAX);
     uint64_t picture = PictureLength(file);
-    LineFeedReturns = HasUnixLineEnds(file);
     return PlayPaced(source, size, picture, baud);
 }
 
@@ -155,8 +158,6 @@ PacedEnd PlayBytesPaced(std::string_view bytes, int baud) {
     size_t tail = std::min(bytes.size(), SauceTailMax);
     if (ParseSauce(reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - tail), tail, record))
         picture -= std::min<uint64_t>(picture, SauceTrailerSize(record));
-    // The writer's line ends are CR LF.
-    LineFeedReturns = false;
     return PlayPaced(source, bytes.size(), picture, baud);
 }
 

@@ -35,8 +35,7 @@ enum class PacedEnd { Played, KeyPressed, ReadFailed };
 // it at once; the key is taken from the keyboard. The interpreter is back
 // in its ground state afterwards.
 PacedEnd PlayFilePaced(TextFile& file, int baud);
-// The same for a screen file's bytes in memory (the writer's, with CR LF
-// line ends).
+// The same for a screen file's bytes in memory.
 PacedEnd PlayBytesPaced(std::string_view bytes, int baud);
 
 // The screen as a file starts on: every cell blank in colour 15 on the whole
