@@ -1,7 +1,6 @@
 #include "interpreter/music.h"
 
 #include <cstdint>
-
 #include <string>
 
 #include "platform/console.h"

@@ -9,6 +9,7 @@
 
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -54,12 +55,6 @@ uint64_t LineTimeMs(uint64_t bytes, int baud) {
 uint64_t PacingSliceBytes(int baud) {
     if (baud <= 0) return UnpacedSliceBytes;
     return std::max<uint64_t>(1, static_cast<uint64_t>(baud) * SliceMs / (1000 * BitsPerByte));
-}
-
-void ClearScreenForFile() {
-    ConsoleAttr = 15;
-    SetWindow(1, 1, ScreenWidth, ScreenHeight);
-    ClearScreen();
 }
 
 namespace {
@@ -163,8 +158,7 @@ PacedEnd PlayBytesPaced(std::string_view bytes, int baud) {
 
 int PlayFilesMain() {
     ConsoleStartup();
-    MusicStartup();
-    InterpreterStartup();
+    InterpreterLayerStartup();
     ClearScreenForFile();
     int code = 0;
     bool stopped = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "screenfiles/play_file.h"
 
 namespace ruzoruda {
 
@@ -38,9 +39,6 @@ PacedEnd PlayFilePaced(TextFile& file, int baud);
 // The same for a screen file's bytes in memory.
 PacedEnd PlayBytesPaced(std::string_view bytes, int baud);
 
-// The screen as a file starts on: every cell blank in colour 15 on the whole
-// screen, the cursor at the top left, and colour 15 to draw with.
-void ClearScreenForFile();
 
 // ruzoruda --play: the files to play one after another, and the rate.
 extern std::vector<std::string> FilesToPlay;

@@ -114,9 +114,7 @@ PlayEnd PlayContent(TextFile& file, uint64_t content, bool until_key) {
 
 PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool until_key) {
     FileContent content = ContentOf(file);
-    ConsoleAttr = BlankColor;
-    SetWindow(1, 1, ScreenWidth, ScreenHeight);
-    ClearScreen();
+    ClearScreenForFile();
     PlayEnd end = PlayContent(file, content.Length, until_key);
     if (end == PlayEnd::StoppedByKey) return end;
     page = MakePage(StandardPageRows, StandardPageColumns);
@@ -127,6 +125,12 @@ PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sau
 }
 
 }  // namespace
+
+void ClearScreenForFile() {
+    ConsoleAttr = BlankColor;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+}
 
 uint64_t PictureLength(const TextFile& file) { return ContentOf(file).Length; }
 

@@ -18,6 +18,10 @@ namespace ruzoruda {
 // end is a lone LF plays with LineFeedReturns on (LineEndsOpen).
 bool PlayScreenFile(TextFile& file);
 
+// The screen as a file starts on: every cell blank in colour 15 on the whole
+// screen, the cursor at the top left, and colour 15 to draw with.
+void ClearScreenForFile();
+
 // How many bytes of the open file are its picture: those before its SAUCE
 // trailer, or all of them (UINT64_MAX when the size is unknown).
 uint64_t PictureLength(const TextFile& file);
