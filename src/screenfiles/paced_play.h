@@ -39,7 +39,6 @@ PacedEnd PlayFilePaced(TextFile& file, int baud);
 // The same for a screen file's bytes in memory.
 PacedEnd PlayBytesPaced(std::string_view bytes, int baud);
 
-
 // ruzoruda --play: the files to play one after another, and the rate.
 extern std::vector<std::string> FilesToPlay;
 extern int PlayBaud;
