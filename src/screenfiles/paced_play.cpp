@@ -18,30 +18,12 @@
 
 namespace ruzoruda {
 
-namespace {
-
 constexpr int BitsPerByte = 10;
 constexpr uint64_t SliceMs = 10;
 constexpr uint64_t UnpacedSliceBytes = 64 * 1024;
 // Interpreting a slice takes microseconds; one that takes this long has
 // sounded music or a bell, and that time is not the line's.
 constexpr uint64_t SoundingMs = 20;
-
-bool KeyArrived() { return !KeyBufferEmpty(); }
-
-// Takes the whole key that ended the playing, so that none of it is left
-// to be read as a command.
-void TakeKey() {
-    if (PopKey() == 0 && !KeyBufferEmpty()) PopKey();
-}
-
-uint64_t FileSize(const TextFile& file, uint64_t otherwise) {
-    struct stat st;
-    if (file.Fd >= 0 && fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode)) return static_cast<uint64_t>(st.st_size);
-    return otherwise;
-}
-
-}  // namespace
 
 std::vector<std::string> FilesToPlay;
 int PlayBaud = 0;
@@ -58,6 +40,20 @@ uint64_t PacingSliceBytes(int baud) {
 }
 
 namespace {
+
+bool KeyArrived() { return !KeyBufferEmpty(); }
+
+// Takes the whole key that ended the playing, so that none of it is left
+// to be read as a command.
+void TakeKey() {
+    if (PopKey() == 0 && !KeyBufferEmpty()) PopKey();
+}
+
+uint64_t FileSize(const TextFile& file, uint64_t otherwise) {
+    struct stat st;
+    if (file.Fd >= 0 && fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode)) return static_cast<uint64_t>(st.st_size);
+    return otherwise;
+}
 
 // Where the bytes come from: an open file, or bytes in memory.
 struct PacedSource {
@@ -112,7 +108,10 @@ PacedEnd PlayPaced(PacedSource& source, uint64_t size, uint64_t picture, int bau
         // the line's time however long each one took. The SAUCE trailer
         // comes over the line too but is never shown: its time is spread
         // over the picture, which is then whole when the whole file is in.
-        uint64_t line_bytes = picture < size && size != UINT64_MAX ? sent * size / picture : sent;
+        uint64_t line_bytes =
+            picture < size && size != UINT64_MAX
+                ? static_cast<uint64_t>(static_cast<long double>(sent) * static_cast<long double>(size) / picture)
+                : sent;
         uint64_t due = start + sounding + LineTimeMs(line_bytes, baud);
         uint64_t now = CurrentHost->NowMs();
         if (baud > 0 && now < due)
