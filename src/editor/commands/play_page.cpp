@@ -17,7 +17,7 @@
 namespace ruzoruda {
 
 const int PlaySpeeds[8] = {300, 1200, 2400, 9600, 14400, 28800, 57600, 0};
-int PlaySpeedChoice = 3;
+int PlaySpeedChoice = FirstPlaySpeedChoice;
 
 namespace {
 

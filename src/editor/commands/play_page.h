@@ -7,6 +7,7 @@ namespace ruzoruda {
 extern const int PlaySpeeds[8];
 // The answer the question starts on: the last one given, at first 9600.
 extern int PlaySpeedChoice;  // an index into PlaySpeeds
+constexpr int FirstPlaySpeedChoice = 3;
 
 // Asks for the speed, encodes the page in the last save format (ANSI when
 // nothing has been saved yet), clears the screen and plays the page at that

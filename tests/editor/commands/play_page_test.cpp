@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "editor/canvas.h"
 #include "editor/commands/play_page.h"
+#include "editor/commands/save.h"
 #include "platform/pc_keys.h"
 #include "screenfiles/paced_play.h"
 #include "support/program_runner.h"
@@ -110,14 +112,37 @@ TEST(PlayPage, ThePlayTakesTheLinesTime) {
 
 TEST(PlayPage, TheLastAnswerIsOfferedNextTime) {
     PlayHost host;
+    RunWith(host, [](PlayHost& h) { h.Extended(Scan::AltV); });
+    EXPECT_NE(ScreenText(24).find("[4] :"), std::string::npos) << ScreenText(24);
     RunWith(host, [](PlayHost& h) {
         h.Extended(Scan::AltV).Key('7').Key('z');
         h.Extended(Scan::AltV);
     });
     EXPECT_NE(ScreenText(24).find("[7] :"), std::string::npos) << ScreenText(24);
-    PlayHost next;
-    RunWith(next, [](PlayHost& h) { h.Extended(Scan::AltV).Key(KeyChar::Enter).Key('z'); });
     EXPECT_EQ(PlaySpeeds[PlaySpeedChoice], 57600);
+}
+
+TEST(PlayPage, ThePageGoesInTheLastSaveFormat) {
+    struct Case {
+        const char* Keys;  // after Alt-S
+        std::optional<SaveFormat> Format;
+    } cases[] = {
+        {"\x1b", std::nullopt},  // no save: ANSI
+        {"Vpic\r", SaveFormat::Avatar},
+        {"Ipic\r", SaveFormat::Ascii},
+        {"Apic\r", SaveFormat::Ansi},
+        {"Tpic\r", SaveFormat::Ansi},  // all three
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        ScratchDirectory dir;
+        PlayHost host;
+        host.Key(12).Key(12).Keys("Hello").Extended(Scan::Down);
+        host.Extended(Scan::AltS).Keys(c.Keys).Key(12).Extended(Scan::AltV).Key('8').Wait(10).Key('z');
+        RunProgram(host);
+        EXPECT_EQ(LastSaveFormat, c.Format);
+        EXPECT_GT(host.PlayedFrames, 0);
+    }
 }
 
 }  // namespace
