@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/mouse_driver.h"
 
 namespace ruzoruda {
 
 struct ScriptEvent {
-    enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton } Kind;
+    enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton, MouseReport } Kind;
     int A = 0, B = 0;  // for a key, B is the number of the paste it came from (0: typed)
+    MouseEvent Mouse{};  // a report from the terminal (MouseReport)
 };
 
 // Thrown when the program waits for input the script does not have: a test
@@ -51,8 +53,14 @@ struct ScriptedHost : Host {
     ScriptedHost& Key(uint8_t code);
     ScriptedHost& Extended(uint8_t scan_code);
     ScriptedHost& Wait(int ms);  // no input arrives for ms of program time
+    // The cursor pad's view only: the pointer moved by cells, a button
+    // without a place.
     ScriptedHost& MouseMove(int columns, int rows);
     ScriptedHost& MouseButton(int button, bool down);
+    // A report as a terminal sends it: what happened at the 1-based cell.
+    ScriptedHost& MouseReport(MouseAction action, uint8_t button, int column, int row);
+    ScriptedHost& MouseAt(int column, int row);                     // the pointer moved there
+    ScriptedHost& MouseClick(uint8_t button, int column, int row);  // pressed and let go there
 
    private:
     bool waiting_ = false;

@@ -1,6 +1,7 @@
 #include "toolkit/mouse.h"
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 
@@ -81,6 +82,9 @@ MouseReading ReadMouse() {
 
 bool ButtonPressed(int button) { return MouseDriverPressCount(button) > 0; }
 
+// A whole key as a code; 0 for an extended key the callers never see.
+uint8_t KeyCode(const PcKey& key) { return key.Extended ? ExtendedKeyCode(key.Code) : key.Code; }
+
 uint8_t ReadKeyOrMouse() {
     uint8_t result = 0;
     if (MousePresent) {
@@ -93,10 +97,44 @@ uint8_t ReadKeyOrMouse() {
         }
     }
     if (result != 0) return result;
+    for (;;)
+        if (uint8_t code = KeyCode(ReadWholeKey())) return code;
+}
+
+PointerState ReadPointer() {
+    PointerState state;
+    state.Known = MouseDriver.PointerKnown;
+    state.Column = MouseDriver.PointerColumn;
+    state.Row = MouseDriver.PointerRow;
+    state.Held = MouseDriverHeld();
+    return state;
+}
+
+void ReportPointer(bool on) {
+    HostMouseReporting(on);
+    MouseDriverForget();
+}
+
+bool TakeMouseEvent(MouseEvent& event) { return MousePresent && MouseDriverTakeEvent(event); }
+
+KeyOrMouseEvent ReadKeyOrMouseEvent() {
+    KeyOrMouseEvent input;
     for (;;) {
+        if (TakeMouseEvent(input.Mouse)) {
+            input.IsMouse = true;
+            return input;
+        }
+        // KeyWaiting lets the host sleep while nothing arrives and brings
+        // in mouse reports.
+        if (!KeyWaiting()) continue;
+        if (TakeMouseEvent(input.Mouse)) {
+            input.IsMouse = true;
+            return input;
+        }
         PcKey key = ReadWholeKey();
-        if (!key.Extended) return key.Code;
-        if (uint8_t code = ExtendedKeyCode(key.Code)) return code;
+        input.Code = KeyCode(key);
+        input.Extended = key.Extended;
+        if (input.Code != 0) return input;
     }
 }
 
