@@ -153,7 +153,16 @@ struct TerminalHost : Host {
     std::string TakeColourReplies(std::string_view bytes);
     uint64_t ColourHeldUntil() const;
     void EndColourAnswer();
+    void Decode(std::string_view bytes, std::vector<TerminalInput>& input);
 };
+
+// Bytes from the terminal through the key decoder; an unfinished sequence
+// waits for the rest of it until the Esc wait has passed.
+void TerminalHost::Decode(std::string_view bytes, std::vector<TerminalInput>& input) {
+    DecodeTerminalBytes(Decoder, bytes, input);
+    if (KeyDecoderWaiting(Decoder))
+        EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
+}
 
 void TerminalHost::Setup() {
     Profile = ChooseTerminalProfile(ReadTerminalFacts());
@@ -235,12 +244,10 @@ void TerminalHost::AskColours() {
         }
     }
     ColourAnswerDeadline = MonotonicMs() + LateColourAnswerMs;
+    std::vector<TerminalInput> input;
+    Decode(keys, input);
+    DeliverTerminalInput(input);
     if (ColourScan.Ended) EndColourAnswer();
-    if (!keys.empty()) {
-        std::vector<TerminalInput> input;
-        DecodeTerminalBytes(Decoder, keys, input);
-        DeliverTerminalInput(input);
-    }
 }
 
 std::string TerminalHost::TakeColourReplies(std::string_view bytes) {
@@ -265,10 +272,8 @@ uint64_t TerminalHost::ColourHeldUntil() const {
 
 void TerminalHost::EndColourAnswer() {
     ColourAnswerPending = false;
-    std::string held = ColourQueryRelease(ColourScan);
-    if (held.empty()) return;
     std::vector<TerminalInput> input;
-    DecodeTerminalBytes(Decoder, held, input);
+    Decode(ColourQueryRelease(ColourScan), input);
     DeliverTerminalInput(input);
 }
 
@@ -368,35 +373,26 @@ bool TerminalHost::PumpInput(int timeout_ms) {
         char bytes[InputReadSize];
         ssize_t n = read(In, bytes, sizeof bytes);
         if (n > 0 && ColourAnswerPending) {
-            std::string keys = TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n)));
-            DecodeTerminalBytes(Decoder, keys, input);
+            // Replies to the colour question may still come: they are not keys.
+            Decode(TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n))), input);
             if (ColourScan.Ended) {
                 ColourAnswerPending = false;
-                DecodeTerminalBytes(Decoder, ColourQueryRelease(ColourScan), input);
+                Decode(ColourQueryRelease(ColourScan), input);
             }
-            if (KeyDecoderWaiting(Decoder))
-                EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
         } else if (n > 0) {
-            DecodeTerminalBytes(Decoder, std::string_view(bytes, static_cast<size_t>(n)), input);
-            if (KeyDecoderWaiting(Decoder))
-                EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
+            Decode(std::string_view(bytes, static_cast<size_t>(n)), input);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             HungUp = true;  // end of the terminal: it has hung up
             EndBySignal(SIGHUP);
         }
     }
-    if (ColourAnswerPending && !ColourScan.Held.empty() && MonotonicMs() >= ColourHeldUntil()) {
-        // No reply follows what was held back: it is the user's.
-        DecodeTerminalBytes(Decoder, ColourQueryRelease(ColourScan), input);
-        if (KeyDecoderWaiting(Decoder))
-            EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
-    }
+    // What was held back with no reply following is the user's; after the
+    // deadline no answer will come.
+    if (ColourAnswerPending && !ColourScan.Held.empty() && MonotonicMs() >= ColourHeldUntil())
+        Decode(ColourQueryRelease(ColourScan), input);
     if (ColourAnswerPending && MonotonicMs() >= ColourAnswerDeadline) {
-        // No answer will come now.
         ColourAnswerPending = false;
-        DecodeTerminalBytes(Decoder, ColourQueryRelease(ColourScan), input);
-        if (KeyDecoderWaiting(Decoder))
-            EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
+        Decode(ColourQueryRelease(ColourScan), input);
     }
     if (room && KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
     HandleSignals();
