@@ -151,6 +151,31 @@ TEST(CallerView, TrueColourWithoutColorterm) {
     }
 }
 
+// An answer that comes after the first frame (a slow link) still counts,
+// and none of it is taken for keys: ESC P would be Alt-P and the rest text.
+TEST(CallerView, ALateAnswerRepaintsInTrueColourAndTypesNothing) {
+    TerminalSession session;
+    std::string answers;
+    session.Term.Reply = [&answers](std::string_view bytes) { answers += bytes; };
+    session.BeforeExec = [] {
+        unsetenv("COLORTERM");
+        for (const char* name : {"TERM_PROGRAM", "WT_SESSION", "KITTY_WINDOW_ID", "LC_TERMINAL", "TMUX"})
+            unsetenv(name);
+    };
+    ASSERT_TRUE(session.Start());
+    session.Pump(600);
+    ASSERT_FALSE(answers.empty()) << "the emulator did not answer";
+    EXPECT_FALSE(DrawsInTrueColour(session.Output));
+    size_t drawn = session.Output.size();
+    session.Send(answers);
+    EXPECT_TRUE(session.WaitFor([&] { return DrawsInTrueColour(session.Output.substr(drawn)); }))
+        << "no repaint in 24-bit colour";
+    ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+    EXPECT_EQ(session.Term.RowText(1), "") << session.Term.Dump();
+    session.Signal(SIGTERM);
+    session.WaitForExit();
+}
+
 TEST(CallerView, AltVPutsPageScreenAndUnsavedMarkBack) {
     TerminalSession session;
     ASSERT_TRUE(session.Start());
