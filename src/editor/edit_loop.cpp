@@ -235,7 +235,7 @@ int RuzorudaMain() {
     // 8-9: the page, then the title screen.
     InitEditorState();
     RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
-    LastSaveFormat.reset();  // nor saved one
+    LastSaveFormat.reset();          // nor saved one
     PlaySpeedChoice = FirstPlaySpeedChoice;
     ShowTitleScreen();
     // 10-12: the welcome message stands until the first key arrives.

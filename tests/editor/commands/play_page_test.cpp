@@ -127,11 +127,11 @@ TEST(PlayPage, ThePageGoesInTheLastSaveFormat) {
         const char* Keys;  // after Alt-S
         std::optional<SaveFormat> Format;
     } cases[] = {
-        {"\x1b", std::nullopt},  // no save: ANSI
-        {"Vpic\r", SaveFormat::Avatar},
-        {"Ipic\r", SaveFormat::Ascii},
-        {"Apic\r", SaveFormat::Ansi},
-        {"Tpic\r", SaveFormat::Ansi},  // all three
+        {"\x1b", std::nullopt},          // no save: ANSI
+        {"Vpic\r", SaveFormat::Avatar},  // AVATAR
+        {"Ipic\r", SaveFormat::Ascii},   // plain text
+        {"Apic\r", SaveFormat::Ansi},    // ANSI
+        {"Tpic\r", SaveFormat::Ansi},    // all three
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Keys);
