@@ -13,6 +13,8 @@
 #include "editor/commands/load.h"
 #include "editor/commands/rescue.h"
 #include "editor/edit_loop.h"
+#include "platform/dos.h"
+#include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
 #include "screenfiles/paced_play.h"
 #include "version_text.h"
@@ -149,7 +151,10 @@ int Main(int argc, char** argv) {
         StartupFileName = argv[optind];
     }
     if (charset) setenv("RUZORUDA_CHARSET", charset, 1);
-    return RunInTerminal({RuzorudaMain, RescueBeforeExit});
+    // A save cut short here before (a kill, a crash) is put right, or
+    // reported, before anything else is done in the directory.
+    for (const std::string& note : RecoverCutShortSaves(".")) std::fprintf(stderr, "ruzoruda: %s\n", note.c_str());
+    return RunInTerminal({RuzorudaMain, RescueBeforeExit, RescueAfterFault});
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ void MarkBlockCommand() {
     BlockAction action = BlockAction::None;
     uint8_t fill = ' ';
     for (bool marking = true; marking;) {
+        ShowPositionField();  // the corner being moved, not where marking began
         PlaceCursor();
         // Only keys typed by hand act on the block: a paste is not a command.
         PcKey key = ReadWholeTypedKey();

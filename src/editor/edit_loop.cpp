@@ -9,6 +9,7 @@
 #include "editor/commands/shell.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
+#include "editor/pasted_keys.h"
 #include "editor/status_line.h"
 #include "editor/title_help.h"
 #include "editor/undo.h"
@@ -34,13 +35,6 @@ extern const char ExitBanner[] =
     "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
 namespace {
-
-void ShowPositionField() {
-    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
-    Append(text, uint8_t{','});
-    Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, StatusRow, 12, 0, text);
-}
 
 void EnterKey() {
     if (CursorRow < LastRow()) {
@@ -202,6 +196,10 @@ void EditLoop() {
             LoopFlags.PromptRowHeld = false;
             RepaintPromptRow();
         }
+        // A paste is text, never a command; a command takes nothing of a
+        // paste queued behind its key.
+        if (!EditLoopTakesKey(key)) continue;
+        if (GuardedCommandKey(key)) DiscardPastedKeys();
         BeginKeyChanges();
         switch (typed) {
             case 0: HandleExtendedKey(key.Code); break;

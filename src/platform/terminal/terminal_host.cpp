@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -50,6 +51,11 @@ constexpr int EndingWriteMs = 500;
 constexpr int ColourAnswerMs = 150;
 constexpr int LateColourAnswerMs = 3000;
 
+// A paste ends on quiet only once the line has been listened to this long
+// and nothing came: time spent drawing or working is not quiet (the rest of
+// the paste may be on its way), so its wait alone does not end it.
+constexpr int PasteListenMs = 20;
+
 uint64_t MonotonicMs() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -68,6 +74,7 @@ TerminalFacts ReadTerminalFacts() {
     facts.ColorTerm = Env("COLORTERM");
     facts.Charset = Env("RUZORUDA_CHARSET");
     facts.EscDelay = Env("ESCDELAY");
+    facts.OverSsh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
     facts.Colors = TerminfoNumber("colors");
     facts.HasBold = !TerminfoString("bold").empty();
     facts.HasCursorStyle = !TerminfoString("Ss").empty();
@@ -78,7 +85,6 @@ TerminalFacts ReadTerminalFacts() {
     facts.PasteOn = TerminfoString("BE");
     facts.PasteOff = TerminfoString("BD");
     facts.Music = Env("RUZORUDA_MUSIC");
-    facts.OverSsh = !Env("SSH_CONNECTION").empty();
     facts.InMultiplexer = !Env("TMUX").empty() || !Env("STY").empty();
     facts.TermProgram = Env("TERM_PROGRAM");
     facts.LcTerminal = Env("LC_TERMINAL");
@@ -112,6 +118,8 @@ struct TerminalHost : Host {
     bool BellWanted = false;
     bool Resized = false;
     bool InChild = false;
+    int EndAfterChild = 0;           // an ending signal that came while the child ran
+    bool Rescued = false;            // and the rescue it wrote then
     bool InputWhileWaiting = false;  // delivered while waiting for room
     uint64_t EscDeadline = 0;
     int Columns = 80, Rows = 25;
@@ -133,10 +141,12 @@ struct TerminalHost : Host {
     uint16_t StartupTextMode() override { return Caps.Colors == ColorMode::Monochrome ? 7 : 3; }
     void SuspendForChild() override;
     void ResumeAfterChild() override;
+    int EndingSignalDuringChild() override;
     uint64_t NowMs() override { return MonotonicMs(); }
     void SetMouseReporting(bool on) override;
     void SetTitleFile(std::string_view name) override;
     void SetTitleUnsaved(bool unsaved) override;
+    void DiscardInput() override;
 
     void Setup();
     std::string EnterSequence() const;
@@ -168,6 +178,11 @@ void TerminalHost::Setup() {
     Profile = ChooseTerminalProfile(ReadTerminalFacts());
     Caps = Profile.Caps;
     LoadTerminfoKeys(Decoder);
+    // The terminal's erase character (stty erase) is Backspace as well,
+    // whatever terminfo says the key sends.
+    struct termios modes;
+    if (tcgetattr(In, &modes) == 0 && (modes.c_cc[VERASE] == 8 || modes.c_cc[VERASE] == 127))
+        Decoder.EraseByte = modes.c_cc[VERASE];
     Decoder.Cp437Input = Profile.Cp437Input;
     MemoryReserve.reset(new char[MemoryReserveBytes]);
 }
@@ -297,7 +312,7 @@ void TerminalHost::EndBySignal(int sig) {
     LeaveScreen();
     // SIGINT too: in raw mode Ctrl-C is a key, so it can only come from
     // outside, and an unsaved drawing is kept whoever ends the program.
-    if (Rescue) Rescue(sig);
+    if (Rescue && !Rescued) Rescue(sig);
     // The descriptors are shared with the shell we return to.
     if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
     if (out_flags >= 0) fcntl(Out, F_SETFL, out_flags);
@@ -356,8 +371,10 @@ bool TerminalHost::PumpInput(int timeout_ms) {
     // bytes wait in the terminal (a long paste is not cut short), and the
     // line is not listened to, so its quiet does not count.
     bool room = KeyBufferRoom() >= 2 * (InputReadSize + LongestSequence);
+    const bool paste_open = KeyDecoderInPaste(Decoder);
     if (room && KeyDecoderWaiting(Decoder)) {
         int esc_left = EscDeadline > now ? static_cast<int>(EscDeadline - now) : 0;
+        if (paste_open) esc_left = std::max(esc_left, PasteListenMs);
         if (timeout_ms < 0 || esc_left < timeout_ms) timeout_ms = esc_left;
     }
     if (ColourAnswerPending && !ColourScan.Held.empty()) {
@@ -367,12 +384,15 @@ bool TerminalHost::PumpInput(int timeout_ms) {
     }
     if (HungUp) EndBySignal(SIGHUP);  // a write found the terminal gone
     struct pollfd fds[2] = {{room ? In : -1, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
+    const uint64_t listened_from = MonotonicMs();
     int ready = poll(fds, 2, timeout_ms);
     std::vector<TerminalInput> input;
+    bool heard = false;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
         char bytes[InputReadSize];
         ssize_t n = read(In, bytes, sizeof bytes);
         if (n > 0 && ColourAnswerPending) {
+            heard = true;
             // Replies to the colour question may still come: they are not keys.
             Decode(TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n))), input);
             if (ColourScan.Ended) {
@@ -380,6 +400,7 @@ bool TerminalHost::PumpInput(int timeout_ms) {
                 Decode(ColourQueryRelease(ColourScan), input);
             }
         } else if (n > 0) {
+            heard = true;
             Decode(std::string_view(bytes, static_cast<size_t>(n)), input);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             HungUp = true;  // end of the terminal: it has hung up
@@ -394,7 +415,10 @@ bool TerminalHost::PumpInput(int timeout_ms) {
         ColourAnswerPending = false;
         Decode(ColourQueryRelease(ColourScan), input);
     }
-    if (room && KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
+    uint64_t after = MonotonicMs();
+    bool quiet = after >= EscDeadline;
+    if (paste_open) quiet = quiet && !heard && after - listened_from >= static_cast<uint64_t>(PasteListenMs);
+    if (room && KeyDecoderWaiting(Decoder) && quiet) FlushPendingInput(Decoder, input);
     HandleSignals();
     DeliverTerminalInput(input);
     return !input.empty();
@@ -472,6 +496,14 @@ void TerminalHost::SuspendForChild() {
     SpeakerTone(0);
     LeaveScreen();
     InChild = true;
+    // Whatever was typed or pasted ahead for us is not the child's.
+    tcflush(In, TCIFLUSH);
+}
+
+void TerminalHost::DiscardInput() {
+    ResetPendingInput(Decoder);
+    EscDeadline = 0;
+    if (!Ending) tcflush(In, TCIFLUSH);
 }
 
 void TerminalHost::SetMouseReporting(bool on) {
@@ -507,7 +539,29 @@ void TerminalHost::SendToTerminal(std::string_view bytes) {
     WriteAll(out);
 }
 
+// The page is rescued at once, into the child's screen; the program ends
+// when the child does. SIGHUP and SIGTERM are passed on to the child (an
+// interactive shell ignores SIGTERM, and the user may still finish there);
+// other ending signals are this program's alone.
+int TerminalHost::EndingSignalDuringChild() {
+    SignalSet caught = TakeCaughtSignals();
+    int sig = 0;
+    for (int candidate = 1; candidate < 128 && !sig; ++candidate)
+        if (caught.Has(candidate) && IsEndingSignal(candidate)) sig = candidate;
+    if (!sig || EndAfterChild) return 0;
+    EndAfterChild = sig;
+    // Nothing more is read or slept on: the terminal is the child's.
+    Ending = true;
+    int err_flags = fcntl(STDERR_FILENO, F_GETFL);
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags | O_NONBLOCK);
+    if (Rescue) Rescue(sig);
+    Rescued = true;
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
+    return sig == SIGHUP || sig == SIGTERM ? sig : 0;
+}
+
 void TerminalHost::ResumeAfterChild() {
+    if (EndAfterChild) EndBySignal(EndAfterChild);
     HandleSignals();
     InChild = false;
     EnterScreen();
@@ -537,6 +591,7 @@ int RunInTerminal(const TerminalProgram& program) {
     PowerOnMachine(host);
     MouseDriver.Installed = host.Profile.MouseCapable;
 
+    SetFaultRescue(program.FaultRescue);
     InstallSignalHandlers();
     host.EnterScreen();
     int code = 0;
@@ -560,6 +615,7 @@ int RunInTerminal(const TerminalProgram& program) {
     }
     SpeakerShutdown();
     RemoveSignalHandlers();
+    SetFaultRescue(nullptr);
     CurrentHost = previous;
     return code;
 }
