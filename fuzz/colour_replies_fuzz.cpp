@@ -4,7 +4,8 @@
 //   whether the bytes arrive at once or in reads of any size (the split
 //   points are taken from the fuzz input);
 // - nothing is added: what is left is never longer than what came in;
-// - no more than a reply's length is ever held back.
+// - no more than a reply's length (256 bytes, and the first byte of its
+//   ST) is ever held back.
 //
 // Input: byte 0 the number n of read sizes that follow (n % 32, 0 meaning
 // one byte at a time), then n read sizes (each 1 to 256, used in turn),
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0, i = 0; at < bytes.size(); ++i) {
         size_t n = std::min(reads[i % reads.size()], bytes.size() - at);
         split_keys += ScanColourReplies(split, bytes.substr(at, n));
-        if (split.Held.size() > 256) std::abort();
+        if (split.Held.size() > 257) std::abort();
         at += n;
     }
     split_keys += ColourQueryRelease(split);

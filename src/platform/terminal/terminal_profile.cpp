@@ -131,7 +131,8 @@ std::string ScanColourReplies(ColourQueryScan& scan, std::string_view bytes) {
         if (tail[1] == 'P') {
             size_t end = tail.find("\x1b\\", 2);
             if (end == std::string_view::npos) {
-                if (tail.size() < LongestReply) {
+                // Held while its ST could still end within LongestReply.
+                if (tail.size() < LongestReply + 2) {
                     scan.Held = std::string(tail);
                     break;
                 }

@@ -122,6 +122,8 @@ TEST(TerminalProfile, RepliesToTheColourQuestionAreNotKeys) {
         {"keys around the replies", {"ab\x1bP0+r\x1b\\\x1b[A", "\x1b[?62cz"}, "ab\x1b[Az", false, true, ""},
         {"a lone Esc at the end waits", {"q\x1b"}, "q", false, false, "\x1b"},
         {"an Esc key and its next key", {"\x1b", "x"}, "\x1bx", false, false, ""},
+        // The longest reply taken, its ST split at the last byte it may take.
+        {"a long reply split in its ST", {"\x1bP" + std::string(253, 'a') + "\x1b", "\\"}, "", false, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
