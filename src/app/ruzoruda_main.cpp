@@ -17,13 +17,15 @@
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
 #include "screenfiles/paced_play.h"
+#include "screenfiles/play_file.h"
 #include "version_text.h"
 
 namespace ruzoruda {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [FILE | --play FILE... [--baud N]]";
+    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] "
+    "[FILE | --play FILE... [--baud N]]";
 
 constexpr const char* HelpText =
     "Usage: ruzoruda [OPTION]... [FILE]\n"
@@ -35,7 +37,12 @@ constexpr const char* HelpText =
     "Alt-L loads a typed name. Alt-H inside the editor lists the commands.\n"
     "\n"
     "  --charset=cp437|utf8  what the terminal is sent: the raw CP437 bytes, or\n"
-    "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET)\n"
+    "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET); the same\n"
+    "                        as --terminal-charset\n"
+    "  --file-charset=cp437|utf8\n"
+    "                        how screen files are read: CP437 bytes, or UTF-8\n"
+    "                        (default: UTF-8 for a file without a SAUCE record\n"
+    "                        that is UTF-8 with characters outside ASCII)\n"
     "  --play                plays each FILE as a board sends it to a caller,\n"
     "                        music and bells included; any key stops it, and at\n"
     "                        the end a key returns to the shell\n"
@@ -92,11 +99,13 @@ int CheckFilesToPlay() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256, PlayOption, BaudOption };
+    enum { CharsetOption = 256, FileCharsetOption, PlayOption, BaudOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"charset", required_argument, nullptr, CharsetOption},
+        {"terminal-charset", required_argument, nullptr, CharsetOption},
+        {"file-charset", required_argument, nullptr, FileCharsetOption},
         {"play", no_argument, nullptr, PlayOption},
         {"baud", required_argument, nullptr, BaudOption},
         {nullptr, 0, nullptr, 0},
@@ -116,6 +125,14 @@ int Main(int argc, char** argv) {
                 if (std::strcmp(optarg, "cp437") != 0 && std::strcmp(optarg, "utf8") != 0)
                     return Usage("--charset must be cp437 or utf8, not", optarg);
                 charset = optarg;
+                break;
+            case FileCharsetOption:
+                if (std::strcmp(optarg, "cp437") == 0)
+                    ScreenFileCharset = FileCharset::Cp437;
+                else if (std::strcmp(optarg, "utf8") == 0)
+                    ScreenFileCharset = FileCharset::Utf8;
+                else
+                    return Usage("--file-charset must be cp437 or utf8, not", optarg);
                 break;
             case PlayOption: play = true; break;
             case BaudOption:

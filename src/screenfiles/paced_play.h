@@ -1,15 +1,11 @@
-// Playing a screen file as a caller sees it arrive over a modem line: its
-// bytes through the interpreter at the line's rate, the screen shown every
-// few milliseconds so that it builds as it would over the line.
+// Playing screen files as a caller sees them arrive over a modem line: the
+// line's arithmetic, which the player (PlayScreenFilePaced in play_file.h)
+// keeps to, and ruzoruda --play.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "platform/dos.h"
-#include "screenfiles/play_file.h"
 
 namespace ruzoruda {
 
@@ -24,20 +20,6 @@ uint64_t LineTimeMs(uint64_t bytes, int baud);
 // How many bytes are played between two looks at the clock: about 10 ms of
 // the line, at least one byte; a big block when there is no rate (baud 0).
 uint64_t PacingSliceBytes(int baud);
-
-enum class PacedEnd { Played, KeyPressed, ReadFailed };
-
-// Plays an open file onto the screen as it stands, at baud bits per second
-// (0: at once), its music and bells included, up to its SUB or its SAUCE
-// trailer. The picture takes the line time of the whole file: a board sends
-// the trailer too, so its time is spread over the picture, which is whole
-// when the whole file would be in. Time spent sounding music or a bell is
-// not line time, so the picture goes on at the rate afterwards. A key ends
-// it at once; the key is taken from the keyboard. The interpreter is back
-// in its ground state afterwards.
-PacedEnd PlayFilePaced(TextFile& file, int baud);
-// The same for a screen file's bytes in memory.
-PacedEnd PlayBytesPaced(std::string_view bytes, int baud);
 
 // ruzoruda --play: the files to play one after another, and the rate.
 extern std::vector<std::string> FilesToPlay;

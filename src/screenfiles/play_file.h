@@ -4,12 +4,26 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/dos.h"
 #include "screenfiles/page.h"
 #include "screenfiles/sauce.h"
 
 namespace ruzoruda {
+
+// How screen files are read: CP437 bytes, UTF-8, or (Detect) UTF-8 when a
+// file without a SAUCE record is valid UTF-8 with characters outside ASCII.
+enum class FileCharset { Detect, Cp437, Utf8 };
+extern FileCharset ScreenFileCharset;
+
+// The colour a played file starts in: light grey, as on every terminal.
+constexpr uint8_t FileStartColor = 7;
+
+// Whether a file of that name and SAUCE record plays AVATAR codes: not when
+// it is named .ANS or .ASC (in any case) or its record says ANSI or ASCII,
+// where 0x16 and 0x19 are the glyphs of the art; otherwise it does.
+bool PlaysAvatarCodes(std::string_view name, const SauceRecord* sauce);
 
 // Plays an open file through InterpretByte until a SUB outside a sequence,
 // its SAUCE trailer (which may follow the content without a SUB, see
@@ -18,17 +32,14 @@ namespace ruzoruda {
 // end is a lone LF plays with LineFeedReturns on (LineEndsOpen).
 bool PlayScreenFile(TextFile& file);
 
-// The screen as a file starts on: every cell blank in colour 15 on the whole
-// screen, the cursor at the top left, and colour 15 to draw with.
+// The screen as a file starts on: every cell blank in the page's blank
+// colour on the whole screen, the cursor at the top left, and the file's
+// start colour (FileStartColor) to draw with.
 void ClearScreenForFile();
 
-// How many bytes of the open file are its picture: those before its SAUCE
-// trailer, or all of them (UINT64_MAX when the size is unknown).
-uint64_t PictureLength(const TextFile& file);
-
 // The page an open file loads as: the screen cleared in colour 15, the file
-// played, the screen read back into page (a new page of the standard size)
-// and blanks normalised, as the load command does (without its prompts and
+// played from light grey, the screen read back into page (a new page of the
+// standard size) and blanks normalised, as the load command does (without its prompts and
 // status line). False when reading failed part-way; the page then holds what
 // was shown so far. sauce is the file's SAUCE record, if any. It reads to the
 // end whatever the keyboard says (the converter, the fuzzers).
@@ -46,5 +57,14 @@ enum class PlayEnd : uint8_t { Whole, ReadFailed, StoppedByKey };
 // screen half drawn, for the caller to put back); the keys stay in the
 // keyboard buffer.
 PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce);
+
+// PlayScreenFile as a caller sees the file arrive over a modem line of baud
+// bits per second, 10 bits a byte (0: at once; see docs/terminal.md): the
+// screen is shown every 10 ms or so of the line, and the whole file takes
+// the line's time, its SAUCE trailer's share spread over the picture (a
+// board sends the trailer too, but it is never shown). Time spent sounding
+// music or a bell is not the line's. A key ends the playing at once and is
+// taken from the keyboard (StoppedByKey).
+PlayEnd PlayScreenFilePaced(TextFile& file, int baud);
 
 }  // namespace ruzoruda

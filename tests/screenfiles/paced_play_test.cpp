@@ -15,14 +15,14 @@ namespace {
 struct PacedPlayTest : InterpreterTest {
     testing::ScratchDirectory scratch;
 
-    PacedEnd Play(const std::string& bytes, int baud) {
+    PlayEnd Play(const std::string& bytes, int baud) {
         scratch.Write("SCREEN.ANS", bytes);
         TextFile file;
         AssignFile(file, "SCREEN.ANS");
         ResetFile(file);
         EXPECT_EQ(LastIoResult(), 0);
         ClearScreenForFile();
-        PacedEnd end = PlayFilePaced(file, baud);
+        PlayEnd end = PlayScreenFilePaced(file, baud);
         CloseFile(file);
         return end;
     }
@@ -70,7 +70,7 @@ TEST_F(PacedPlayTest, TheWholePlayTakesTheLinesTimeAndShowsItOnTheWay) {
         SetUp();
         uint64_t start = host.Now;
         int presents = host.Presents;
-        EXPECT_EQ(Play(bytes, baud), PacedEnd::Played);
+        EXPECT_EQ(Play(bytes, baud), PlayEnd::Whole);
         uint64_t expected = LineTimeMs(bytes.size(), baud);
         EXPECT_GE(host.Now - start, expected);
         EXPECT_LE(host.Now - start, expected + 10);
@@ -84,7 +84,7 @@ TEST_F(PacedPlayTest, WithoutARateItPlaysAtOnce) {
     const std::string bytes = Picture(3000);
     const std::string loaded = LoadedScreen(bytes);
     uint64_t start = host.Now;
-    EXPECT_EQ(Play(bytes, 0), PacedEnd::Played);
+    EXPECT_EQ(Play(bytes, 0), PlayEnd::Whole);
     EXPECT_EQ(host.Now, start);
     EXPECT_EQ(Screen(), loaded);
 }
@@ -96,24 +96,22 @@ TEST_F(PacedPlayTest, TheTrailerTakesItsLineTimeAndIsNeverShown) {
     const std::string picture = Picture(1000);
     const std::string after_sub = picture + "\x1a" + "after the end";
     for (const std::string& bytes : {picture + SauceTrailer(record), after_sub})
-        for (bool in_memory : {false, true}) {
-            SCOPED_TRACE(in_memory ? "from memory" : "from a file");
-            SetUp();
-            const std::string loaded = LoadedScreen(bytes);
-            uint64_t start = host.Now;
-            ClearScreenForFile();
-            EXPECT_EQ(in_memory ? PlayBytesPaced(bytes, 2400) : Play(bytes, 2400), PacedEnd::Played);
-            uint64_t expected = LineTimeMs(bytes.size(), 2400);
-            EXPECT_GE(host.Now - start, expected);
-            EXPECT_LE(host.Now - start, expected + 10);
-            EXPECT_EQ(Screen(), loaded);
-        }
+    {
+        SetUp();
+        const std::string loaded = LoadedScreen(bytes);
+        uint64_t start = host.Now;
+        EXPECT_EQ(Play(bytes, 2400), PlayEnd::Whole);
+        uint64_t expected = LineTimeMs(bytes.size(), 2400);
+        EXPECT_GE(host.Now - start, expected);
+        EXPECT_LE(host.Now - start, expected + 10);
+        EXPECT_EQ(Screen(), loaded);
+    }
 }
 
 TEST_F(PacedPlayTest, AKeyStopsItAndIsTaken) {
     host.Wait(500).Key('x');
     uint64_t start = host.Now;
-    EXPECT_EQ(Play(Picture(3000), 2400), PacedEnd::KeyPressed);
+    EXPECT_EQ(Play(Picture(3000), 2400), PlayEnd::StoppedByKey);
     EXPECT_GE(host.Now - start, 500u);
     EXPECT_LE(host.Now - start, 520u);
     EXPECT_TRUE(KeyBufferEmpty());
@@ -140,7 +138,7 @@ TEST_F(PacedPlayTest, MusicGoesWhereTheHostSendsIt) {
         host.Route = c.Route;
         host.SentToTerminal.clear();
         uint64_t start = host.Now;
-        EXPECT_EQ(Play(bytes, 9600), PacedEnd::Played);
+        EXPECT_EQ(Play(bytes, 9600), PlayEnd::Whole);
         uint64_t expected = LineTimeMs(bytes.size(), 9600) + c.SoundMs;
         EXPECT_GE(host.Now - start, expected - 10);
         EXPECT_LE(host.Now - start, expected + 10);

@@ -1,5 +1,9 @@
 #include "editor/commands/play_page.h"
 
+#include <stdlib.h>  // mkdtemp
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -7,10 +11,11 @@
 #include "editor/commands/save.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
-#include "screenfiles/paced_play.h"
+#include "screenfiles/play_file.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
@@ -54,12 +59,28 @@ bool AskSpeed(int& baud) {
 }
 
 // The page as the screen writer writes it in the format of the last save,
-// its SAUCE record included.
-std::string EncodePage() {
-    std::string bytes;
-    const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
-    WriteScreen(Canvas, sauce, LastSaveFormat.value_or(SaveFormat::Ansi), ScreenOutput{&bytes, nullptr});
-    return bytes;
+// SAUCE record included, into PAGE.ANS, .AVT or .ASC (the name says how it
+// plays, as a load reads it) in a private directory under $TMPDIR, else
+// /tmp. Its path, or empty after a message.
+std::string WritePageFile(std::string& directory) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    directory = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/ruzoruda-play-XXXXXX";
+    const SaveFormat format = LastSaveFormat.value_or(SaveFormat::Ansi);
+    std::string path;
+    if (mkdtemp(directory.data())) {
+        path = directory + "/PAGE." + ChoiceOf(format).Extension;
+        TextFile file;
+        AssignFile(file, path);
+        const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
+        if (WriteScreen(Canvas, sauce, format, ScreenOutput{nullptr, &file}) == WriteResult::Written) return path;
+        unlink(path.c_str());
+        rmdir(directory.c_str());
+    }
+    directory.clear();
+    WriteCodes(PromptRowText(QuestionColor, "Error: Cannot write the page to play it!"));
+    Beep();
+    Pause(700);
+    return "";
 }
 
 // Everything of the screen and the interpreter that playing a file changes.
@@ -105,11 +126,23 @@ void PlayPageCommand() {
         RestoreScreen(state);
         return;
     }
-    const std::string page = EncodePage();
+    std::string directory;
+    const std::string path = WritePageFile(directory);
+    if (path.empty()) {
+        RestoreScreen(state);
+        return;
+    }
+    TextFile file;
+    AssignFile(file, path);
+    ResetFile(file);
+    // Open, the file needs its name no more.
+    unlink(path.c_str());
+    rmdir(directory.c_str());
     ClearScreenForFile();
-    PacedEnd end = PlayBytesPaced(page, baud);
+    PlayEnd end = LastIoResult() == 0 ? PlayScreenFilePaced(file, baud) : PlayEnd::ReadFailed;
+    CloseFile(file);
     // At its end the picture stands until a key; the key is not typed.
-    if (end != PacedEnd::KeyPressed) ReadWholeKey();
+    if (end != PlayEnd::StoppedByKey) ReadWholeKey();
     RestoreScreen(state);
 }
 
