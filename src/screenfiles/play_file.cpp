@@ -74,12 +74,12 @@ constexpr uint64_t ShowEveryMs = 100;
 
 // A line's pace, when the file plays as it would arrive over a modem.
 struct LinePace {
-    int Baud = 0;               // 0: no pacing
-    uint64_t LineBytes = 0;     // the whole file, its trailer included
-    uint64_t Picture = 0;       // the bytes before the trailer
+    int Baud = 0;            // 0: no pacing
+    uint64_t LineBytes = 0;  // the whole file, its trailer included
+    uint64_t Picture = 0;    // the bytes before the trailer
     uint64_t StartMs = 0;
-    uint64_t SoundingMs = 0;    // time the music and bells took so far
-    uint64_t LastMs = 0;        // when the playing last came back from a wait
+    uint64_t SoundingMs = 0;  // time the music and bells took so far
+    uint64_t LastMs = 0;      // when the playing last came back from a wait
 };
 
 // Interpreting a run takes microseconds; one that takes this long has

@@ -95,8 +95,7 @@ TEST_F(PacedPlayTest, TheTrailerTakesItsLineTimeAndIsNeverShown) {
     record.Comments = {"a comment"};
     const std::string picture = Picture(1000);
     const std::string after_sub = picture + "\x1a" + "after the end";
-    for (const std::string& bytes : {picture + SauceTrailer(record), after_sub})
-    {
+    for (const std::string& bytes : {picture + SauceTrailer(record), after_sub}) {
         SetUp();
         const std::string loaded = LoadedScreen(bytes);
         uint64_t start = host.Now;
