@@ -12,6 +12,7 @@
 
 #include "editor/commands/load.h"
 #include "editor/commands/rescue.h"
+#include "editor/commands/size.h"
 #include "editor/edit_loop.h"
 #include "platform/dos.h"
 #include "platform/terminal/terminal_glyphs.h"
@@ -24,7 +25,7 @@ namespace ruzoruda {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] "
+    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] [--size=COLSxROWS] "
     "[FILE | --play FILE... [--baud N]]";
 
 constexpr const char* HelpText =
@@ -43,6 +44,7 @@ constexpr const char* HelpText =
     "                        how screen files are read: CP437 bytes, or UTF-8\n"
     "                        (default: UTF-8 for a file without a SAUCE record\n"
     "                        that is UTF-8 with characters outside ASCII)\n"
+    "  --size=COLSxROWS      a new page of 79 or 80 columns and 24 to 9999 rows\n"
     "  --play                plays each FILE as a board sends it to a caller,\n"
     "                        music and bells included; any key stops it, and at\n"
     "                        the end a key returns to the shell\n"
@@ -99,13 +101,14 @@ int CheckFilesToPlay() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256, FileCharsetOption, PlayOption, BaudOption };
+    enum { CharsetOption = 256, FileCharsetOption, SizeOption, PlayOption, BaudOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"charset", required_argument, nullptr, CharsetOption},
         {"terminal-charset", required_argument, nullptr, CharsetOption},
         {"file-charset", required_argument, nullptr, FileCharsetOption},
+        {"size", required_argument, nullptr, SizeOption},
         {"play", no_argument, nullptr, PlayOption},
         {"baud", required_argument, nullptr, BaudOption},
         {nullptr, 0, nullptr, 0},
@@ -125,6 +128,10 @@ int Main(int argc, char** argv) {
                 if (std::strcmp(optarg, "cp437") != 0 && std::strcmp(optarg, "utf8") != 0)
                     return Usage("--charset must be cp437 or utf8, not", optarg);
                 charset = optarg;
+                break;
+            case SizeOption:
+                if (!ParsePageSize(optarg, StartupPageColumns, StartupPageRows))
+                    return Usage("--size must be COLSxROWS, 79 or 80 columns and 24 to 9999 rows, not", optarg);
                 break;
             case FileCharsetOption:
                 if (std::strcmp(optarg, "cp437") == 0)

@@ -1,5 +1,7 @@
 #include "editor/edit_loop.h"
 
+#include <algorithm>
+
 #include "editor/blocks.h"
 #include "editor/canvas.h"
 #include "editor/color_dialog.h"
@@ -7,6 +9,7 @@
 #include "editor/commands/play_page.h"
 #include "editor/commands/save.h"
 #include "editor/commands/shell.h"
+#include "editor/commands/size.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
 #include "editor/pasted_keys.h"
@@ -36,11 +39,24 @@ extern const char ExitBanner[] =
 
 namespace {
 
+// A screen away, up (-1) or down (1): the cursor and the view move
+// together, the cursor stopping at the page's first and last row.
+void PageKey(int direction) {
+    const int rows = direction * ViewRows;
+    const int row = std::clamp(CursorRow + rows, 1, LastRow());
+    ShowViewFrom(ViewTop + rows);
+    CursorRow = static_cast<int16_t>(row);
+}
+
 void EnterKey() {
     if (CursorRow < LastRow()) {
         ++CursorRow;
         CursorColumn = 1;
-        WriteCodes("\r\n");
+        // Past the view's last row the view follows.
+        if (RowShown(CursorRow))
+            WriteCodes("\r\n");
+        else
+            PlaceCursor();
     } else {
         Beep();
     }
@@ -132,6 +148,7 @@ void HandleExtendedKey(uint8_t scan) {
         case AltC: ClearCommand(); break;
         case AltB: InsertControlCode(); break;
         case AltM: MarkBlockCommand(); break;
+        case AltG: SizeCommand(); break;
         case AltP: PasteBlockCommand(); break;
         case AltV: PlayPageCommand(); break;
         case Home: CursorColumn = 1; break;
@@ -141,7 +158,7 @@ void HandleExtendedKey(uint8_t scan) {
             else
                 Beep();
             break;
-        case PgUp: CursorRow = 1; break;
+        case PgUp: PageKey(-1); break;
         case Left:
             if (CursorColumn != 1) {
                 --CursorColumn;
@@ -169,7 +186,9 @@ void HandleExtendedKey(uint8_t scan) {
             else
                 Beep();
             break;
-        case PgDn: CursorRow = LastRow(); break;
+        case PgDn: PageKey(1); break;
+        case CtrlHome: CursorRow = 1; break;
+        case CtrlEnd: CursorRow = static_cast<int16_t>(LastRow()); break;
         case Ins: ToggleInsertMode(); break;
         case Del: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
         default:
@@ -245,6 +264,7 @@ int RuzorudaMain() {
     ConsoleAttr = 7;
     // 8-9: the page, then the title screen.
     InitEditorState();
+    if (StartupPageRows) ResizePage(StartupPageRows, StartupPageColumns);
     RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
     LastSaveFormat.reset();          // nor saved one
     PlaySpeedChoice = FirstPlaySpeedChoice;

@@ -61,11 +61,27 @@ void ShowCharSetLegend(int set) {
     }
 }
 
+void ShowPageSize() {
+    // A new page's size goes without saying: its place is left as it is,
+    // blanked only where a size stood.
+    static bool shown = false;
+    const bool standard = LastRow() == PageRows && LastColumn() == PageColumns;
+    if (standard && !shown) return;
+    ShortText text = standard ? ShortText() : PageSizeText();
+    while (text.Length < 7) Append(text, uint8_t{' '});
+    PutText(26, StatusRow, 7, 0, text);
+    shown = !standard;
+}
+
+// "(rr,cc)"; on a page of more than 99 rows the row takes four digits and
+// the brackets' places: "rrrr,cc".
 void ShowPositionField() {
-    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
+    const bool tall = LastRow() > 99;
+    ShortText text = RightJustify(DecimalText(CursorRow), tall ? 4 : 2, ' ');
     Append(text, uint8_t{','});
     Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, StatusRow, 12, 0, text);
+    if (tall) Append(text, uint8_t{' '});
+    PutText(tall ? 1 : 2, StatusRow, 12, 0, text);
 }
 
 void DrawStatusLine() {
@@ -76,6 +92,7 @@ void DrawStatusLine() {
 
     ShowColorNumber(CurrentColor);
     PutText(18, StatusRow, 14, 0, InsertMode ? " Insert " : "Overtype");
+    ShowPageSize();
 
     text = CursorPositionText(StatusRow, 33);
     Append(text, ColorCodeText(15));

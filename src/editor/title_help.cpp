@@ -95,6 +95,7 @@ constexpr HelpLine HelpLines[] = {
     {18, "Ctrl-Y: Redo the change undone"},
     {19, "Alt-M : Mark block (C, X, Del, F1-F10, R)"},
     {20, "Alt-P : Paste block (from block buffer)"},
+    {21, "Alt-G : Page size (24-9999 rows, 79-80 cols)"},
 };
 
 }  // namespace
@@ -150,7 +151,7 @@ void ShowTitleScreen() {
 
 void ShowHelp() {
     CursorOff();
-    OpenWindow(10, 4, 70, 21, 11, 1, 1);
+    OpenWindow(10, 4, 70, 22, 11, 1, 1);
     PutTextCentered(4, 11, 1, "\xB4 Ruzoruda Help \xC3");
     for (const HelpLine& line : HelpLines) PutText(14, line.Row, 11, 1, line.Text);
     TakeAnyKey();

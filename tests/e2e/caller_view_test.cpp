@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,21 +23,40 @@
 namespace ruzoruda::e2e {
 namespace {
 
-using ruzoruda::testing::CommandOutput;
-using ruzoruda::testing::ConvertedPage;
-using ruzoruda::testing::ConverterPath;
-using ruzoruda::testing::ReadConvertedPage;
 using ruzoruda::testing::ScratchDirectory;
+
+// The converter's page of a file: its size and its planes, from its JSON.
+struct ConvertedPage {
+    int Rows = 0, Columns = 0;
+    std::vector<int> Chars, Attrs;
+};
+
+bool ReadConvertedPage(const std::string& json, ConvertedPage& page) {
+    size_t size_at = json.find("\"rows\": ");
+    if (size_at == std::string::npos ||
+        std::sscanf(json.c_str() + size_at, "\"rows\": %d, \"columns\": %d", &page.Rows, &page.Columns) != 2)
+        return false;
+    size_t at = 0;
+    for (auto* plane : {&page.Chars, &page.Attrs})
+        for (int i = 0; i < page.Rows * page.Columns; ++i) {
+            at = json.find_first_of("0123456789", at);
+            if (at == std::string::npos || at > size_at) return false;
+            size_t end = json.find_first_not_of("0123456789", at);
+            plane->push_back(std::stoi(json.substr(at, end - at)));
+            at = end;
+        }
+    return true;
+}
 
 // The cells of the page that differ on the terminal (24-bit colour): none
 // when it shows the page.
 int CellsUnlike(const VirtualTerminal& term, const ConvertedPage& page, std::string* first = nullptr) {
     int wrong = 0;
-    for (int r = 0; r < 24; ++r)
-        for (int c = 0; c < 79; ++c) {
+    for (int r = 0; r < page.Rows; ++r)
+        for (int c = 0; c < std::min(page.Columns, 79); ++c) {
             CellView cell = term.Cell(r + 1, c + 1);
-            uint8_t ch = static_cast<uint8_t>(page.Chars[r][c]);
-            int attr = page.Attrs[r][c];
+            uint8_t ch = static_cast<uint8_t>(page.Chars[static_cast<size_t>(r * page.Columns + c)]);
+            int attr = page.Attrs[static_cast<size_t>(r * page.Columns + c)];
             bool ok = cell.Glyph == Cp437CodePoint(ch) && cell.Bg == VgaColor((attr >> 4) & 7);
             if (!BlankGlyph(ch)) ok = ok && cell.Fg == VgaColor(attr & 15);
             if (!ok && wrong++ == 0 && first)
@@ -51,7 +71,9 @@ TEST(CallerView, PlayLeavesTheConvertersPageAndGivesTheTerminalBack) {
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         ConvertedPage page;
-        ASSERT_TRUE(ReadConvertedPage(CommandOutput("'" + ConverterPath() + "' --to json '" + file + "'"), page));
+        ASSERT_TRUE(ReadConvertedPage(ConverterOutput("--to json '" + file + "'"), page));
+        // A page taller than the screen has rows the screen scrolled away.
+        if (page.Rows > 24) continue;
         TerminalSession session;
         // Fast enough to keep the test short, paced all the same.
         session.Arguments = {"--play", file, "--baud=115200"};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_session.h"
 #include "platform/terminal/terminal_glyphs.h"
@@ -17,10 +18,31 @@
 namespace ruzoruda::e2e {
 namespace {
 
-using ruzoruda::testing::ConvertedPage;
+// The page the converter loads, plane by plane, from its JSON, of the size
+// its "rows" and "columns" give.
+struct Page {
+    int Rows = 0, Columns = 0;
+    std::vector<std::vector<int>> Chars, Attrs;
+};
 
-std::string Run(const std::string& arguments) {
-    return ruzoruda::testing::CommandOutput("'" + ruzoruda::testing::ConverterPath() + "' " + arguments);
+bool ReadPage(const std::string& json, Page& page) {
+    size_t size_at = json.find("\"rows\": ");
+    if (size_at == std::string::npos ||
+        std::sscanf(json.c_str() + size_at, "\"rows\": %d, \"columns\": %d", &page.Rows, &page.Columns) != 2)
+        return false;
+    size_t at = 0;
+    for (auto* plane : {&page.Chars, &page.Attrs}) {
+        plane->assign(static_cast<size_t>(page.Rows), std::vector<int>(static_cast<size_t>(page.Columns)));
+        for (int r = 0; r < page.Rows; ++r)
+            for (int c = 0; c < page.Columns; ++c) {
+                at = json.find_first_of("0123456789", at);
+                if (at == std::string::npos || at > size_at) return false;
+                size_t end = json.find_first_not_of("0123456789", at);
+                (*plane)[r][c] = std::stoi(json.substr(at, end - at));
+                at = end;
+            }
+    }
+    return true;
 }
 
 int AnsiIndex(int pc) {
@@ -41,18 +63,19 @@ uint32_t Expected(const VirtualTerminal& term, Mode mode, int colour) {
 
 void ExpectShown(const std::string& file, const char* options, Mode mode, bool ice) {
     SCOPED_TRACE(file + " " + options);
-    ConvertedPage page;
-    ASSERT_TRUE(ruzoruda::testing::ReadConvertedPage(Run("--to json '" + file + "'"), page));
-    std::string text = Run(std::string("--to utf8 ") + options + " '" + file + "' -");
+    Page page;
+    ASSERT_TRUE(ReadPage(ConverterOutput("--to json '" + file + "'"), page));
+    std::string text = ConverterOutput(std::string("--to utf8 ") + options + " '" + file + "' -");
     ASSERT_FALSE(text.empty());
     // cat writes to a terminal whose line discipline sends each LF as CR LF.
     std::string shown;
     for (char ch : text) shown += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    VirtualTerminal term(25, 80);
+    // A terminal a row taller than the page shows it whole.
+    VirtualTerminal term(page.Rows + 1, 80);
     term.Feed(shown);
     int wrong = 0;
-    for (int r = 0; r < 24; ++r)
-        for (int c = 0; c < 79; ++c) {
+    for (int r = 0; r < page.Rows; ++r)
+        for (int c = 0; c < page.Columns; ++c) {
             CellView cell = term.Cell(r + 1, c + 1);
             int ch = page.Chars[r][c], attr = page.Attrs[r][c];
             bool blink = attr & 0x80;
@@ -70,9 +93,9 @@ void ExpectShown(const std::string& file, const char* options, Mode mode, bool i
         }
     EXPECT_EQ(wrong, 0);
     // The text leaves the terminal's pen as it found it.
-    CellView before = term.Cell(25, 1);
+    CellView before = term.Cell(page.Rows + 1, 1);
     term.Feed("x");
-    CellView after = term.Cell(25, 1);
+    CellView after = term.Cell(page.Rows + 1, 1);
     EXPECT_EQ(after.Glyph, U'x');
     EXPECT_EQ(after.Fg, before.Fg);
     EXPECT_EQ(after.Bg, before.Bg);
@@ -81,8 +104,7 @@ void ExpectShown(const std::string& file, const char* options, Mode mode, bool i
 
 struct Utf8Export : ::testing::Test {
     void SetUp() override {
-        if (access(ruzoruda::testing::ConverterPath().c_str(), X_OK) != 0)
-            GTEST_SKIP() << ruzoruda::testing::ConverterPath() << " is not built";
+        if (access(ConverterPath().c_str(), X_OK) != 0) GTEST_SKIP() << ConverterPath() << " is not built";
     }
 };
 

@@ -149,8 +149,9 @@ TEST(HelpWindow, ShowsTheCommandsAndRestoresTheScreen) {
         "Ctrl-Y: Redo the change undone",
         "Alt-M : Mark block (C, X, Del, F1-F10, R)",
         "Alt-P : Paste block (from block buffer)",
+        "Alt-G : Page size (24-9999 rows, 79-80 cols)",
     };
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 16; ++i) {
         std::string line = lines[i];
         EXPECT_EQ(ScreenText(6 + i, 14, 13 + static_cast<int>(line.size())), line);
         EXPECT_EQ(ScreenAttr(14, 6 + i), 0x1B);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -39,7 +38,7 @@ std::string ScreenText(int y, int from, int to) {
 }
 
 std::string PageText(int row) {
-    return std::string(reinterpret_cast<const char*>(Canvas.Chars[row - 1]), PageColumns);
+    return std::string(reinterpret_cast<const char*>(Canvas.Chars[row - 1]), static_cast<size_t>(Canvas.Columns));
 }
 
 uint8_t ScreenAttr(int x, int y) { return ScreenCells[y - 1][x - 1].Attr; }
@@ -136,36 +135,6 @@ std::string ReadWholeFile(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-std::string ConverterPath() {
-    const char* bin = std::getenv("RUZORUDA_BIN");
-    return std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert";
-}
-
-bool ReadConvertedPage(const std::string& json, ConvertedPage& page) {
-    size_t at = 0;
-    for (auto* plane : {&page.Chars, &page.Attrs})
-        for (auto& row : *plane)
-            for (int& value : row) {
-                at = json.find_first_of("0123456789", at);
-                if (at == std::string::npos) return false;
-                size_t end = json.find_first_not_of("0123456789", at);
-                value = std::stoi(json.substr(at, end - at));
-                at = end;
-            }
-    return true;
 }
 
 }  // namespace ruzoruda::testing

@@ -57,17 +57,6 @@ std::vector<std::string> CorpusFiles();
 std::vector<std::string> FixtureScreens();
 std::string ReadWholeFile(const std::string& path);
 
-// What a shell command writes on standard output; its standard error goes
-// nowhere.
-std::string CommandOutput(const std::string& command);
-// The built ruzoruda-convert.
-std::string ConverterPath();
-// The page ruzoruda-convert --to json gives for a file, plane by plane.
-struct ConvertedPage {
-    int Chars[24][79], Attrs[24][79];
-};
-bool ReadConvertedPage(const std::string& json, ConvertedPage& page);
-
 }  // namespace ruzoruda::testing
 
 // Declares files, the corpus screens, or skips the test saying why.

@@ -128,6 +128,7 @@ struct TerminalHost : Host {
     void (*Rescue)(int signal_number) = nullptr;
 
     void Present() override;
+    int HiddenTopRows() override { return Rows < ScreenHeight ? 1 : 0; }
     void WaitForInput(int timeout_ms) override;
     void Sleep(int ms) override;
     // Music and bells sent to the terminal, or dropped, leave the speaker here alone.
@@ -425,7 +426,8 @@ bool TerminalHost::PumpInput(int timeout_ms) {
 }
 
 void TerminalHost::WaitForRoom() {
-    while (Columns < ScreenWidth || Rows < ScreenHeight) {
+    // A terminal one row short shows the screen from its second row.
+    while (Columns < ScreenWidth || Rows < ScreenHeight - 1) {
         int shown_for = Columns * 1000 + Rows;
         if (RequestShownFor != shown_for) {
             Buffer.clear();
@@ -453,7 +455,22 @@ void TerminalHost::Present() {
     cursor.TopLine = CursorTopLine;
     cursor.BottomLine = CursorBottomLine;
     cursor.CellLines = Caps.Colors == ColorMode::Monochrome ? 14 : 8;
-    RenderFrame(Frame, Caps, ScreenCells, cursor, Buffer);
+    const int hidden = HiddenTopRows();
+    if (Frame.Rows != ScreenHeight - hidden) {
+        Frame.Rows = ScreenHeight - hidden;
+        Frame.Valid = false;
+    }
+    if (hidden == 0) {
+        RenderFrame(Frame, Caps, ScreenCells, cursor, Buffer);
+    } else {
+        // Rows 2 to 25 on the terminal's 24; the cursor on row 1 is not shown.
+        static Cell shown[ScreenHeight][ScreenWidth];
+        std::memcpy(shown, ScreenCells[hidden],
+                    sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - hidden));
+        cursor.Y -= hidden;
+        if (cursor.Y < 1) cursor.TopLine = static_cast<uint8_t>(cursor.BottomLine + 1);
+        RenderFrame(Frame, Caps, shown, cursor, Buffer);
+    }
     if (BellWanted) Buffer += '\a';
     BellWanted = false;
     if (!Buffer.empty()) WriteAll(Buffer);
