@@ -35,10 +35,7 @@
 #include "screenfiles/sauce.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
-
-#ifndef RUZORUDA_VERSION
-#define RUZORUDA_VERSION "unknown"
-#endif
+#include "version_text.h"
 
 namespace ruzoruda {
 namespace {
@@ -760,7 +757,7 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
                 if (c == 'h')
                     std::fputs(HelpText, stdout);
                 else
-                    std::printf("%s %s\n", ProgramName, RUZORUDA_VERSION);
+                    std::fputs(VersionLines(ProgramName).c_str(), stdout);
                 done = true;
                 return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
             case ':': return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");

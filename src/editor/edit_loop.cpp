@@ -6,6 +6,7 @@
 #include "editor/canvas.h"
 #include "editor/color_dialog.h"
 #include "editor/commands/load.h"
+#include "editor/commands/play_page.h"
 #include "editor/commands/save.h"
 #include "editor/commands/shell.h"
 #include "editor/commands/size.h"
@@ -20,6 +21,7 @@
 #include "interpreter/startup.h"
 #include "picker/picker.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
@@ -148,6 +150,7 @@ void HandleExtendedKey(uint8_t scan) {
         case AltM: MarkBlockCommand(); break;
         case AltG: SizeCommand(); break;
         case AltP: PasteBlockCommand(); break;
+        case AltV: PlayPageCommand(); break;
         case Home: CursorColumn = 1; break;
         case Up:
             if (CursorRow > 1)
@@ -205,6 +208,7 @@ void EditLoop() {
     for (;;) {
         if (LoopFlags.QuitRequested) return;
         ShowPositionField();
+        HostTitleUnsaved(ScreenChanged);
         PcKey key = ReadWholeKey();
         const uint8_t typed = key.Extended ? 0 : key.Code;
         if (LoopFlags.PromptRowHeld) {
@@ -262,6 +266,8 @@ int RuzorudaMain() {
     InitEditorState();
     if (StartupPageRows) ResizePage(StartupPageRows, StartupPageColumns);
     RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
+    LastSaveFormat.reset();          // nor saved one
+    PlaySpeedChoice = FirstPlaySpeedChoice;
     ShowTitleScreen();
     // 10-12: the welcome message stands until the first key arrives.
     ShortText welcome = CursorPositionText(PromptRow, 1);

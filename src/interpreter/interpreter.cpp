@@ -436,7 +436,7 @@ void InterpretByte(uint8_t b) {
         case State::Music:
             if (b == 0x03 || b == 14) {
                 in.State = State::Ground;
-                PlayMusic(in.TextBuffer);
+                PlayMusicSequence(in.TextBuffer, b);
             } else {
                 Append(in.TextBuffer, b);
             }

@@ -1,8 +1,10 @@
 #include "interpreter/music.h"
 
 #include <cstdint>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 
@@ -201,6 +203,22 @@ void PlayMusic(const ShortText& text) {
     MusicCursor cursor{text};
     while (!cursor.AtEnd()) MusicStep(cursor);
     StopTone();
+}
+
+void PlayMusicSequence(const ShortText& text, uint8_t terminator) {
+    switch (HostMusicRoute()) {
+        case MusicRoute::Local: PlayMusic(text); return;
+        case MusicRoute::Off: return;
+        case MusicRoute::Terminal: {
+            // A key that ended the file's sound ends what the terminal is sent of it too.
+            if (SoundEndedByKey()) return;
+            std::string sequence = "\x1b[M";
+            sequence.append(reinterpret_cast<const char*>(text.Bytes), text.Length);
+            sequence += static_cast<char>(terminator);
+            CurrentHost->SendToTerminal(sequence);
+            return;
+        }
+    }
 }
 
 void LetKeyEndSound(bool on) {

@@ -20,6 +20,11 @@ extern const uint16_t NoteTable[85];  // entries 1..84; [0] unused
 
 void MusicStartup();
 void PlayMusic(const ShortText& text);
+// A music sequence of a file, ESC [ M, text and its terminator (3 or 14),
+// where the host routes music: played here (PlayMusic), sent to the
+// terminal as it stands, or dropped. The settings change only where it
+// plays here.
+void PlayMusicSequence(const ShortText& text, uint8_t terminator);
 
 // Whether anyone hears the sound (on unless turned off). The converter
 // writing a page turns it off: tunes and bells are then passed over, since

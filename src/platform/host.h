@@ -9,6 +9,10 @@
 
 namespace ruzoruda {
 
+// Where the ANSI music of a file goes: the speaker here, the user's
+// terminal (which plays ANSI music itself), or nowhere.
+enum class MusicRoute { Local, Terminal, Off };
+
 struct Host {
     virtual ~Host() = default;
 
@@ -63,6 +67,15 @@ struct Host {
 
     // The file the page was last loaded from or saved to, for the window title.
     virtual void SetTitleFile(std::string_view) {}
+    // Whether the page has changes not yet saved: the title carries a mark.
+    virtual void SetTitleUnsaved(bool) {}
+
+    // Where music goes. With MusicRoute::Terminal the tones of the bells
+    // are not played either (the speaker counts as silent) and a file's
+    // music sequences are handed to SendToTerminal as they stand.
+    virtual MusicRoute Music() { return MusicRoute::Local; }
+    // Bytes for the terminal itself, sent after what the screen shows so far.
+    virtual void SendToTerminal(std::string_view) {}
 };
 
 extern Host* CurrentHost;
@@ -74,5 +87,11 @@ inline void HostMouseReporting(bool on) {
 inline void HostTitleFile(std::string_view name) {
     if (CurrentHost) CurrentHost->SetTitleFile(name);
 }
+
+inline void HostTitleUnsaved(bool unsaved) {
+    if (CurrentHost) CurrentHost->SetTitleUnsaved(unsaved);
+}
+
+inline MusicRoute HostMusicRoute() { return CurrentHost ? CurrentHost->Music() : MusicRoute::Local; }
 
 }  // namespace ruzoruda

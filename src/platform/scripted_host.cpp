@@ -65,6 +65,8 @@ void ScriptedHost::Sleep(int ms) {
 }
 
 void ScriptedHost::Tone(int hz) {
+    // As on the terminal: music and bells that go elsewhere leave the speaker alone.
+    if (Route != MusicRoute::Local) return;
     if (LogTones) ToneLog.push_back(hz ? "tone " + std::to_string(hz) : std::string("stop"));
 }
 

@@ -36,6 +36,8 @@ struct ScriptedHost : Host {
     int Presents = 0;
     int Suspends = 0;
     int Pastes = 0;
+    MusicRoute Route = MusicRoute::Local;
+    std::string SentToTerminal;  // what SendToTerminal was given, in order
 
     void Present() override { ++Presents; }
     void WaitForInput(int timeout_ms) override;
@@ -45,6 +47,8 @@ struct ScriptedHost : Host {
     void SuspendForChild() override { ++Suspends; }
     void DiscardInput() override;  // drops the events up to the next wait: they have arrived
     uint64_t NowMs() override { return Now; }
+    MusicRoute Music() override { return Route; }
+    void SendToTerminal(std::string_view bytes) override { SentToTerminal += bytes; }
 
     // Script building.
     ScriptedHost& Keys(std::string_view text);  // each byte one key

@@ -13,6 +13,8 @@
 #include "interpreter/music.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
+#include "screenfiles/paced_play.h"
 #include "screenfiles/play_utf8.h"
 #include "screenfiles/sauce.h"
 
@@ -71,16 +73,38 @@ constexpr uint64_t LookEveryMs = 10;
 constexpr int LookEveryBlocks = 64;
 constexpr uint64_t ShowEveryMs = 100;
 
+// A line's pace, when the file plays as it would arrive over a modem.
+struct LinePace {
+    int Baud = 0;            // 0: no pacing
+    uint64_t LineBytes = 0;  // the whole file, its trailer included
+    uint64_t Picture = 0;    // the bytes before the trailer
+    uint64_t StartMs = 0;
+    uint64_t SoundingMs = 0;  // time the music and bells took so far
+    uint64_t LastMs = 0;      // when the playing last came back from a wait
+};
+
+// Interpreting a run takes microseconds; one that takes this long has
+// sounded music or a bell, and that time is not the line's.
+constexpr uint64_t SoundingAtLeastMs = 20;
+
+bool KeyInBuffer() { return !KeyBufferEmpty(); }
+
 struct KeyWatch {
     bool On = false;
     int Blocks = 0;
     uint64_t LastLookMs = 0, LastShownMs = 0;
+    LinePace* Pace = nullptr;
 
-    explicit KeyWatch(bool on) : On(on) {
+    explicit KeyWatch(bool on, LinePace* pace = nullptr) : On(on), Pace(pace) {
         if (On && CurrentHost) LastLookMs = LastShownMs = CurrentHost->NowMs();
     }
+    // How many bytes may be played before the next look: a slice of the
+    // line when paced.
+    uint64_t Run() const { return Pace ? PacingSliceBytes(Pace->Baud) : UINT64_MAX; }
     // A key has arrived since the playing began (looking when it is time).
-    bool KeyArrived() {
+    // Paced, the look waits first until the bytes played so far are due.
+    bool KeyArrived(uint64_t played) {
+        if (Pace) return WaitUntilDue(played);
         if (!On || !CurrentHost) return false;
         uint64_t now = CurrentHost->NowMs();
         if (++Blocks < LookEveryBlocks && now - LastLookMs < LookEveryMs) return false;
@@ -90,6 +114,24 @@ struct KeyWatch {
             CurrentHost->Present();
             LastShownMs = now;
         }
+        return SoundEndedByKey();
+    }
+    // Each deadline counts from the start, so that the waits add up to the
+    // line's time however long each one took.
+    bool WaitUntilDue(uint64_t played) {
+        LinePace& pace = *Pace;
+        uint64_t now = CurrentHost->NowMs();
+        if (now - pace.LastMs >= SoundingAtLeastMs) pace.SoundingMs += now - pace.LastMs;
+        if (SoundEndedByKey()) return true;
+        uint64_t line_bytes = played;
+        if (pace.Picture > 0 && pace.Picture < pace.LineBytes)
+            line_bytes = static_cast<uint64_t>(static_cast<long double>(played) * pace.LineBytes / pace.Picture);
+        uint64_t due = pace.StartMs + pace.SoundingMs + LineTimeMs(line_bytes, pace.Baud);
+        if (pace.Baud > 0 && now < due)
+            PauseUntil(static_cast<int>(due - now), KeyInBuffer);
+        else
+            CurrentHost->Present();
+        pace.LastMs = CurrentHost->NowMs();
         return SoundEndedByKey();
     }
 };
@@ -112,14 +154,17 @@ PlayEnd PlayBytes(TextFile& file, uint64_t content, KeyWatch& watch) {
         // block; it stops short of a SUB outside a sequence, which ends the
         // file for the loader, and the test below sees it.
         if (file.Mode == TextFile::Mode::Reading && file.BufferPos < file.BufferLen) {
-            size_t run = static_cast<size_t>(std::min<uint64_t>(file.BufferLen - file.BufferPos, content - played));
+            // Paced, the byte read after the run makes up the slice.
+            uint64_t slice = watch.Pace ? watch.Run() - 1 : watch.Run();
+            size_t run = static_cast<size_t>(
+                std::min({static_cast<uint64_t>(file.BufferLen - file.BufferPos), content - played, slice}));
             size_t shown = InterpretUntilSub(file.Buffer + file.BufferPos, run);
             file.BufferPos += shown;
             played += shown;
             if (played >= content) break;
         }
         // Between two buffers, where nothing is half done.
-        if (watch.KeyArrived()) return PlayEnd::StoppedByKey;
+        if (watch.KeyArrived(played)) return PlayEnd::StoppedByKey;
         int b = ReadFileByte(file);
         if (b < 0) break;
         ++played;
@@ -136,8 +181,8 @@ PlayEnd PlayUtf8(TextFile& file, uint64_t content, bool latin1_art, KeyWatch& wa
     reading.Latin1Art = latin1_art;
     PlayEnd end = PlayEnd::Whole;
     for (uint64_t played = 0; played < content && !reading.Ended;) {
-        played += PlayUtf8Block(file, std::min<uint64_t>(content - played, sizeof file.Buffer), reading);
-        if (played < content && !reading.Ended && watch.KeyArrived()) {
+        played += PlayUtf8Block(file, std::min({content - played, uint64_t{sizeof file.Buffer}, watch.Run()}), reading);
+        if (played < content && !reading.Ended && watch.KeyArrived(played)) {
             end = PlayEnd::StoppedByKey;
             break;
         }
@@ -150,17 +195,20 @@ PlayEnd PlayUtf8(TextFile& file, uint64_t content, bool latin1_art, KeyWatch& wa
 // The file's line ends are settled by its first one, as the interpreter
 // meets it (LineEndsOpen); its name and record say whether it has AVATAR
 // codes (AvatarCodes).
-PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key) {
+PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key, LinePace* pace = nullptr) {
     LineFeedReturns = false;
     LineEndsOpen = true;
     AvatarCodes = PlaysAvatarCodes(file.Name, what.Sauce ? &*what.Sauce : nullptr);
-    KeyWatch watch(until_key);
+    KeyWatch watch(until_key, pace);
     PlayEnd end = PlayEnd::Whole;
     Utf8Scan scan;
     if (ReadsAsUtf8(file, what, scan))
         end = PlayUtf8(file, what.Length, scan.Latin1Art, watch);
     else
         end = PlayBytes(file, what.Length, watch);
+    // Paced, the picture stands complete when the whole file would be in
+    // (whatever followed a SUB came over the line too).
+    if (pace && end == PlayEnd::Whole && watch.WaitUntilDue(pace->Picture)) end = PlayEnd::StoppedByKey;
     LineFeedReturns = false;
     LineEndsOpen = false;
     AvatarCodes = true;
@@ -228,12 +276,7 @@ Page PageOfPicture(DepartedRowStore& departed) {
 
 PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool until_key, bool* rows_cut) {
     FileContent content = ContentOf(file);
-    ConsoleAttr = BlankColor;
-    SetWindow(1, 1, ScreenWidth, ScreenHeight);
-    ClearScreen();
-    // The screen is cleared in the page's own blank colour; the file's text
-    // before any colour code is light grey.
-    ConsoleAttr = FileStartColor;
+    ClearScreenForFile();
     DepartedRowStore departed;
     departed.Limit = MaxPageRows;
     DepartedRows = &departed;
@@ -249,6 +292,35 @@ PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sau
 }  // namespace
 
 bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file), false) == PlayEnd::Whole; }
+
+void ClearScreenForFile() {
+    // The screen is cleared in the page's own blank colour; the file's text
+    // before any colour code is light grey.
+    ConsoleAttr = BlankColor;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    ConsoleAttr = FileStartColor;
+}
+
+PlayEnd PlayScreenFilePaced(TextFile& file, int baud) {
+    FileContent content = ContentOf(file);
+    struct stat st;
+    LinePace pace;
+    pace.Baud = baud;
+    // A file whose size is unknown (not a regular file) takes the time of
+    // what is read of it.
+    bool sized = fstat(file.Fd, &st) == 0 && S_ISREG(st.st_mode);
+    pace.LineBytes = sized ? static_cast<uint64_t>(st.st_size) : UINT64_MAX;
+    pace.Picture = std::min(content.Length, pace.LineBytes);
+    if (!sized) pace.Picture = pace.LineBytes = 0;  // no spreading: each byte its own time
+    pace.StartMs = pace.LastMs = CurrentHost->NowMs();
+    LetKeyEndSound(true);
+    PlayEnd end = PlayContent(file, content, false, &pace);
+    LetKeyEndSound(false);
+    // The key that ended it is taken whole, an extended key's scan code too.
+    if (end == PlayEnd::StoppedByKey && !KeyBufferEmpty() && PopKey() == 0 && !KeyBufferEmpty()) PopKey();
+    return end;
+}
 
 void CaptureScreen(Page& page) {
     const int rows = std::min(page.Rows, ScreenHeight), columns = std::min(page.Columns, ScreenWidth);

@@ -32,6 +32,11 @@ bool PlaysAvatarCodes(std::string_view name, const SauceRecord* sauce);
 // end is a lone LF plays with LineFeedReturns on (LineEndsOpen).
 bool PlayScreenFile(TextFile& file);
 
+// The screen as a file starts on: every cell blank in the page's blank
+// colour on the whole screen, the cursor at the top left, and the file's
+// start colour (FileStartColor) to draw with.
+void ClearScreenForFile();
+
 // The page an open file loads as: the screen cleared in colour 15, the file
 // played from light grey, and the page made of the rows that scrolled off
 // the top of the screen meanwhile and then the screen's own rows, blanks
@@ -57,5 +62,14 @@ enum class PlayEnd : uint8_t { Whole, ReadFailed, StoppedByKey };
 // keyboard buffer.
 PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce,
                                  bool* rows_cut = nullptr);
+
+// PlayScreenFile as a caller sees the file arrive over a modem line of baud
+// bits per second, 10 bits a byte (0: at once; see docs/terminal.md): the
+// screen is shown every 10 ms or so of the line, and the whole file takes
+// the line's time, its SAUCE trailer's share spread over the picture (a
+// board sends the trailer too, but it is never shown). Time spent sounding
+// music or a bell is not the line's. A key ends the playing at once and is
+// taken from the keyboard (StoppedByKey).
+PlayEnd PlayScreenFilePaced(TextFile& file, int baud);
 
 }  // namespace ruzoruda

@@ -250,6 +250,7 @@ TEST_F(ConvertTool, ExitStatuses) {
         {"--to json --charset A.ANS", 2},
     };
     for (auto [arguments, status] : cases) EXPECT_EQ(RunConverter(arguments).Status, status) << arguments;
+    EXPECT_EQ(RunConverter("--version").Out.rfind("ruzoruda-convert (RUZORUDA) 0.07\nCopyright (C) ", 0), 0u);
     EXPECT_FALSE(scratch.Exists("OUT.ANS"));
 }
 

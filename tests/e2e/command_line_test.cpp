@@ -52,9 +52,15 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
     } cases[] = {
         {"--help", 0, "Usage: ruzoruda [OPTION]... [FILE]\n"},
         {"-h", 0, "Usage: ruzoruda"},
-        {"--version", 0, "RUZORUDA v0.07\xC3\x9F  BBS ASCII / ANSI / AVATAR SCREEN MAKER\n"},
-        {"-V", 0, "RUZORUDA v0.07"},
-        {"A.ANS --version", 0, "RUZORUDA v0.07"},
+        {"--version", 0, "ruzoruda (RUZORUDA) 0.07\nCopyright (C) 2026 the RUZORUDA authors.\nLicense MIT"},
+        {"-V", 0, "ruzoruda (RUZORUDA) 0.07\n"},
+        {"A.ANS --version", 0, "ruzoruda (RUZORUDA) 0.07\n"},
+        {"--play", 2, nullptr},
+        {"--baud=9600 A.ANS", 2, nullptr},
+        {"--play --baud=299 A.ANS", 2, nullptr},
+        {"--play --baud=115201 A.ANS", 2, nullptr},
+        {"--play --baud 96OO A.ANS", 2, nullptr},
+        {"--play --baud", 2, nullptr},
         {"--bogus", 2, nullptr},
         {"-q", 2, nullptr},
         {"--charset", 2, nullptr},
@@ -81,8 +87,8 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
     }
     // The help names every option.
     std::string help = RunWith("--help").Out;
-    for (const char* option :
-         {"--charset=cp437|utf8", "--terminal-charset", "--file-charset=cp437|utf8", "--help", "--version"})
+    for (const char* option : {"--charset=cp437|utf8", "--terminal-charset", "--file-charset=cp437|utf8", "--help",
+                               "--version", "--play", "--baud"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

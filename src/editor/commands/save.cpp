@@ -270,6 +270,8 @@ void SaveAllFormat(SaveFormat format) {
     CountResult(WritePageFile());
 }
 
+std::optional<SaveFormat> LastSaveFormat;
+
 void SaveCommand() {
     Run = SaveRun{};
     Run.SavedAvatarColors = UseAvatarColors;
@@ -359,6 +361,7 @@ void SaveCommand() {
     }
 
     RestoreSwitches();
+    if (Run.FilesSaved > 0) LastSaveFormat = all_formats ? SaveFormat::Ansi : choice->Format;
     // The page counts as saved only when every file that was to be written
     // was: a failure anywhere (or nothing written at all, every file of All
     // Three answered with Abort) leaves it marked, so quitting still warns.

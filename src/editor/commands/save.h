@@ -1,6 +1,8 @@
 // Alt-S: the page saved in one of the three formats, or all three.
 #pragma once
 
+#include <optional>
+
 #include "platform/dos.h"
 #include "platform/short_text.h"
 #include "screenfiles/save_formats.h"
@@ -18,6 +20,10 @@ void RememberLoadedFile(const TextFile& file);
 
 // The whole save command: format question, name, the file or files.
 void SaveCommand();
+
+// The format of the last save of this run that wrote a file (ANSI for All
+// Three); none before the first.
+extern std::optional<SaveFormat> LastSaveFormat;
 
 // Inside SaveCommand, for the name and format it is saving: asks whether an
 // existing file is to be overwritten; true for Abort (then the colour

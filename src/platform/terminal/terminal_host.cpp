@@ -46,6 +46,11 @@ constexpr size_t MemoryReserveBytes = 64 * 1024;
 // A write on the way out gives up when the terminal takes nothing this long.
 constexpr int EndingWriteMs = 500;
 
+// How long the first frame waits for the answer to the colour question, and
+// how long after that a late answer is still taken out of the input.
+constexpr int ColourAnswerMs = 150;
+constexpr int LateColourAnswerMs = 3000;
+
 // A paste ends on quiet only once the line has been listened to this long
 // and nothing came: time spent drawing or working is not quiet (the rest of
 // the paste may be on its way), so its wait alone does not end it.
@@ -79,6 +84,15 @@ TerminalFacts ReadTerminalFacts() {
     facts.LeaveCa = TerminfoString("rmcup");
     facts.PasteOn = TerminfoString("BE");
     facts.PasteOff = TerminfoString("BD");
+    facts.Music = Env("RUZORUDA_MUSIC");
+    facts.InMultiplexer = !Env("TMUX").empty() || !Env("STY").empty();
+    facts.TermProgram = Env("TERM_PROGRAM");
+    facts.LcTerminal = Env("LC_TERMINAL");
+    facts.WtSession = !Env("WT_SESSION").empty();
+    facts.KittyWindow = !Env("KITTY_WINDOW_ID").empty();
+    facts.GhosttyResources = !Env("GHOSTTY_RESOURCES_DIR").empty();
+    facts.AlacrittyWindow = !Env("ALACRITTY_WINDOW_ID").empty() || !Env("ALACRITTY_SOCKET").empty();
+    facts.WeztermPane = !Env("WEZTERM_PANE").empty() || !Env("WEZTERM_EXECUTABLE").empty();
     return facts;
 }
 
@@ -90,6 +104,13 @@ struct TerminalHost : Host {
     KeyDecoder Decoder;
     std::string Buffer;
     std::string TitleFile;
+    bool TitleUnsaved = false;
+    bool ColourAsked = false;
+    bool ColourAnswerPending = false;  // replies may still arrive among the keys
+    uint64_t ColourAnswerDeadline = 0;
+    uint64_t ColourHeldSince = 0;  // when the scan began to hold bytes back
+    ColourQueryScan ColourScan;
+    bool MusicModeSent = false;
     bool MouseWanted = false;
     bool OnScreen = false;
     bool HungUp = false;
@@ -110,8 +131,13 @@ struct TerminalHost : Host {
     int HiddenTopRows() override { return Rows < ScreenHeight ? 1 : 0; }
     void WaitForInput(int timeout_ms) override;
     void Sleep(int ms) override;
-    void Tone(int hz) override { SpeakerTone(hz); }
-    bool SpeakerSilent() override { return ruzoruda::SpeakerSilent(); }
+    // Music and bells sent to the terminal, or dropped, leave the speaker here alone.
+    void Tone(int hz) override {
+        if (Profile.Music == MusicRoute::Local) SpeakerTone(hz);
+    }
+    bool SpeakerSilent() override { return Profile.Music != MusicRoute::Local || ruzoruda::SpeakerSilent(); }
+    MusicRoute Music() override { return Profile.Music; }
+    void SendToTerminal(std::string_view bytes) override;
     void RingBell() override { BellWanted = true; }
     uint16_t StartupTextMode() override { return Caps.Colors == ColorMode::Monochrome ? 7 : 3; }
     void SuspendForChild() override;
@@ -120,6 +146,7 @@ struct TerminalHost : Host {
     uint64_t NowMs() override { return MonotonicMs(); }
     void SetMouseReporting(bool on) override;
     void SetTitleFile(std::string_view name) override;
+    void SetTitleUnsaved(bool unsaved) override;
     void DiscardInput() override;
 
     void Setup();
@@ -133,7 +160,20 @@ struct TerminalHost : Host {
     [[noreturn]] void EndBySignal(int sig);
     void EndByOutOfMemory();
     void WaitForRoom();
+    void AskColours();
+    std::string TakeColourReplies(std::string_view bytes);
+    uint64_t ColourHeldUntil() const;
+    void EndColourAnswer();
+    void Decode(std::string_view bytes, std::vector<TerminalInput>& input);
 };
+
+// Bytes from the terminal through the key decoder; an unfinished sequence
+// waits for the rest of it until the Esc wait has passed.
+void TerminalHost::Decode(std::string_view bytes, std::vector<TerminalInput>& input) {
+    DecodeTerminalBytes(Decoder, bytes, input);
+    if (KeyDecoderWaiting(Decoder))
+        EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
+}
 
 void TerminalHost::Setup() {
     Profile = ChooseTerminalProfile(ReadTerminalFacts());
@@ -152,7 +192,7 @@ void TerminalHost::Setup() {
 // mouse, mouse reporting.
 std::string TerminalHost::EnterSequence() const {
     std::string bytes = Profile.EnterBytes;
-    if (Profile.Titles) bytes += WindowTitleBytes(TitleFile);
+    if (Profile.Titles) bytes += WindowTitleBytes(TitleFile, TitleUnsaved);
     if (MouseWanted) bytes += Profile.MouseOnBytes;
     return bytes;
 }
@@ -194,6 +234,63 @@ void TerminalHost::EnterScreen() {
     ReadSize();
     RequestShownFor = -1;
     OnScreen = true;
+    if (Profile.AskTrueColor && !ColourAsked) AskColours();
+}
+
+// Asks the terminal whether it shows 24-bit colour and waits a moment for
+// the answer, before anything is drawn. Keys typed meanwhile are kept; an
+// answer that comes later is still taken out of the input for a while, and
+// a late yes repaints in 24-bit colour.
+void TerminalHost::AskColours() {
+    ColourAsked = true;
+    WriteAll(ColourQueryBytes());
+    ColourAnswerPending = true;
+    ColourAnswerDeadline = MonotonicMs() + ColourAnswerMs;
+    std::string keys;
+    for (uint64_t now = MonotonicMs(); !ColourScan.Ended && now < ColourAnswerDeadline && !HungUp;
+         now = MonotonicMs()) {
+        struct pollfd p = {In, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(ColourAnswerDeadline - now)) <= 0) continue;
+        char bytes[InputReadSize];
+        ssize_t n = read(In, bytes, sizeof bytes);
+        if (n > 0) {
+            keys += TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n)));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            HungUp = true;  // the terminal is gone
+        }
+    }
+    ColourAnswerDeadline = MonotonicMs() + LateColourAnswerMs;
+    std::vector<TerminalInput> input;
+    Decode(keys, input);
+    DeliverTerminalInput(input);
+    if (ColourScan.Ended) EndColourAnswer();
+}
+
+std::string TerminalHost::TakeColourReplies(std::string_view bytes) {
+    bool was_holding = !ColourScan.Held.empty();
+    std::string keys = ScanColourReplies(ColourScan, bytes);
+    if (!was_holding && !ColourScan.Held.empty()) ColourHeldSince = MonotonicMs();
+    if (ColourScan.TrueColor && Caps.Colors != ColorMode::TrueColor) {
+        Caps.Colors = ColorMode::TrueColor;
+        Caps.BrightByBold = false;
+        Frame.Valid = false;  // a late answer: drawn again in the true colours
+    }
+    return keys;
+}
+
+// A reply comes in one burst, so a lone Esc the scan holds is the Esc key
+// once the Esc wait has passed without more; the start of a reply is held
+// until the answers are given up.
+uint64_t TerminalHost::ColourHeldUntil() const {
+    if (ColourScan.Held == "\x1b") return std::min(ColourAnswerDeadline, ColourHeldSince + Profile.EscWaitMs);
+    return ColourAnswerDeadline;
+}
+
+void TerminalHost::EndColourAnswer() {
+    ColourAnswerPending = false;
+    std::vector<TerminalInput> input;
+    Decode(ColourQueryRelease(ColourScan), input);
+    DeliverTerminalInput(input);
 }
 
 void TerminalHost::LeaveScreen() {
@@ -281,6 +378,11 @@ bool TerminalHost::PumpInput(int timeout_ms) {
         if (paste_open) esc_left = std::max(esc_left, PasteListenMs);
         if (timeout_ms < 0 || esc_left < timeout_ms) timeout_ms = esc_left;
     }
+    if (ColourAnswerPending && !ColourScan.Held.empty()) {
+        uint64_t until = ColourHeldUntil();
+        int held_left = until > now ? static_cast<int>(until - now) : 0;
+        if (timeout_ms < 0 || held_left < timeout_ms) timeout_ms = held_left;
+    }
     if (HungUp) EndBySignal(SIGHUP);  // a write found the terminal gone
     struct pollfd fds[2] = {{room ? In : -1, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
     const uint64_t listened_from = MonotonicMs();
@@ -290,15 +392,29 @@ bool TerminalHost::PumpInput(int timeout_ms) {
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
         char bytes[InputReadSize];
         ssize_t n = read(In, bytes, sizeof bytes);
-        if (n > 0) {
+        if (n > 0 && ColourAnswerPending) {
             heard = true;
-            DecodeTerminalBytes(Decoder, std::string_view(bytes, static_cast<size_t>(n)), input);
-            if (KeyDecoderWaiting(Decoder))
-                EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
+            // Replies to the colour question may still come: they are not keys.
+            Decode(TakeColourReplies(std::string_view(bytes, static_cast<size_t>(n))), input);
+            if (ColourScan.Ended) {
+                ColourAnswerPending = false;
+                Decode(ColourQueryRelease(ColourScan), input);
+            }
+        } else if (n > 0) {
+            heard = true;
+            Decode(std::string_view(bytes, static_cast<size_t>(n)), input);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             HungUp = true;  // end of the terminal: it has hung up
             EndBySignal(SIGHUP);
         }
+    }
+    // What was held back with no reply following is the user's; after the
+    // deadline no answer will come.
+    if (ColourAnswerPending && !ColourScan.Held.empty() && MonotonicMs() >= ColourHeldUntil())
+        Decode(ColourQueryRelease(ColourScan), input);
+    if (ColourAnswerPending && MonotonicMs() >= ColourAnswerDeadline) {
+        ColourAnswerPending = false;
+        Decode(ColourQueryRelease(ColourScan), input);
     }
     uint64_t after = MonotonicMs();
     bool quiet = after >= EscDeadline;
@@ -418,7 +534,26 @@ void TerminalHost::SetMouseReporting(bool on) {
 
 void TerminalHost::SetTitleFile(std::string_view name) {
     TitleFile = std::string(name);
-    if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile));
+    if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile, TitleUnsaved));
+}
+
+void TerminalHost::SetTitleUnsaved(bool unsaved) {
+    if (unsaved == TitleUnsaved) return;
+    TitleUnsaved = unsaved;
+    if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile, TitleUnsaved));
+}
+
+void TerminalHost::SendToTerminal(std::string_view bytes) {
+    if (!OnScreen || HungUp) return;
+    // The picture as far as it has played comes first, as it would over the line.
+    Present();
+    std::string out;
+    // SyncTERM plays ESC [ M ... as music only once asked to (CSI = 2 M);
+    // without it that is a line deletion.
+    if (!MusicModeSent) out = "\x1b[=2M";
+    MusicModeSent = true;
+    out.append(bytes);
+    WriteAll(out);
 }
 
 // The page is rescued at once, into the child's screen; the program ends

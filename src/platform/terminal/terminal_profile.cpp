@@ -30,12 +30,16 @@ bool ColourFamilyTerm(std::string_view term) {
            InFamily(term, "iterm2") || InFamily(term, "ghostty");
 }
 
+bool DeclaresTrueColor(const TerminalFacts& facts) {
+    return facts.ColorTerm == "truecolor" || facts.ColorTerm == "24bit";
+}
+
 ColorMode ChooseColours(const TerminalFacts& facts, int& colors) {
     colors = facts.Colors;
     if (!facts.HaveTerminfo && ColourFamilyTerm(facts.Term))
         colors = facts.Term.find("256col") != std::string::npos ? 256 : 16;
     if (colors < 8) return ColorMode::Monochrome;  // no colours at all: the monochrome adapter
-    if (facts.ColorTerm == "truecolor" || facts.ColorTerm == "24bit") return ColorMode::TrueColor;
+    if (DeclaresTrueColor(facts) || KnownTrueColorTerminal(facts)) return ColorMode::TrueColor;
     if (colors >= 256) return ColorMode::Palette256;
     return ColorMode::Ansi16;
 }
@@ -59,7 +63,107 @@ std::string PrintableTitleText(std::string_view name) {
     return out;
 }
 
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// One reply of the colour question, the bytes between ESC P and ST: an
+// XTGETTCAP answer that has RGB or Tc, or the DECRQSS answer showing the
+// direct colour set just before it (a terminal without 24-bit colour
+// shows the nearest colour it has, or nothing).
+bool SaysTrueColor(std::string_view body) {
+    if (StartsWith(body, "1+r")) return Contains(body, "524742") || Contains(body, "5463");
+    if (StartsWith(body, "1$r"))
+        return Contains(body, "2:1:2:3") || Contains(body, "2;1;2;3") || Contains(body, "2::1:2:3");
+    return false;
+}
+
+// A reply longer than this is no reply of ours: its bytes pass on as input.
+constexpr size_t LongestReply = 256;
+
 }  // namespace
+
+bool KnownTrueColorTerminal(const TerminalFacts& facts) {
+    static const char* const families[] = {"xterm-kitty", "kitty",   "xterm-ghostty", "ghostty", "alacritty",
+                                           "foot",        "wezterm", "ms-terminal",   "iterm2"};
+    for (const char* family : families)
+        if (InFamily(facts.Term, family)) return true;
+    // Inside tmux or screen the variables describe the terminal outside,
+    // whose colours the multiplexer may not pass on.
+    if (facts.InMultiplexer || StartsWith(facts.Term, "screen") || StartsWith(facts.Term, "tmux")) return false;
+    if (facts.KittyWindow || facts.GhosttyResources || facts.AlacrittyWindow || facts.WeztermPane || facts.WtSession)
+        return true;
+    const std::string& program = facts.TermProgram;
+    if (program == "iTerm.app" || program == "WezTerm" || program == "ghostty" || program == "kitty") return true;
+    return facts.LcTerminal == "iTerm2";
+}
+
+MusicRoute ChooseMusicRoute(const TerminalFacts& facts) {
+    if (facts.Music == "local") return MusicRoute::Local;
+    if (facts.Music == "terminal") return MusicRoute::Terminal;
+    if (facts.Music == "off") return MusicRoute::Off;
+    if (InFamily(facts.Term, "syncterm")) return MusicRoute::Terminal;
+    if (facts.OverSsh) return MusicRoute::Off;
+    return MusicRoute::Local;
+}
+
+std::string ColourQueryBytes() {
+    return "\x1bP+q524742\x1b\\"                    // XTGETTCAP RGB
+           "\x1bP+q5463\x1b\\"                      // XTGETTCAP Tc
+           "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"  // a direct colour, read back
+           "\x1b[c";                                // device attributes: the end of the answers
+}
+
+std::string ScanColourReplies(ColourQueryScan& scan, std::string_view bytes) {
+    std::string in = scan.Held;
+    in.append(bytes);
+    scan.Held.clear();
+    std::string rest;
+    size_t i = 0;
+    while (i < in.size()) {
+        if (in[i] != '\x1b') {
+            rest += in[i++];
+            continue;
+        }
+        std::string_view tail = std::string_view(in).substr(i);
+        if (tail.size() == 1) {
+            scan.Held = std::string(tail);
+            break;
+        }
+        if (tail[1] == 'P') {
+            size_t end = tail.find("\x1b\\", 2);
+            if (end == std::string_view::npos) {
+                // Held while its ST could still end within LongestReply.
+                if (tail.size() < LongestReply + 2) {
+                    scan.Held = std::string(tail);
+                    break;
+                }
+            } else if (end <= LongestReply) {
+                if (SaysTrueColor(tail.substr(2, end - 2))) scan.TrueColor = true;
+                i += end + 2;
+                continue;
+            }
+        } else if (tail[1] == '[' && (tail.size() == 2 || tail[2] == '?')) {
+            size_t j = 3;
+            while (j < tail.size() && j < LongestReply && ((tail[j] >= '0' && tail[j] <= '9') || tail[j] == ';')) ++j;
+            if (j >= tail.size()) {
+                scan.Held = std::string(tail);
+                break;
+            }
+            if (tail[j] == 'c' && tail.size() > 2) {
+                scan.Ended = true;
+                i += j + 1;
+                continue;
+            }
+        }
+        rest += in[i++];
+    }
+    return rest;
+}
+
+std::string ColourQueryRelease(ColourQueryScan& scan) {
+    std::string held = std::move(scan.Held);
+    scan.Held.clear();
+    return held;
+}
 
 bool XtermLikeTerm(std::string_view term) {
     static const char* const families[] = {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty",
@@ -107,6 +211,11 @@ TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
     p.EscWaitMs = EscWaitFor(facts.EscDelay, facts.OverSsh);
     p.MouseCapable = facts.HasMouse || xterm_like;
     p.Titles = xterm_like;
+    p.Music = ChooseMusicRoute(facts);
+    // Only xterm-like terminals are asked: a DCS means something else to
+    // the Linux console, and the CP437 terminals have 16 colours.
+    p.AskTrueColor = xterm_like && !cp437 && p.Caps.Colors != ColorMode::TrueColor &&
+                     p.Caps.Colors != ColorMode::Monochrome && !DeclaresTrueColor(facts);
 
     // On: the alternate screen; Alt as an Esc prefix (xterm's own setting
     // saved first, so that it can be put back as it was); bracketed paste;
@@ -134,12 +243,13 @@ TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
     return p;
 }
 
-std::string WindowTitleBytes(std::string_view file_name) {
+std::string WindowTitleBytes(std::string_view file_name, bool unsaved) {
     size_t slash = file_name.find_last_of('/');
     if (slash != std::string_view::npos) file_name = file_name.substr(slash + 1);
     std::string title = "RUZORUDA";
     std::string name = PrintableTitleText(file_name);
     if (!name.empty()) title += " - " + name;
+    if (unsaved) title += " *";
     return "\x1b]2;" + title + "\a";
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal/terminal_glyphs.h"
@@ -41,9 +42,10 @@ TEST(TerminalProfile, ColoursAndCharacterSetFollowTheTerminal) {
         {"pcansi-m variant", Facts("pcansi-m", true, 8), ColorMode::Ansi16, true},
         {"syncterm without terminfo", Facts("syncterm", false, -1), ColorMode::Ansi16, true},
         {"ansi.sys without terminfo", Facts("ansi.sys", false, -1), ColorMode::Ansi16, true},
-        {"xterm-kitty without terminfo", Facts("xterm-kitty", false, -1), ColorMode::Ansi16, false},
-        {"foot without terminfo", Facts("foot", false, -1), ColorMode::Ansi16, false},
-        {"a 256color name without terminfo", Facts("foot-256color", false, -1), ColorMode::Palette256, false},
+        {"xterm-kitty without terminfo", Facts("xterm-kitty", false, -1), ColorMode::TrueColor, false},
+        {"foot without terminfo", Facts("foot", false, -1), ColorMode::TrueColor, false},
+        {"a 256color name without terminfo", Facts("xterm-256color", false, -1), ColorMode::Palette256, false},
+        {"putty's default", Facts("xterm", true, 8), ColorMode::Ansi16, false},
         {"unknown name without terminfo", Facts("mystery", false, -1), ColorMode::Monochrome, false},
         {"terminal without colours", Facts("vt100", true, -1), ColorMode::Monochrome, false},
         {"ansible is not ansi", Facts("ansible", false, -1), ColorMode::Monochrome, false},
@@ -58,6 +60,105 @@ TEST(TerminalProfile, ColoursAndCharacterSetFollowTheTerminal) {
         EXPECT_EQ(p.Cp437Input, c.Cp437);
     }
     EXPECT_TRUE(ChooseTerminalProfile(Facts("ansi", true, 8)).Caps.BrightByBold);
+}
+
+// ssh passes TERM on but not COLORTERM: the terminals known to show 24-bit
+// colour are told by their names and variables; the others are asked.
+TEST(TerminalProfile, TrueColourFromTheTerminalsNameOrEnvironment) {
+    auto xterm = [] { return Facts("xterm-256color", true, 256); };
+    auto with = [](TerminalFacts f, auto set) {
+        set(f);
+        return f;
+    };
+    struct Case {
+        const char* Name;
+        TerminalFacts Facts;
+        ColorMode Colors;
+        bool Asked;
+    } cases[] = {
+        {"plain xterm-256color", xterm(), ColorMode::Palette256, true},
+        {"ghostty", Facts("xterm-ghostty", false, -1), ColorMode::TrueColor, false},
+        {"alacritty", Facts("alacritty", true, 256), ColorMode::TrueColor, false},
+        {"wezterm", Facts("wezterm", false, -1), ColorMode::TrueColor, false},
+        {"Windows Terminal", with(xterm(), [](TerminalFacts& f) { f.WtSession = true; }), ColorMode::TrueColor, false},
+        {"iTerm2", with(xterm(), [](TerminalFacts& f) { f.TermProgram = "iTerm.app"; }), ColorMode::TrueColor, false},
+        {"iTerm2 over ssh", with(xterm(), [](TerminalFacts& f) { f.LcTerminal = "iTerm2"; }), ColorMode::TrueColor,
+         false},
+        {"kitty's variable", with(xterm(), [](TerminalFacts& f) { f.KittyWindow = true; }), ColorMode::TrueColor,
+         false},
+        {"kitty's variable inside tmux",
+         with(Facts("tmux-256color", true, 256), [](TerminalFacts& f) { f.KittyWindow = true; }), ColorMode::Palette256,
+         true},
+        {"Apple's terminal", with(xterm(), [](TerminalFacts& f) { f.TermProgram = "Apple_Terminal"; }),
+         ColorMode::Palette256, true},
+        {"COLORTERM says it", with(xterm(), [](TerminalFacts& f) { f.ColorTerm = "truecolor"; }), ColorMode::TrueColor,
+         false},
+        {"the Linux console is never asked", Facts("linux", true, 8), ColorMode::Ansi16, false},
+        {"a CP437 terminal is never asked", Facts("syncterm", false, -1), ColorMode::Ansi16, false},
+        {"a terminal without colours is never asked", Facts("vt100", true, -1), ColorMode::Monochrome, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TerminalProfile p = ChooseTerminalProfile(c.Facts);
+        EXPECT_EQ(p.Caps.Colors, c.Colors);
+        EXPECT_EQ(p.AskTrueColor, c.Asked);
+    }
+}
+
+TEST(TerminalProfile, RepliesToTheColourQuestionAreNotKeys) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Reads;  // what the terminal sends, read by read
+        std::string Keys;                // what is left for the key decoder
+        bool TrueColor, Ended;
+        std::string Held;
+    } cases[] = {
+        {"XTGETTCAP yes for RGB", {"\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;22c"}, "", true, true, ""},
+        {"XTGETTCAP yes for Tc", {"\x1bP0+r524742\x1b\\\x1bP1+r5463\x1b\\\x1b[?1;2c"}, "", true, true, ""},
+        {"DECRQSS shows the direct colour", {"\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?64c"}, "", true, true, ""},
+        {"DECRQSS shows the nearest colour", {"\x1bP1$r0;38;5;16m\x1b\\\x1b[?64c"}, "", false, true, ""},
+        {"every answer no", {"\x1bP0+r\x1b\\\x1bP0$r\x1b\\\x1b[?6c"}, "", false, true, ""},
+        {"a reply split over reads", {"\x1bP1+r52", "4742\x1b", "\\\x1b[", "?6", "2c"}, "", true, true, ""},
+        {"keys around the replies", {"ab\x1bP0+r\x1b\\\x1b[A", "\x1b[?62cz"}, "ab\x1b[Az", false, true, ""},
+        {"a lone Esc at the end waits", {"q\x1b"}, "q", false, false, "\x1b"},
+        {"an Esc key and its next key", {"\x1b", "x"}, "\x1bx", false, false, ""},
+        // The longest reply taken, its ST split at the last byte it may take.
+        {"a long reply split in its ST", {"\x1bP" + std::string(253, 'a') + "\x1b", "\\"}, "", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ColourQueryScan scan;
+        std::string keys;
+        for (const std::string& read : c.Reads) keys += ScanColourReplies(scan, read);
+        EXPECT_EQ(keys, c.Keys);
+        EXPECT_EQ(scan.TrueColor, c.TrueColor);
+        EXPECT_EQ(scan.Ended, c.Ended);
+        EXPECT_EQ(ColourQueryRelease(scan), c.Held);
+    }
+}
+
+TEST(TerminalProfile, MusicGoesWhereItCanBeHeard) {
+    auto facts = [](const char* term, const char* music, bool ssh) {
+        TerminalFacts f = Facts(term, true, 256);
+        f.Music = music;
+        f.OverSsh = ssh;
+        return f;
+    };
+    struct Case {
+        const char* Name;
+        TerminalFacts Facts;
+        MusicRoute Route;
+    } cases[] = {
+        {"a local terminal", facts("xterm-256color", "", false), MusicRoute::Local},
+        {"SyncTERM plays it itself", facts("syncterm", "", false), MusicRoute::Terminal},
+        {"SyncTERM over ssh", facts("syncterm", "", true), MusicRoute::Terminal},
+        {"over ssh the speaker is the server's", facts("xterm-256color", "", true), MusicRoute::Off},
+        {"asked for the terminal", facts("xterm-256color", "terminal", false), MusicRoute::Terminal},
+        {"asked for the speaker over ssh", facts("xterm-256color", "local", true), MusicRoute::Local},
+        {"asked for none", facts("syncterm", "off", false), MusicRoute::Off},
+        {"a value that means nothing", facts("xterm-256color", "loud", false), MusicRoute::Local},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseTerminalProfile(c.Facts).Music, c.Route) << c.Name;
 }
 
 TEST(TerminalProfile, EscWaitFollowsEscdelayWithinBounds) {
@@ -123,6 +224,8 @@ TEST(TerminalProfile, WindowTitleNamesTheFileAndCarriesNoControls) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(WindowTitleBytes(c.Name), std::string("\x1b]2;") + c.Title + "\a") << c.Name;
+    EXPECT_EQ(WindowTitleBytes("art/LOGO.ANS", true), "\x1b]2;RUZORUDA - LOGO.ANS *\a");
+    EXPECT_EQ(WindowTitleBytes("", true), "\x1b]2;RUZORUDA *\a");
 }
 
 TEST(TerminalGlyphs, Cp437TerminalGetsOneSafeByteForEveryCharacter) {
