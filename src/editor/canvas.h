@@ -57,6 +57,8 @@ ShortText PromptRowText(uint8_t colour, std::string_view text);
 // is too short: it loses its start and begins with a 0x11 mark.
 void ShowQuotingMessage(uint8_t colour, std::string_view before, uint8_t quote_colour, const ShortText& quoted,
                         std::string_view after);
+// The colour code that gives the screen a page colour whole, bit 7 included.
+ShortText ScreenColorText(uint8_t colour);
 // One page cell drawn at the screen cursor: its colour code, then the
 // character as its glyph, whatever byte it is.
 void DrawCell(uint8_t colour, uint8_t ch);

@@ -5,6 +5,10 @@
 #include "editor/color_dialog.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
+#include "editor/half_blocks.h"
+#include "editor/ice_colors.h"
+#include "editor/mouse_drawing.h"
+#include "editor/sauce_dialog.h"
 #include "editor/status_line.h"
 #include "editor/title_help.h"
 #include "editor/undo.h"
@@ -76,12 +80,12 @@ void TabKey() {
 
 void ToggleInsertMode() {
     if (!InsertMode) {
-        PutText(18, 25, 14, 0, " Insert ");
-        CursorBig();
         InsertMode = true;
+        ShowModeField();
+        CursorBig();
     } else {
         InsertMode = false;
-        PutText(18, 25, 14, 0, "Overtype");
+        ShowModeField();
         CursorNormal();
     }
 }
@@ -137,9 +141,15 @@ void HandleExtendedKey(uint8_t scan) {
         case AltB: InsertControlCode(); break;
         case AltM: MarkBlockCommand(); break;
         case AltP: PasteBlockCommand(); break;
+        case AltT: PasteBlockCommand(true); break;
+        case AltD: ToggleHalfBlockMode(); break;
+        case AltE: ToggleIceColors(); break;
+        case AltN: EditSauceCommand(); break;
         case Home: CursorColumn = 1; break;
         case Up:
-            if (CursorRow > 1)
+            if (HalfBlockMode)
+                HalfStepUp();
+            else if (CursorRow > 1)
                 --CursorRow;
             else
                 Beep();
@@ -167,21 +177,35 @@ void HandleExtendedKey(uint8_t scan) {
             break;
         case End: CursorColumn = PageColumns; break;
         case Down:
-            if (CursorRow < PageRows)
+            if (HalfBlockMode)
+                HalfStepDown();
+            else if (CursorRow < PageRows)
                 ++CursorRow;
             else
                 Beep();
             break;
         case PgDn: CursorRow = PageRows; break;
         case Ins: ToggleInsertMode(); break;
-        case Del: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
+        case Del:
+            if (HalfBlockMode) {
+                PaintPixelAtCursor(0);
+                break;
+            }
+            NotePageCommand();
+            DeleteChar(CursorRow, CursorColumn);
+            break;
         default:
             if (scan >= F1 && scan <= F10) {
                 NoteTypedChar();
+                const bool placed = CursorColumn <= PageColumns;
                 TypeSetChar(ActiveCharSet, scan - 58);
+                // The mouse's brush is the character last placed this way.
+                if (placed) BrushChar = TypedChar;
             }
             else if (scan >= AltF1 && scan <= AltF10)
                 SelectCharSet(scan - 103);
+            else if (scan >= Alt1 && scan <= Alt0)  // sets 1 to 10, for terminals that keep Alt-F1 to Alt-F10
+                SelectCharSet(scan - Alt1 + 1);
             break;
     }
     PlaceCursor();
@@ -192,13 +216,23 @@ void EditLoop() {
     for (;;) {
         if (QuitRequested) return;
         ShowPositionField();
-        PcKey key = ReadWholeKey();
-        TypedChar = key.Extended ? 0 : key.Code;
+        ShowIceColors();
+        // A command may have turned reporting off (the picker, the shell).
+        PageMouseReporting(true);
+        PointerReport report;
+        const bool pointer = WaitForKeyOrPointer(report);
+        PcKey key = pointer ? PcKey{} : ReadWholeKey();
+        TypedChar = key.Extended || pointer ? 0 : key.Code;
         if (PromptRowHeld) {
             PromptRowHeld = false;
             RepaintPromptRow();
         }
         BeginKeyChanges();
+        if (pointer) {
+            HandlePointerReport(report);
+            EndKeyChanges();
+            continue;
+        }
         switch (TypedChar) {
             case 0: HandleExtendedKey(key.Code); break;
             case 7: case 10: case 12: break;
@@ -209,6 +243,12 @@ void EditLoop() {
             case KeyChar::Enter: EnterKey(); break;
             case KeyChar::Esc: QuitCommand(); break;
             case KeyChar::Delete: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
+            case ' ':
+                if (HalfBlockMode) {
+                    PaintPixelAtCursor(CurrentColor & 0x0F);
+                    break;
+                }
+                [[fallthrough]];
             default:
                 NoteTypedChar();
                 if (InsertMode)
@@ -218,6 +258,8 @@ void EditLoop() {
                 break;
         }
         EndKeyChanges();
+        // What the pointer did while a command ran was meant for it.
+        DropPointerReports();
     }
 }
 
@@ -255,6 +297,7 @@ int RuzorudaMain() {
     else
         WriteCodes(PromptRowText(0, ""));
     EditLoop();
+    PageMouseReporting(false);
     // The end: a cleared screen, the start-up mode and the banner.
     ClearCanvas();
     CursorNormal();

@@ -3,6 +3,8 @@
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "editor/editing.h"
+#include "editor/half_blocks.h"
+#include "editor/ice_colors.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/text_helpers.h"
@@ -48,7 +50,15 @@ void ShowColorNumber(uint8_t colour) {
     PutText(9, StatusRow, 0, 0, "         ");
     ShortText text("Color:");
     Append(text, DecimalText(colour));
-    PutText(9, StatusRow, colour % 16, (colour / 16) % 8, text);
+    // Under iCE colours bit 7 is a bright background, which the field shows.
+    PutText(9, StatusRow, colour % 16, IceColorsOn() ? colour / 16 : (colour / 16) % 8, text);
+}
+
+void ShowModeField() {
+    const char* text = InsertMode ? " Insert " : "Overtype";
+    // Half-block drawing names the half of the cell the cursor is on.
+    if (HalfBlockMode) text = PixelInBottom ? "\xDC Half  " : "\xDF Half  ";
+    PutText(18, StatusRow, 14, 0, text);
 }
 
 void ShowCharSetLegend(int set) {
@@ -69,7 +79,7 @@ void PaintStatusLine() {
     WriteCodes(text);
 
     ShowColorNumber(CurrentColor);
-    PutText(18, StatusRow, 14, 0, InsertMode ? " Insert " : "Overtype");
+    ShowModeField();
 
     text = "\x1b[25;33H";
     Append(text, ColorCodeText(15));

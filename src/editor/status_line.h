@@ -13,6 +13,9 @@ uint8_t CharSetLegend(int set, int key);
 
 void PaintStatusLine();
 void ShowColorNumber(uint8_t colour);
+// The mode field: " Insert " or "Overtype", or the half of the cell that
+// half-block drawing paints.
+void ShowModeField();
 void ShowCharSetLegend(int set);
 void SelectCharSet(int set);
 void TypeSetChar(int set, int key);

@@ -10,6 +10,7 @@ namespace ruzoruda {
 Cell ScreenCells[ScreenHeight][ScreenWidth];
 Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
 uint8_t ConsoleAttr = 7;
+bool BrightBackgrounds = false;
 uint8_t StartupAttr = 7;
 int WindowLeft = 1, WindowTop = 1, WindowRight = ScreenWidth, WindowBottom = ScreenHeight;
 uint16_t CurrentTextMode = 3;

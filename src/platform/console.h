@@ -25,6 +25,9 @@ extern Cell ScreenCells[ScreenHeight][ScreenWidth];
 
 extern uint8_t ConsoleAttr;
 extern uint8_t StartupAttr;
+// The display's blink switch turned the other way: bit 7 of an attribute is
+// then the bright half of the background rather than blink (iCE colours).
+extern bool BrightBackgrounds;
 extern int WindowLeft, WindowTop, WindowRight, WindowBottom;  // 1-based screen coordinates
 extern uint16_t CurrentTextMode;
 

@@ -21,6 +21,7 @@ void PowerOnMachine(Host& host, size_t pool_size) {
     WindowRight = ScreenWidth;
     WindowBottom = ScreenHeight;
     ConsoleAttr = StartupAttr = 7;
+    BrightBackgrounds = false;
     CurrentTextMode = 3;
 }
 

@@ -22,6 +22,23 @@ void MouseDriverButton(int button, bool down) {
     state = down;
 }
 
+void MouseDriverReport(const PointerReport& report) {
+    if (MouseDriver.Reports.size() >= PointerReportLimit) MouseDriver.Reports.pop_front();
+    PointerReport kept = report;
+    kept.Column = std::clamp(kept.Column, 1, ScreenWidth);
+    kept.Row = std::clamp(kept.Row, 1, ScreenHeight);
+    MouseDriver.Reports.push_back(kept);
+}
+
+bool MouseDriverNextReport(PointerReport& report) {
+    if (MouseDriver.Reports.empty()) return false;
+    report = MouseDriver.Reports.front();
+    MouseDriver.Reports.pop_front();
+    return true;
+}
+
+void MouseDriverDropReports() { MouseDriver.Reports.clear(); }
+
 bool MouseDriverReset() {
     if (!MouseDriver.Installed) return false;
     MouseDriver.LeftPresses = MouseDriver.RightPresses = 0;

@@ -26,13 +26,16 @@ bool ScriptedHost::Deliver() {
             case ScriptEvent::Kind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
             case ScriptEvent::Kind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
             case ScriptEvent::Kind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
+            case ScriptEvent::Kind::Pointer: MouseDriverReport(event.Report); break;
             case ScriptEvent::Kind::Wait: break;
         }
         Script.pop_front();
         delivered = true;
         IdleMs = 0;
         // A mouse event is one report: let the program see it before the next.
-        if (event.Kind == ScriptEvent::Kind::MouseMove || event.Kind == ScriptEvent::Kind::MouseButton) return true;
+        if (event.Kind == ScriptEvent::Kind::MouseMove || event.Kind == ScriptEvent::Kind::MouseButton ||
+            event.Kind == ScriptEvent::Kind::Pointer)
+            return true;
     }
     return delivered;
 }
@@ -86,6 +89,13 @@ ScriptedHost& ScriptedHost::MouseMove(int columns, int rows) {
     Script.push_back({ScriptEvent::Kind::MouseMove, columns, rows});
     return *this;
 }
+ScriptedHost& ScriptedHost::Pointer(PointerAction action, int button, int column, int row) {
+    ScriptEvent event{ScriptEvent::Kind::Pointer};
+    event.Report = PointerReport{action, button, column, row};
+    Script.push_back(event);
+    return *this;
+}
+
 ScriptedHost& ScriptedHost::MouseButton(int button, bool down) {
     Script.push_back({ScriptEvent::Kind::MouseButton, button, down ? 1 : 0});
     return *this;

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/mouse_driver.h"
 
 namespace ruzoruda {
 
 struct ScriptEvent {
-    enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton } Kind;
+    enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton, Pointer } Kind;
     int A = 0, B = 0;  // for a key, B is the number of the paste it came from (0: typed)
+    PointerReport Report{};  // for Pointer
 };
 
 // Thrown when the program waits for input the script does not have: a test
@@ -49,6 +51,14 @@ struct ScriptedHost : Host {
     ScriptedHost& Wait(int ms);  // no input arrives for ms of program time
     ScriptedHost& MouseMove(int columns, int rows);
     ScriptedHost& MouseButton(int button, bool down);
+    // A report naming the cell under the pointer (1-based), as the terminal
+    // sends it together with the button or move above.
+    ScriptedHost& Pointer(PointerAction action, int button, int column, int row);
+    ScriptedHost& PointerPress(int button, int column, int row) { return Pointer(PointerAction::Press, button, column, row); }
+    ScriptedHost& PointerRelease(int button, int column, int row) {
+        return Pointer(PointerAction::Release, button, column, row);
+    }
+    ScriptedHost& PointerDrag(int button, int column, int row) { return Pointer(PointerAction::Move, button, column, row); }
 
    private:
     bool waiting_ = false;

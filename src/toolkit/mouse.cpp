@@ -100,4 +100,16 @@ uint8_t ReadKeyOrMouse() {
     }
 }
 
+bool NextPointerReport(PointerReport& report) { return MouseDriverNextReport(report); }
+
+void DropPointerReports() { MouseDriverDropReports(); }
+
+bool WaitForKeyOrPointer(PointerReport& report) {
+    for (;;) {
+        if (MouseDriverNextReport(report)) return true;
+        // KeyWaiting brings in what the terminal sent, reports included.
+        if (KeyWaiting()) return false;
+    }
+}
+
 }  // namespace ruzoruda

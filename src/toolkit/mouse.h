@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/mouse_driver.h"
+
 namespace ruzoruda {
 
 extern bool MousePresent;
@@ -20,5 +22,13 @@ void MovePointer(int x, int y);
 MouseReading ReadMouse();
 bool ButtonPressed(int button);
 uint8_t ReadKeyOrMouse();
+
+// The page's mouse: the reports of the cell under the pointer, in order.
+// Waits until a key is waiting (false) or a report has come (true, the
+// report taken).
+bool WaitForKeyOrPointer(PointerReport& report);
+// The next report already come, without waiting.
+bool NextPointerReport(PointerReport& report);
+void DropPointerReports();
 
 }  // namespace ruzoruda

@@ -312,6 +312,7 @@ void TerminalHost::Present() {
     cursor.TopLine = CursorTopLine;
     cursor.BottomLine = CursorBottomLine;
     cursor.CellLines = Caps.Colors == ColorMode::Monochrome ? 14 : 8;
+    Caps.BrightBackgrounds = BrightBackgrounds;
     RenderFrame(Frame, Caps, ScreenCells, cursor, Buffer);
     if (BellWanted) Buffer += '\a';
     BellWanted = false;

@@ -139,7 +139,34 @@ Params ParseParams(std::string_view text) {
     return p;
 }
 
+// The report as it is, with the cell under the pointer, for drawing.
+void PointerAt(int button_code, int column, int row, bool release, Output& out) {
+    TerminalInput input{TerminalInput::InputKind::MousePointer};
+    PointerReport& report = input.Pointer;
+    report.Column = column;
+    report.Row = row;
+    const int button = button_code & 3;
+    if (button_code & 64) {
+        if (button >= 2) return;
+        report.Action = button == 0 ? PointerAction::WheelUp : PointerAction::WheelDown;
+    } else if (button_code & 32) {
+        report.Action = PointerAction::Move;
+        report.Button = button == 0 ? 0 : button == 2 ? 1 : -1;
+    } else if (button == 3) {  // a release that does not say which button
+        report.Action = PointerAction::Release;
+        out.Input.push_back(input);
+        report.Button = 1;
+    } else if (button == 1) {
+        return;  // the middle button
+    } else {
+        report.Action = release ? PointerAction::Release : PointerAction::Press;
+        report.Button = button == 0 ? 0 : 1;
+    }
+    out.Input.push_back(input);
+}
+
 void MouseReport(KeyDecoder& decoder, int button_code, int column, int row, bool release, Output& out) {
+    PointerAt(button_code, column, row, release, out);
     if (button_code & 64) {  // the wheel: the pointer a step up or down
         if ((button_code & 3) < 2) out.Input.push_back({TerminalInput::InputKind::MouseMove, 0, (button_code & 3) ? 2 : -2});
         return;
@@ -562,6 +589,7 @@ void DeliverTerminalInput(const std::vector<TerminalInput>& input) {
             case TerminalInput::InputKind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
             case TerminalInput::InputKind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
             case TerminalInput::InputKind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
+            case TerminalInput::InputKind::MousePointer: MouseDriverReport(event.Pointer); break;
         }
     }
 }

@@ -2,6 +2,8 @@
 // or 0 and a scan code) and mouse reports into the mouse driver.
 #pragma once
 
+#include "platform/mouse_driver.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,11 +14,12 @@ namespace ruzoruda {
 
 // One thing the terminal sent.
 struct TerminalInput {
-    enum class InputKind { Key, ExtendedKey, MouseButton, MouseMove };
+    enum class InputKind { Key, ExtendedKey, MouseButton, MouseMove, MousePointer };
     InputKind Kind;
     int A = 0;  // the code, the scan code, the button (0 left, 1 right) or the columns moved
     int B = 0;  // down (1) or up (0) for a button, the rows moved
     uint32_t Paste = 0;  // the number of the paste a key came from; 0 when typed by hand
+    PointerReport Pointer{};  // for MousePointer: the report with the cell under the pointer
 };
 
 // A sequence the terminal's terminfo entry names, and the key it stands for.

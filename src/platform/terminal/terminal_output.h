@@ -18,6 +18,7 @@ struct TerminalCaps {
     bool CursorStyles = true;    // DECSCUSR is understood
     bool Cp437Output = false;    // the terminal shows CP437 bytes, not UTF-8
     bool BackColorErase = true;  // clearing fills with the pen's background
+    bool BrightBackgrounds = false;  // bit 7 is a bright background, not blink
 };
 
 // The pen: what the terminal's current SGR state draws with.
@@ -34,6 +35,7 @@ struct TerminalFrame {
     TerminalPen Pen;
     int CursorShown = -1;  // 0 hidden, 1 visible, -1 unknown
     int CursorStyle = -1;  // DECSCUSR number last sent, -1 none
+    bool BrightBackgrounds = false;  // what bit 7 meant when Shown was drawn
 };
 
 // The cursor the frame should leave on screen.

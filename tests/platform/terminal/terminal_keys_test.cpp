@@ -18,13 +18,32 @@ using Kind = TerminalInput::InputKind;
 std::string Describe(const std::vector<TerminalInput>& input) {
     std::string text;
     for (const TerminalInput& e : input) {
+        if (e.Kind == Kind::MousePointer) continue;  // DescribePointer's
         if (!text.empty()) text += ' ';
         switch (e.Kind) {
             case Kind::Key: text += (e.Paste ? "p" : "k") + std::to_string(e.A); break;
             case Kind::ExtendedKey: text += "x" + std::to_string(e.A); break;
             case Kind::MouseButton: text += "b" + std::to_string(e.A) + (e.B ? "+" : "-"); break;
             case Kind::MouseMove: text += "m" + std::to_string(e.A) + "," + std::to_string(e.B); break;
+            case Kind::MousePointer: break;
         }
+    }
+    return text;
+}
+
+// The pointer reports alone: "P0@10,5" a press of the left button at column
+// 10, row 5; "R" a release, "M" a move (its button -1 when none is held),
+// "U" and "D" the wheel.
+std::string DescribePointer(const std::vector<TerminalInput>& input) {
+    std::string text;
+    for (const TerminalInput& e : input) {
+        if (e.Kind != Kind::MousePointer) continue;
+        if (!text.empty()) text += ' ';
+        const PointerReport& r = e.Pointer;
+        const char* actions = "MPRUD";
+        text += actions[static_cast<int>(r.Action)];
+        if (r.Action != PointerAction::WheelUp && r.Action != PointerAction::WheelDown) text += std::to_string(r.Button);
+        text += "@" + std::to_string(r.Column) + "," + std::to_string(r.Row);
     }
     return text;
 }
@@ -83,6 +102,27 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
     for (const KeyCase& c : cases) {
         KeyDecoder decoder;
         EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
+    }
+}
+
+TEST(TerminalKeys, MouseReportsNameTheCellUnderThePointer) {
+    struct PointerCase {
+        const char* Name;
+        const char* Bytes;
+        const char* Expected;
+    } cases[] = {
+        {"SGR press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "P0@10,5 M0@12,4 R0@12,4"},
+        {"right button, plain move", "\x1b[<2;7;8M\x1b[<2;7;8m\x1b[<35;9;9M", "P1@7,8 R1@7,8 M-1@9,9"},
+        {"wheel up and down", "\x1b[<64;3;3M\x1b[<65;4;3M", "U@3,3 D@4,3"},
+        {"old form release names no button", "\x1b[M !!\x1b[M#!!", "P0@1,1 R0@1,1 R1@1,1"},
+        {"the middle button is left alone", "\x1b[<1;5;5M\x1b[<1;5;5m", ""},
+    };
+    for (const PointerCase& c : cases) {
+        KeyDecoder decoder;
+        std::vector<TerminalInput> input;
+        DecodeTerminalBytes(decoder, c.Bytes, input);
+        FlushPendingInput(decoder, input);
+        EXPECT_EQ(DescribePointer(input), c.Expected) << c.Name;
     }
 }
 
