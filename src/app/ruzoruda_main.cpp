@@ -17,7 +17,7 @@
 namespace ruzoruda {
 namespace {
 
-constexpr const char* UsageLine = "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [FILE]";
+constexpr const char* UsageLine = "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--no-mouse] [FILE]";
 
 constexpr const char* HelpText =
     "Usage: ruzoruda [OPTION]... [FILE]\n"
@@ -29,6 +29,9 @@ constexpr const char* HelpText =
     "\n"
     "  --charset=cp437|utf8  what the terminal is sent: the raw CP437 bytes, or\n"
     "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET)\n"
+    "  --no-mouse            leaves the mouse to the terminal's own selection\n"
+    "                        (sets RUZORUDA_MOUSE=off); while the mouse draws,\n"
+    "                        Shift with it still selects in most terminals\n"
     "  -h, --help            shows this text\n"
     "  -V, --version         shows the version\n"
     "\n"
@@ -60,15 +63,17 @@ std::string VersionText() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256 };
+    enum { CharsetOption = 256, NoMouseOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"charset", required_argument, nullptr, CharsetOption},
+        {"no-mouse", no_argument, nullptr, NoMouseOption},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // the messages are ours, one line and the usage
     const char* charset = nullptr;
+    bool no_mouse = false;
     for (;;) {
         int previous = optind;
         int option = getopt_long(argc, argv, ":hV", Options, nullptr);
@@ -81,6 +86,7 @@ int Main(int argc, char** argv) {
                     return Usage("--charset must be cp437 or utf8, not", optarg);
                 charset = optarg;
                 break;
+            case NoMouseOption: no_mouse = true; break;
             case ':': return Usage("a value is missing after", argv[optind - 1]);
             default:
                 // A long option is named by its word, a short one by its letter
@@ -96,6 +102,7 @@ int Main(int argc, char** argv) {
         StartupFileName = argv[optind];
     }
     if (charset) setenv("RUZORUDA_CHARSET", charset, 1);
+    if (no_mouse) setenv("RUZORUDA_MOUSE", "off", 1);
     return RunInTerminal({RuzorudaMain, RescueBeforeExit});
 }
 

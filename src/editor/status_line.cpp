@@ -10,6 +10,7 @@
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "toolkit/direct_writes.h"
+#include "toolkit/mouse.h"
 
 namespace ruzoruda {
 
@@ -95,8 +96,8 @@ void PaintStatusLine() {
     ShowCharSetLegend(ActiveCharSet);
     WriteCodes("\x1b[1;1H");
 
-    // The key is left for the edit loop to read.
-    while (!KeyWaiting()) {
+    // The key, or what the mouse did, is left for the edit loop to read.
+    while (!PointerReportWaiting() && !KeyWaiting()) {
     }
 }
 

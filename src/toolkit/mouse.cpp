@@ -104,7 +104,11 @@ bool NextPointerReport(PointerReport& report) { return MouseDriverNextReport(rep
 
 void DropPointerReports() { MouseDriverDropReports(); }
 
+bool PointerReportWaiting() { return !MouseDriver.Reports.empty(); }
+
 bool WaitForKeyOrPointer(PointerReport& report) {
+    // Without a mouse the caller's key read does the waiting.
+    if (!MousePresent) return false;
     for (;;) {
         if (MouseDriverNextReport(report)) return true;
         // KeyWaiting brings in what the terminal sent, reports included.

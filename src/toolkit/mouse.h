@@ -30,5 +30,6 @@ bool WaitForKeyOrPointer(PointerReport& report);
 // The next report already come, without waiting.
 bool NextPointerReport(PointerReport& report);
 void DropPointerReports();
+bool PointerReportWaiting();
 
 }  // namespace ruzoruda

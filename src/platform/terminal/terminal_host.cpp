@@ -61,6 +61,7 @@ TerminalFacts ReadTerminalFacts() {
     facts.Term = Env("TERM");
     facts.ColorTerm = Env("COLORTERM");
     facts.Charset = Env("RUZORUDA_CHARSET");
+    facts.Mouse = Env("RUZORUDA_MOUSE");
     facts.EscDelay = Env("ESCDELAY");
     facts.Colors = TerminfoNumber("colors");
     facts.HasBold = !TerminfoString("bold").empty();

@@ -101,7 +101,8 @@ TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
     p.Cp437Input = cp437;
 
     p.EscWaitMs = EscWaitFor(facts.EscDelay);
-    p.MouseCapable = facts.HasMouse || xterm_like;
+    // Off by the user's choice: the terminal's own selection all the time.
+    p.MouseCapable = (facts.HasMouse || xterm_like) && facts.Mouse != "off";
     p.Titles = xterm_like;
 
     // On: the alternate screen; Alt as an Esc prefix (xterm's own setting

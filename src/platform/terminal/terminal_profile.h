@@ -17,6 +17,7 @@ struct TerminalFacts {
     std::string ColorTerm;    // COLORTERM
     std::string Charset;      // RUZORUDA_CHARSET: "cp437", "utf8" or empty
     std::string EscDelay;     // ESCDELAY (milliseconds), empty when unset
+    std::string Mouse;        // RUZORUDA_MOUSE: "off" keeps mouse reporting off
     bool HaveTerminfo = false;
     int Colors = -1;          // terminfo colors, -1 when absent
     bool HasBold = false;     // terminfo bold
