@@ -227,6 +227,9 @@ void EditLoop() {
             PromptRowHeld = false;
             RepaintPromptRow();
         }
+        // Reports that come while a command runs (a dialog, a prompt) were
+        // meant for it; those that came with the key stay.
+        const size_t reports_before = PointerReportsWaiting();
         BeginKeyChanges();
         if (pointer) {
             HandlePointerReport(report);
@@ -258,8 +261,7 @@ void EditLoop() {
                 break;
         }
         EndKeyChanges();
-        // What the pointer did while a command ran was meant for it.
-        DropPointerReports();
+        DropPointerReports(reports_before);
     }
 }
 

@@ -94,6 +94,7 @@ void PaintStatusLine() {
     // The cursor stands at column 79: blank 79 and 80 in the frame colour.
     WriteCodes("\x1b[K");
     ShowCharSetLegend(ActiveCharSet);
+    ShowIceColors();
     WriteCodes("\x1b[1;1H");
 
     // The key, or what the mouse did, is left for the edit loop to read.

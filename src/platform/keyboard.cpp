@@ -20,10 +20,12 @@ unsigned Head = 0, Tail = 0;
 uint32_t LatestPaste = 0;     // the highest paste number queued so far
 uint32_t DroppedThrough = 0;  // keys of pastes up to this number are dropped
 bool LastPasted = false;
+uint64_t QueuedEver = 0;  // codes queued since the buffer was last cleared
 
 unsigned Used() { return (Tail - Head) % BufferSize; }
 
 void Queue(uint8_t code, uint32_t paste) {
+    ++QueuedEver;
     Buffer[Tail] = {code, paste};
     Tail = (Tail + 1) % BufferSize;
 }
@@ -54,8 +56,12 @@ uint8_t PopKey() {
     return key.Code;
 }
 
+uint64_t KeyCodesQueued() { return QueuedEver; }
+uint64_t KeyCodesGone() { return QueuedEver - Used(); }
+
 void ClearKeyBuffer() {
     Head = Tail = 0;
+    QueuedEver = 0;
     LatestPaste = DroppedThrough = 0;
     LastPasted = false;
 }

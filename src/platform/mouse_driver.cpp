@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 
 namespace ruzoruda {
 
@@ -27,6 +28,7 @@ void MouseDriverReport(const PointerReport& report) {
     PointerReport kept = report;
     kept.Column = std::clamp(kept.Column, 1, ScreenWidth);
     kept.Row = std::clamp(kept.Row, 1, ScreenHeight);
+    kept.KeysBefore = KeyCodesQueued();
     MouseDriver.Reports.push_back(kept);
 }
 
@@ -37,7 +39,9 @@ bool MouseDriverNextReport(PointerReport& report) {
     return true;
 }
 
-void MouseDriverDropReports() { MouseDriver.Reports.clear(); }
+void MouseDriverDropReports(size_t keep) {
+    if (MouseDriver.Reports.size() > keep) MouseDriver.Reports.resize(keep);
+}
 
 bool MouseDriverReset() {
     if (!MouseDriver.Installed) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 namespace ruzoruda {
@@ -14,6 +15,7 @@ struct PointerReport {
     PointerAction Action = PointerAction::Move;
     int Button = 0;         // 0 left, 1 right; for a move, the button held (-1 none)
     int Column = 1, Row = 1;  // 1-based screen cell
+    uint64_t KeysBefore = 0;  // KeyCodesQueued when it came: the keys it follows
 };
 // Reports kept for the program at most; past that the oldest go.
 constexpr size_t PointerReportLimit = 1024;
@@ -43,6 +45,7 @@ void MouseDriverRead(int& pixel_x, int& pixel_y, bool& left, bool& right);
 int MouseDriverPressCount(int button);  // and clears it
 // The oldest report not yet taken; false when there is none.
 bool MouseDriverNextReport(PointerReport& report);
-void MouseDriverDropReports();
+// Drops the reports after the first keep.
+void MouseDriverDropReports(size_t keep = 0);
 
 }  // namespace ruzoruda

@@ -102,7 +102,9 @@ uint8_t ReadKeyOrMouse() {
 
 bool NextPointerReport(PointerReport& report) { return MouseDriverNextReport(report); }
 
-void DropPointerReports() { MouseDriverDropReports(); }
+size_t PointerReportsWaiting() { return MouseDriver.Reports.size(); }
+
+void DropPointerReports(size_t keep) { MouseDriverDropReports(keep); }
 
 bool PointerReportWaiting() { return !MouseDriver.Reports.empty(); }
 
@@ -110,9 +112,14 @@ bool WaitForKeyOrPointer(PointerReport& report) {
     // Without a mouse the caller's key read does the waiting.
     if (!MousePresent) return false;
     for (;;) {
+        // Keys and reports in the order they came: a report waits for the
+        // keys that came before it.
+        const bool report_due = !MouseDriver.Reports.empty() && MouseDriver.Reports.front().KeysBefore <= KeyCodesGone();
+        if (report_due) return MouseDriverNextReport(report);
+        if (!KeyBufferEmpty()) return false;
         if (MouseDriverNextReport(report)) return true;
         // KeyWaiting brings in what the terminal sent, reports included.
-        if (KeyWaiting()) return false;
+        KeyWaiting();
     }
 }
 

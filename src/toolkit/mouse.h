@@ -2,6 +2,7 @@
 // the keyboard into one stream of byte codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/mouse_driver.h"
@@ -29,7 +30,10 @@ uint8_t ReadKeyOrMouse();
 bool WaitForKeyOrPointer(PointerReport& report);
 // The next report already come, without waiting.
 bool NextPointerReport(PointerReport& report);
-void DropPointerReports();
+// How many reports have come and not been taken; the drop of those that
+// came after the first keep.
+size_t PointerReportsWaiting();
+void DropPointerReports(size_t keep);
 bool PointerReportWaiting();
 
 }  // namespace ruzoruda
