@@ -1,0 +1,74 @@
+// The mouse drawing on the page of the real program behind a terminal that
+// sends xterm's SGR mouse reports; what it drew survives a save and a load.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "e2e/editor_in_terminal.h"
+#include "e2e/terminal_session.h"
+
+namespace ruzoruda::e2e {
+namespace {
+
+std::string Press(int button, int column, int row) {
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) + "M";
+}
+std::string Drag(int button, int column, int row) { return Press(button + 32, column, row); }
+std::string Release(int button, int column, int row) {
+    std::string report = Press(button, column, row);
+    report.back() = 'm';
+    return report;
+}
+
+struct MouseDrawingInTerminal : EditorInTerminal {
+    std::string Cells(int row, int from, int to) {
+        std::string text;
+        for (int column = from; column <= to; ++column) text += Utf8(Session.Term.Cell(row, column).Glyph);
+        return text;
+    }
+};
+
+TEST_F(MouseDrawingInTerminal, ADragPaintsALineAndARightClickPicksTheColour) {
+    ASSERT_NE(Session.Term.MouseMode, 0);
+    // Light red, then a fast drag: two reports eight cells apart.
+    Session.Send("\x1b" "a\x1b[A\x1b[A\x1b[A\r");
+    Session.Send(Press(0, 3, 2) + Drag(0, 11, 2) + Release(0, 11, 2));
+    ASSERT_TRUE(Session.WaitFor([&] { return Cells(2, 3, 11) == "█████████"; }))
+        << Session.Term.Dump();
+    EXPECT_EQ(Session.Term.Cell(2, 7).Fg, 0xFF5555u);
+    EXPECT_EQ(Session.Term.Cell(2, 12).Glyph, U' ');
+    // Back to white with the grid, then a right click on the line.
+    Session.Send("\x1b" "a\x1b[B\x1b[B\x1b[B\r");
+    ASSERT_TRUE(Session.WaitForText(25, "Color:15")) << Session.Term.Dump();
+    Session.Send(Press(2, 5, 2) + Release(2, 5, 2));
+    EXPECT_TRUE(Session.WaitForText(25, "Color:12")) << Session.Term.Dump();
+}
+
+TEST_F(MouseDrawingInTerminal, AHalfBlockDragIsADiagonalThatASaveAndALoadKeep) {
+    Session.Send("\x1b" "d");
+    ASSERT_TRUE(Session.WaitForText(25, "Half")) << Session.Term.Dump();
+    Session.Send(Press(0, 10, 3) + Drag(0, 11, 4) + Drag(0, 14, 7) + Release(0, 14, 7));
+    ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.Cell(7, 14).Glyph != U' '; })) << Session.Term.Dump();
+    std::string shown[6];
+    for (int row = 3; row <= 7; ++row) {
+        shown[row - 2] = Session.Term.RowText(row);
+        for (char32_t glyph : {Session.Term.Cell(row, 10 + row - 3).Glyph})
+            EXPECT_TRUE(glyph == U'▀' || glyph == U'▄' || glyph == U'█') << "row " << row;
+    }
+    Session.Send("\x1bs");
+    ASSERT_TRUE(Session.WaitForText(24, "Save format?")) << Session.Term.Dump();
+    Session.Send("A");
+    Session.Send("PIXELS\r");
+    ASSERT_TRUE(Session.WaitForText(24, "PIXELS.ANS")) << Session.Term.Dump();
+    Session.Send("\x1b" "c");  // saved, so cleared without a question
+    ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.RowText(3).empty(); })) << Session.Term.Dump();
+    Session.Send("\x1bl");
+    ASSERT_TRUE(Session.WaitForText(24, "Filename :")) << Session.Term.Dump();
+    Session.Send("PIXELS.ANS\r");
+    ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.RowText(7) == shown[5]; })) << Session.Term.Dump();
+    for (int row = 3; row <= 7; ++row) EXPECT_EQ(Session.Term.RowText(row), shown[row - 2]) << "row " << row;
+}
+
+}  // namespace
+}  // namespace ruzoruda::e2e
