@@ -233,6 +233,12 @@ struct FuzzHost : Host {
         if (Idle > IdleLimitMs) throw ScriptExhausted{};
     }
 
+    // What the terminal sends with each movement and button: the report
+    // of the cell under the pointer, which the page's drawing reads.
+    static void Report(PointerAction action, int button) {
+        MouseDriverReport({action, button, MouseDriver.PixelX / 8 + 1, MouseDriver.PixelY / 8 + 1});
+    }
+
     void Deliver() {
         do {
             const Event& e = Events[Next++];
@@ -245,10 +251,14 @@ struct FuzzHost : Host {
                     PushKey(static_cast<uint8_t>(e.A));
                     break;
                 case Event::Kind::Extended: PushExtendedKey(static_cast<uint8_t>(e.A)); break;
-                case Event::Kind::Move: MouseDriverMoveBy(e.A, e.B); break;
+                case Event::Kind::Move:
+                    MouseDriverMoveBy(e.A, e.B);
+                    Report(PointerAction::Move, MouseDriver.LeftDown ? 0 : MouseDriver.RightDown ? 1 : -1);
+                    break;
                 case Event::Kind::Button:
                     if (e.A == 0 && e.B && PickerShowing() && ParentHighlighted()) break;
                     MouseDriverButton(e.A, e.B != 0);
+                    Report(e.B ? PointerAction::Press : PointerAction::Release, e.A);
                     break;
             }
         } while (Next < Events.size() && Events[Next].Burst && Events[Next - 1].Burst);
