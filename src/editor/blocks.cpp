@@ -221,8 +221,16 @@ void MarkBlockCommand() {
             case 'c': case 'C': action = BlockAction::Copy; marking = false; break;
             case 'x': case 'X': action = BlockAction::Cut; marking = false; break;
             case 'r': case 'R': action = BlockAction::Recolor; marking = false; break;
-            case 'h': case 'H': action = BlockAction::FlipLeftRight; marking = false; break;
-            case 'v': case 'V': action = BlockAction::FlipTopBottom; marking = false; break;
+            case 'h':
+            case 'H':
+                action = BlockAction::FlipLeftRight;
+                marking = false;
+                break;
+            case 'v':
+            case 'V':
+                action = BlockAction::FlipTopBottom;
+                marking = false;
+                break;
             default: break;  // nothing is typed while a block is marked
         }
     }
@@ -235,8 +243,14 @@ void MarkBlockCommand() {
         case BlockAction::Erase: EraseBlock(rect); break;
         case BlockAction::Fill: FillBlock(rect, fill); break;
         case BlockAction::Recolor: RecolorBlock(rect); break;
-        case BlockAction::FlipLeftRight: FlipBlockLeftRight(rect); PageChanged(); break;
-        case BlockAction::FlipTopBottom: FlipBlockTopBottom(rect); PageChanged(); break;
+        case BlockAction::FlipLeftRight:
+            FlipBlockLeftRight(rect);
+            PageChanged();
+            break;
+        case BlockAction::FlipTopBottom:
+            FlipBlockTopBottom(rect);
+            PageChanged();
+            break;
     }
     RepaintRect(rect);
 }

@@ -21,8 +21,8 @@ constexpr Pair LeftRightPairs[] = {
     {0xD6, 0xB7}, {0xD3, 0xBD}, {0xC7, 0xB6},  // ╓╖ ╙╜ ╟╢
     {0xDD, 0xDE},                              // ▌▐
     {0x11, 0x10}, {0x1B, 0x1A},                // ◄► ←→
-    {'/', '\\'}, {'(', ')'}, {'<', '>'}, {'[', ']'}, {'{', '}'},
-    {0xAE, 0xAF}, {0xF3, 0xF2}, {0xA9, 0xAA},  // «» ≤≥ ⌐¬
+    {'/', '\\'},  {'(', ')'},   {'<', '>'},   {'[', ']'},
+    {'{', '}'},   {0xAE, 0xAF}, {0xF3, 0xF2}, {0xA9, 0xAA},  // «» ≤≥ ⌐¬
 };
 
 // Characters that trade places in a mirror below them.
@@ -33,7 +33,7 @@ constexpr Pair TopBottomPairs[] = {
     {0xD6, 0xD3}, {0xB7, 0xBD}, {0xD2, 0xD0},  // ╓╙ ╖╜ ╥╨
     {0xDF, 0xDC},                              // ▀▄
     {0x1E, 0x1F}, {0x18, 0x19},                // ▲▼ ↑↓
-    {'/', '\\'}, {0xAD, '!'},                  // ¡!
+    {'/', '\\'},  {0xAD, '!'},                 // ¡!
 };
 
 using MirrorTable = std::array<uint8_t, 256>;
@@ -64,8 +64,7 @@ uint8_t MirrorTopBottom(uint8_t ch) { return TopBottom[ch]; }
 
 void FlipBlockLeftRight(const PageRect& rect) {
     for (int row = rect.Top; row <= rect.Bottom; ++row) {
-        for (int left = rect.Left, right = rect.Right; left < right; ++left, --right)
-            SwapCells(row, left, row, right);
+        for (int left = rect.Left, right = rect.Right; left < right; ++left, --right) SwapCells(row, left, row, right);
         for (int column = rect.Left; column <= rect.Right; ++column)
             CharAt(row, column) = MirrorLeftRight(CharAt(row, column));
     }

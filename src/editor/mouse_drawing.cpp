@@ -102,8 +102,7 @@ void Stroke(int row, int column) {
 void PageMouseReporting(bool on) { HostMouseReporting(on); }
 
 bool PageCellUnder(const PointerReport& report, int& row, int& column, bool clamp) {
-    const bool inside =
-        report.Row >= 1 && report.Row <= PageRows && report.Column >= 1 && report.Column <= PageColumns;
+    const bool inside = report.Row >= 1 && report.Row <= PageRows && report.Column >= 1 && report.Column <= PageColumns;
     if (!inside && !clamp) return false;
     row = std::clamp(report.Row, 1, PageRows);
     column = std::clamp(report.Column, 1, PageColumns);

@@ -123,7 +123,13 @@ constexpr HelpPage HelpPages[] = {
         "Bksp  : Delete left of the cursor",
         "Mouse wheel: Scroll the page",
         "Shift+mouse: The terminal's own selection",
-        "", "", "", "", "", "", "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
     },
 };
 constexpr int HelpPageCount = static_cast<int>(sizeof HelpPages / sizeof HelpPages[0]);
@@ -134,7 +140,8 @@ void ShowHelpPage(int page) {
         while (line.Length < 55) Append(line, uint8_t{' '});
         PutText(14, 6 + i, 11, 1, line);
     }
-    PutTextCentered(21, 11, 1, page + 1 < HelpPageCount ? "\xB4 PgDn: more keys \xC3" : "\xB4 PgUp: back \xC3\xC4\xC4\xC4\xC4");
+    PutTextCentered(21, 11, 1,
+                    page + 1 < HelpPageCount ? "\xB4 PgDn: more keys \xC3" : "\xB4 PgUp: back \xC3\xC4\xC4\xC4\xC4");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace ruzoruda {
 enum class PointerAction { Move, Press, Release, WheelUp, WheelDown };
 struct PointerReport {
     PointerAction Action = PointerAction::Move;
-    int Button = 0;         // 0 left, 1 right; for a move, the button held (-1 none)
+    int Button = 0;           // 0 left, 1 right; for a move, the button held (-1 none)
     int Column = 1, Row = 1;  // 1-based screen cell
     uint64_t KeysBefore = 0;  // KeyCodesQueued when it came: the keys it follows
 };

@@ -54,11 +54,15 @@ struct ScriptedHost : Host {
     // A report naming the cell under the pointer (1-based), as the terminal
     // sends it together with the button or move above.
     ScriptedHost& Pointer(PointerAction action, int button, int column, int row);
-    ScriptedHost& PointerPress(int button, int column, int row) { return Pointer(PointerAction::Press, button, column, row); }
+    ScriptedHost& PointerPress(int button, int column, int row) {
+        return Pointer(PointerAction::Press, button, column, row);
+    }
     ScriptedHost& PointerRelease(int button, int column, int row) {
         return Pointer(PointerAction::Release, button, column, row);
     }
-    ScriptedHost& PointerDrag(int button, int column, int row) { return Pointer(PointerAction::Move, button, column, row); }
+    ScriptedHost& PointerDrag(int button, int column, int row) {
+        return Pointer(PointerAction::Move, button, column, row);
+    }
 
    private:
     bool waiting_ = false;

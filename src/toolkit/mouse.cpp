@@ -114,7 +114,8 @@ bool WaitForKeyOrPointer(PointerReport& report) {
     for (;;) {
         // Keys and reports in the order they came: a report waits for the
         // keys that came before it.
-        const bool report_due = !MouseDriver.Reports.empty() && MouseDriver.Reports.front().KeysBefore <= KeyCodesGone();
+        const bool report_due =
+            !MouseDriver.Reports.empty() && MouseDriver.Reports.front().KeysBefore <= KeyCodesGone();
         if (report_due) return MouseDriverNextReport(report);
         if (!KeyBufferEmpty()) return false;
         if (MouseDriverNextReport(report)) return true;

@@ -32,21 +32,26 @@ struct MouseDrawingInTerminal : EditorInTerminal {
 TEST_F(MouseDrawingInTerminal, ADragPaintsALineAndARightClickPicksTheColour) {
     ASSERT_NE(Session.Term.MouseMode, 0);
     // Light red, then a fast drag: two reports eight cells apart.
-    Session.Send("\x1b" "a\x1b[A\x1b[A\x1b[A\r");
+    Session.Send(
+        "\x1b"
+        "a\x1b[A\x1b[A\x1b[A\r");
     Session.Send(Press(0, 3, 2) + Drag(0, 11, 2) + Release(0, 11, 2));
-    ASSERT_TRUE(Session.WaitFor([&] { return Cells(2, 3, 11) == "█████████"; }))
-        << Session.Term.Dump();
+    ASSERT_TRUE(Session.WaitFor([&] { return Cells(2, 3, 11) == "█████████"; })) << Session.Term.Dump();
     EXPECT_EQ(Session.Term.Cell(2, 7).Fg, 0xFF5555u);
     EXPECT_EQ(Session.Term.Cell(2, 12).Glyph, U' ');
     // Back to white with the grid, then a right click on the line.
-    Session.Send("\x1b" "a\x1b[B\x1b[B\x1b[B\r");
+    Session.Send(
+        "\x1b"
+        "a\x1b[B\x1b[B\x1b[B\r");
     ASSERT_TRUE(Session.WaitForText(25, "Color:15")) << Session.Term.Dump();
     Session.Send(Press(2, 5, 2) + Release(2, 5, 2));
     EXPECT_TRUE(Session.WaitForText(25, "Color:12")) << Session.Term.Dump();
 }
 
 TEST_F(MouseDrawingInTerminal, AHalfBlockDragIsADiagonalThatASaveAndALoadKeep) {
-    Session.Send("\x1b" "d");
+    Session.Send(
+        "\x1b"
+        "d");
     ASSERT_TRUE(Session.WaitForText(25, "Half")) << Session.Term.Dump();
     Session.Send(Press(0, 10, 3) + Drag(0, 11, 4) + Drag(0, 14, 7) + Release(0, 14, 7));
     ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.Cell(7, 14).Glyph != U' '; })) << Session.Term.Dump();
@@ -61,7 +66,9 @@ TEST_F(MouseDrawingInTerminal, AHalfBlockDragIsADiagonalThatASaveAndALoadKeep) {
     Session.Send("A");
     Session.Send("PIXELS\r");
     ASSERT_TRUE(Session.WaitForText(24, "PIXELS.ANS")) << Session.Term.Dump();
-    Session.Send("\x1b" "c");  // saved, so cleared without a question
+    Session.Send(
+        "\x1b"
+        "c");  // saved, so cleared without a question
     ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.RowText(3).empty(); })) << Session.Term.Dump();
     Session.Send("\x1bl");
     ASSERT_TRUE(Session.WaitForText(24, "Filename :")) << Session.Term.Dump();

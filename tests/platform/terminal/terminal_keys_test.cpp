@@ -42,7 +42,8 @@ std::string DescribePointer(const std::vector<TerminalInput>& input) {
         const PointerReport& r = e.Pointer;
         const char* actions = "MPRUD";
         text += actions[static_cast<int>(r.Action)];
-        if (r.Action != PointerAction::WheelUp && r.Action != PointerAction::WheelDown) text += std::to_string(r.Button);
+        if (r.Action != PointerAction::WheelUp && r.Action != PointerAction::WheelDown)
+            text += std::to_string(r.Button);
         text += "@" + std::to_string(r.Column) + "," + std::to_string(r.Row);
     }
     return text;

@@ -59,8 +59,8 @@ TEST(TerminalOutput, BitSevenIsABrightBackgroundUnderIce) {
         uint8_t Attr;
         const char* Sequence;
     } cases[] = {
-        {ColorMode::Ansi16, 0x9F, "\x1b[0;97;104m"},  // white on light blue
-        {ColorMode::Ansi16, 0x80, "\x1b[0;30;100m"},  // black on dark grey
+        {ColorMode::Ansi16, 0x9F, "\x1b[0;97;104m"},                             // white on light blue
+        {ColorMode::Ansi16, 0x80, "\x1b[0;30;100m"},                             // black on dark grey
         {ColorMode::TrueColor, 0xCE, "\x1b[0;38;2;255;255;85;48;2;255;85;85m"},  // yellow on light red
     };
     for (const auto& c : cases) {
