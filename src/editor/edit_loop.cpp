@@ -292,8 +292,6 @@ int RuzorudaMain() {
         loaded = LoadStartupFile();
         if (!loaded) WriteCodes(welcome);
     }
-    // The mouse draws from the first screen of the page on.
-    PageMouseReporting(true);
     PaintStatusLine();
     // Over a loaded page row 24 is the page's.
     if (loaded)

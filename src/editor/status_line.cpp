@@ -5,6 +5,7 @@
 #include "editor/editing.h"
 #include "editor/half_blocks.h"
 #include "editor/ice_colors.h"
+#include "editor/mouse_drawing.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/text_helpers.h"
@@ -97,7 +98,9 @@ void PaintStatusLine() {
     ShowIceColors();
     WriteCodes("\x1b[1;1H");
 
-    // The key, or what the mouse did, is left for the edit loop to read.
+    // The key, or what the mouse did, is left for the edit loop to read;
+    // the page takes the mouse again whatever had it before (the picker).
+    PageMouseReporting(true);
     while (!PointerReportWaiting() && !KeyWaiting()) {
     }
 }
