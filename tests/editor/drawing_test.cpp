@@ -27,14 +27,7 @@ constexpr uint8_t FullBlock = 0xDB, UpperHalf = 0xDF, LowerHalf = 0xDC;
 // An editing session on a machine with a mouse.
 struct DrawingSession : EditorSession {
     ProgramRun& Run() {
-        ResetMachine(Host);
-        MouseDriver.Installed = true;
-        Result = ProgramRun{};
-        try {
-            Result.ExitCode = RuzorudaMain();
-        } catch (const ScriptExhausted&) {
-            Result.ScriptRanOut = true;
-        }
+        Result = RunProgram(Host, DefaultPoolSize, true);
         return Result;
     }
     // A left-button drag through the cells given, pressed at the first and
