@@ -234,11 +234,11 @@ TEST(Mirrors, EveryCharacterFlippedTwiceIsItself) {
     EXPECT_EQ(MirrorTopBottom(0xC3), 0xC3);
 }
 
-// A box with a joint on its left side and an arrow, flipped by H then V.
+// A box with joints, an arrow and a half block, flipped by H and by V.
 TEST(Mirrors, AFlippedBoxIsABox) {
-    const char* const box[] = {"\xDA\xC4\xC2\xBF", "\xC3\x11 \xB4", "\xC0\xC4\xC1\xD9"};
-    const char* const left_right[] = {"\xDA\xC2\xC4\xBF", "\xC3 \x10\xB4", "\xC0\xC1\xC4\xD9"};
-    const char* const top_bottom[] = {"\xDA\xC2\xC4\xBF", "\xC3 \x10\xB4", "\xC0\xC1\xC4\xD9"};
+    const char* const box[] = {"\xDA\xC4\xC2\xBF", "\xC3\x11\xDF\xB4", "\xC0\xC4\xC1\xD9"};
+    const char* const left_right[] = {"\xDA\xC2\xC4\xBF", "\xC3\xDF\x10\xB4", "\xC0\xC1\xC4\xD9"};
+    const char* const top_bottom[] = {"\xDA\xC4\xC2\xBF", "\xC3\x11\xDC\xB4", "\xC0\xC4\xC1\xD9"};
     for (bool vertical : {false, true}) {
         SCOPED_TRACE(vertical ? "V" : "H");
         DrawingSession s;
@@ -246,19 +246,12 @@ TEST(Mirrors, AFlippedBoxIsABox) {
         s.Go(3, 4).Script().Extended(Scan::AltM).Extended(Scan::Right).Extended(Scan::Right).Extended(Scan::Right);
         s.Script().Extended(Scan::Down).Extended(Scan::Down).Keys(vertical ? "v" : "H");
         s.Run();
-        for (int row = 0; row < 3; ++row) {
-            std::string want = vertical ? top_bottom[2 - row] : left_right[row];
-            if (vertical) {
-                // Top to bottom: the rows swap and each character turns.
-                want = box[2 - row];
-                for (char& c : want) c = static_cast<char>(MirrorTopBottom(static_cast<uint8_t>(c)));
-            }
-            EXPECT_EQ(PageText(4 + row).substr(2, 4), want) << "row " << row;
-        }
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(PageText(4 + row).substr(2, 4), (vertical ? top_bottom : left_right)[row]) << "row " << row;
         EXPECT_TRUE(PageMatchesScreen());
         s.Script().Key(KeyChar::CtrlZ);
         s.Continue();
-        EXPECT_EQ(PageText(4).substr(2, 4), box[0]) << "one undo step";
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(PageText(4 + row).substr(2, 4), box[row]) << "one undo step";
     }
 }
 
