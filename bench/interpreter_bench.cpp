@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "floor_player.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/startup.h"
 
 namespace ruzoruda::bench {
 namespace {
@@ -142,7 +143,7 @@ void BM_Interpreter(benchmark::State& state, int kind, bool bytewise) {
     const std::string& bytes = Input(kind);
     QuietHost host;
     ResetMachine(host);
-    InterpreterStartup();
+    InterpreterLayerStartup();
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {

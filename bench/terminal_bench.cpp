@@ -16,6 +16,7 @@
 #include "bench_support.h"
 #include "editor/edit_loop.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/startup.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace ruzoruda::bench {
@@ -90,7 +91,7 @@ const Screens& ProgramScreens() {
         for (const std::string& file : CorpusScreens()) {
             QuietHost quiet;
             ResetMachine(quiet);
-            InterpreterStartup();
+            InterpreterLayerStartup();
             std::string bytes = WithoutBellsOrMusic(file);
             InterpretBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             Snapshot shot = TakeSnapshot();

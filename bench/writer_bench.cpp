@@ -1,7 +1,8 @@
 // The screen writer on the worst page (every cell another colour and
 // character) and on the corpus screens, in each of the three formats. The
-// writer's figure leaves out the close (flush to the device and rename),
-// which the file system sets, not the writer; a second figure includes it.
+// writer's figure writes into memory, leaving out the file (its writes, the
+// flush to the device and the rename), which the file system sets, not the
+// writer; a second figure writes the file and closes it.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,9 @@
 #include "bench_support.h"
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/startup.h"
 #include "screenfiles/color_codes.h"
+#include "screenfiles/play_file.h"
 #include "screenfiles/writer.h"
 
 namespace ruzoruda::bench {
@@ -18,9 +21,22 @@ namespace {
 
 const char* const FormatNames[3] = {"ANSI", "AVATAR", "ASCII"};
 
-void SetFormat(int format) {
-    UseAnsiColors = format == 0;
-    UseAvatarColors = format == 1;
+SaveFormat FormatOf(int format) {
+    return format == 0 ? SaveFormat::Ansi : format == 1 ? SaveFormat::Avatar : SaveFormat::Ascii;
+}
+
+// The page written once: into bytes, or into the file at path (when not
+// empty), closed. The bytes written, or -1 when it failed.
+int64_t WriteOnce(SaveFormat format, const std::string& path, std::string& bytes) {
+    bytes.clear();
+    if (path.empty()) {
+        WriteScreen(Canvas, nullptr, format, ScreenOutput{&bytes, nullptr});
+        return static_cast<int64_t>(bytes.size());
+    }
+    TextFile file;
+    AssignFile(file, path);
+    if (WriteScreen(Canvas, nullptr, format, ScreenOutput{nullptr, &file}) != WriteResult::Written) return -1;
+    return static_cast<int64_t>(file.BytesWritten);
 }
 
 void WorstPage() {
@@ -33,16 +49,17 @@ void WorstPage() {
 }
 
 // Each corpus screen played onto a cleared screen and taken into a page.
-const std::vector<CanvasPlanes>& CorpusPages() {
-    static std::vector<CanvasPlanes> pages = [] {
-        std::vector<CanvasPlanes> out;
+const std::vector<Page>& CorpusPages() {
+    static std::vector<Page> pages = [] {
+        std::vector<Page> out;
         static QuietHost host;
         for (const std::string& screen : CorpusScreens()) {
             ResetMachine(host);
-            InterpreterStartup();
+            InterpreterLayerStartup();
             WriteCodes("\x1b[0m\x1b[2J");
             for (char b : WithoutBellsOrMusic(screen)) InterpretByte(static_cast<uint8_t>(b));
-            CaptureScreen();
+            Canvas = MakePage(PageRows, PageColumns);
+            CaptureScreen(Canvas);
             out.push_back(Canvas);
         }
         return out;
@@ -77,26 +94,19 @@ std::string OutputPath() {
 void WritePage(benchmark::State& state, bool include_close, const std::string& figure, double budget_us) {
     static QuietHost host;
     ResetMachine(host);
-    SetFormat(static_cast<int>(state.range(0)));
-    std::string path = OutputPath();
+    const SaveFormat format = FormatOf(static_cast<int>(state.range(0)));
+    std::string path = include_close ? OutputPath() : std::string();
     std::vector<double> times_us;
     int64_t bytes = 0;
+    std::string out;
     for (auto _ : state) {
-        AssignFile(ScreenFile, path);
         auto start = std::chrono::steady_clock::now();
-        bool ok = WriteScreenFile();
-        if (include_close) ok = CloseFile(ScreenFile) && ok;
+        int64_t written = WriteOnce(format, path, out);
         times_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        if (!include_close) {
-            state.PauseTiming();
-            CloseFile(ScreenFile);
-            state.ResumeTiming();
-        }
-        if (!ok) state.SkipWithError("the page could not be written");
-        bytes += static_cast<int64_t>(ScreenFile.BytesWritten);
+        if (written < 0) state.SkipWithError("the page could not be written");
+        bytes += written;
     }
     state.SetBytesProcessed(bytes);
-    UseAnsiColors = UseAvatarColors = true;
     if (!times_us.empty())
         ReportFigure(figure + ", " + FormatNames[state.range(0)] + " (median)", Median(times_us), budget_us, false, "us");
 }
@@ -122,21 +132,17 @@ void BM_WriterCorpusPages(benchmark::State& state) {
         return;
     }
     ResetMachine(host);
-    SetFormat(static_cast<int>(state.range(0)));
-    std::string path = OutputPath();
+    const SaveFormat format = FormatOf(static_cast<int>(state.range(0)));
     std::vector<double> times_us;
     size_t next = 0;
+    std::string out;
     for (auto _ : state) {
         Canvas = pages[next];
         next = (next + 1) % pages.size();
-        AssignFile(ScreenFile, path);
         auto start = std::chrono::steady_clock::now();
-        bool ok = WriteScreenFile();
+        int64_t written = WriteOnce(format, "", out);
         times_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        state.PauseTiming();
-        CloseFile(ScreenFile);
-        state.ResumeTiming();
-        if (!ok) state.SkipWithError("a page could not be written");
+        if (written < 0) state.SkipWithError("a page could not be written");
     }
     UseAnsiColors = UseAvatarColors = true;
     if (!times_us.empty())

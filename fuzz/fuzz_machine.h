@@ -12,6 +12,7 @@
 
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/scripted_host.h"
@@ -23,8 +24,7 @@ inline void StartFuzzMachine() {
     host.LogTones = false;
     PowerOnMachine(host);
     ConsoleStartup();
-    InterpreterStartup();
-    MusicStartup();
+    InterpreterLayerStartup();
     ConsoleAttr = 7;
 }
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
-    bool ok = PlayFileIntoPage(file);
+    bool ok = PlayFileIntoPage(file, Canvas, PageSauce);
     CloseFile(file);
     if (!ok || !ConsoleInvariantsHold()) std::abort();
     for (int row = 0; row < PageRows; ++row)

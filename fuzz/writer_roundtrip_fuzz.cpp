@@ -56,7 +56,7 @@ void PlayScratchFileIntoPage() {
     AssignFile(file, FuzzFilePath());
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
-    if (!PlayFileIntoPage(file)) std::abort();
+    if (!PlayFileIntoPage(file, Canvas, PageSauce)) std::abort();
     CloseFile(file);
 }
 
@@ -65,14 +65,14 @@ void PlayBytes(const uint8_t* data, size_t size) {
     PlayScratchFileIntoPage();
 }
 
-void BuildPage(const uint8_t* data, size_t size, CanvasPlanes& page) {
+void BuildPage(const uint8_t* data, size_t size, Page& page) {
     StartFuzzMachine();
     if (size && (data[0] & 1)) {
         PlayBytes(data, size);
         page = Canvas;
     } else {
-        std::memset(page.Chars, ' ', sizeof page.Chars);
-        std::memset(page.Colors, 7, sizeof page.Colors);
+        page = MakePage(PageRows, PageColumns);
+        page.Colors.Cells.assign(page.Colors.Cells.size(), 7);
         size_t at = 1;
         for (int cell = 0; cell < PageRows * PageColumns && at < size; ++cell) {
             int row = cell / PageColumns, column = cell % PageColumns;
@@ -90,16 +90,15 @@ void BuildPage(const uint8_t* data, size_t size, CanvasPlanes& page) {
         }
 }
 
-void WriteAs(Format format, const CanvasPlanes& page) {
+void WriteAs(Format format, const Page& page) {
     Canvas = page;
-    UseAnsiColors = format == Format::Ansi;
-    UseAvatarColors = format == Format::Avatar;
-    AssignFile(ScreenFile, FuzzFilePath());
-    bool written = WriteScreenFile();
-    if (!written) ScreenFile.WriteError = true;
-    bool closed = CloseFile(ScreenFile);
-    UseAnsiColors = UseAvatarColors = true;
-    if (!written || !closed) std::abort();
+    const SaveFormat save_format = format == Format::Ansi     ? SaveFormat::Ansi
+                                   : format == Format::Avatar ? SaveFormat::Avatar
+                                                              : SaveFormat::Ascii;
+    TextFile file;
+    AssignFile(file, FuzzFilePath());
+    const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
+    if (WriteScreen(Canvas, sauce, save_format, ScreenOutput{nullptr, &file}) != WriteResult::Written) std::abort();
 }
 
 void LoadBack() {
@@ -120,7 +119,7 @@ bool CellsMatch(Format format, uint8_t want_ch, uint8_t want_color, uint8_t got_
     return want_color == got_color;
 }
 
-[[noreturn]] void ReportMismatch(Format format, int row, int column, const CanvasPlanes& page) {
+[[noreturn]] void ReportMismatch(Format format, int row, int column, const Page& page) {
     std::fprintf(stderr,
                  "round trip through %s: row %d column %d was char 0x%02X colour 0x%02X, "
                  "came back char 0x%02X colour 0x%02X\n",
@@ -129,7 +128,7 @@ bool CellsMatch(Format format, uint8_t want_ch, uint8_t want_color, uint8_t got_
     std::abort();
 }
 
-void CheckRoundTrip(Format format, const CanvasPlanes& page) {
+void CheckRoundTrip(Format format, const Page& page) {
     WriteAs(format, page);
     LoadBack();
     for (int row = 0; row < PageRows; ++row)
@@ -142,7 +141,7 @@ void CheckRoundTrip(Format format, const CanvasPlanes& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CanvasPlanes page;
+    static Page page;
     BuildPage(data, size, page);
     CheckRoundTrip(Format::Ansi, page);
     CheckRoundTrip(Format::Avatar, page);

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
@@ -29,6 +29,7 @@
 #include "platform/utf8.h"
 #include "screenfiles/export_png.h"
 #include "screenfiles/export_utf8.h"
+#include "screenfiles/page.h"
 #include "screenfiles/play_file.h"
 #include "screenfiles/sauce.h"
 #include "screenfiles/save_formats.h"
@@ -189,8 +190,7 @@ int SauceTextOption(const char* option, const char* value, size_t size, std::opt
 void StartMachine(ConvertHost& host) {
     PowerOnMachine(host);
     ConsoleStartup();
-    MusicStartup();
-    InterpreterStartup();
+    InterpreterLayerStartup();
 }
 
 // A new empty file in $TMPDIR (else /tmp): its descriptor, or -1.
@@ -238,10 +238,16 @@ std::string SpoolStandardInput() {
     return path;
 }
 
-// Clears the screen and the page in colour 15, plays the file onto the
-// screen, reads the screen back into the page and keeps its SAUCE record.
-// False after a message.
-bool PlayIntoPage(const std::string& name) {
+// A file as the converter has read it: its page and SAUCE record.
+struct Converted {
+    Page Picture;
+    std::optional<SauceRecord> Sauce;
+};
+
+// Clears the screen in colour 15, plays the file onto the screen, reads the
+// screen back into the page and keeps its SAUCE record. False after a
+// message.
+bool PlayIntoPage(const std::string& name, Converted& converted) {
     std::string path = name;
     if (name == "-") {
         path = SpoolStandardInput();
@@ -259,7 +265,7 @@ bool PlayIntoPage(const std::string& name) {
         FileError(Shown(name), result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
-    bool read_ok = PlayFileIntoPage(file);
+    bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce);
     CloseFile(file);
     if (!read_ok) {
         FileError(Shown(name), "read error part-way through the file");
@@ -268,19 +274,19 @@ bool PlayIntoPage(const std::string& name) {
     return true;
 }
 
-void ApplySauceOptions(const Request& request) {
+void ApplySauceOptions(const Request& request, std::optional<SauceRecord>& sauce) {
     if (request.NoSauce) {
-        PageSauce.reset();
+        sauce.reset();
         return;
     }
     if (!request.Title && !request.Author && !request.Group) return;
-    if (!PageSauce) {
-        PageSauce = SauceRecord{};
-        PageSauce->Date = SauceToday();
+    if (!sauce) {
+        sauce = SauceRecord{};
+        sauce->Date = SauceToday();
     }
-    if (request.Title) PageSauce->Title = *request.Title;
-    if (request.Author) PageSauce->Author = *request.Author;
-    if (request.Group) PageSauce->Group = *request.Group;
+    if (request.Title) sauce->Title = *request.Title;
+    if (request.Author) sauce->Author = *request.Author;
+    if (request.Group) sauce->Group = *request.Group;
 }
 
 // --------------------------------------------------------------------------
@@ -288,15 +294,16 @@ void ApplySauceOptions(const Request& request) {
 
 // Each row is built in a small buffer and appended once: the JSON is most of
 // a one-screen run's own work.
-void PrintPlane(std::string& out, const uint8_t (&plane)[PageRows][PageColumns]) {
+void PrintPlane(std::string& out, const Page& page, const PagePlane& plane) {
     out += "[\n";
-    for (int row = 0; row < PageRows; ++row) {
-        char line[4 + PageColumns * 4 + 4];
+    std::vector<char> buffer(static_cast<size_t>(4 + page.Columns * 4 + 4));
+    char* line = buffer.data();
+    for (int row = 0; row < page.Rows; ++row) {
         size_t n = 0;
         line[n++] = ' ';
         line[n++] = ' ';
         line[n++] = '[';
-        for (int column = 0; column < PageColumns; ++column) {
+        for (int column = 0; column < page.Columns; ++column) {
             if (column) line[n++] = ',';
             unsigned v = plane[row][column];
             if (v >= 100) line[n++] = static_cast<char>('0' + v / 100);
@@ -304,7 +311,7 @@ void PrintPlane(std::string& out, const uint8_t (&plane)[PageRows][PageColumns])
             line[n++] = static_cast<char>('0' + v % 10);
         }
         line[n++] = ']';
-        if (row + 1 < PageRows) line[n++] = ',';
+        if (row + 1 < page.Rows) line[n++] = ',';
         line[n++] = '\n';
         out.append(line, n);
     }
@@ -349,27 +356,27 @@ void PrintSauce(std::string& out, const SauceRecord& sauce) {
     out += "]}";
 }
 
-std::string PageAsJson() {
+std::string PageAsJson(const Converted& converted) {
     std::string out = "{\"chars\": ";
-    PrintPlane(out, Canvas.Chars);
+    PrintPlane(out, converted.Picture, converted.Picture.Chars);
     out += ",\n\"attrs\": ";
-    PrintPlane(out, Canvas.Colors);
-    if (PageSauce) {
+    PrintPlane(out, converted.Picture, converted.Picture.Colors);
+    if (converted.Sauce) {
         out += ",\n\"sauce\": ";
-        PrintSauce(out, *PageSauce);
+        PrintSauce(out, *converted.Sauce);
     }
     out += "}\n";
     return out;
 }
 
-bool IceFor(const Request& request) {
+bool IceFor(const Request& request, const std::optional<SauceRecord>& sauce) {
     if (request.Ice) return *request.Ice;
-    return PageSauce && (PageSauce->Flags & SauceIceColors);
+    return sauce && (sauce->Flags & SauceIceColors);
 }
 
-int FontWidthFor(const Request& request) {
+int FontWidthFor(const Request& request, const std::optional<SauceRecord>& sauce) {
     if (request.FontWidth) return request.FontWidth;
-    int spacing = PageSauce ? SauceLetterSpacing(PageSauce->Flags) : 0;
+    int spacing = sauce ? SauceLetterSpacing(sauce->Flags) : 0;
     return spacing ? spacing : 8;
 }
 
@@ -393,42 +400,26 @@ bool WriteOutput(const std::string& out_name, std::string_view bytes) {
     return ok;
 }
 
-// The page as a screen file through the program's own writer. Standard
-// output gets the bytes of a temporary file written the same way.
-bool WriteScreen(Format format, const std::string& out_name) {
-    SetColorSwitches(format == Format::Ans   ? SaveFormat::Ansi
-                     : format == Format::Avt ? SaveFormat::Avatar
-                                             : SaveFormat::Ascii);
-    std::string target = out_name;
+// The page as a screen file through the program's own writer: to standard
+// output as bytes, or into a file that replaces what stood under the name
+// only once every byte is written.
+bool WriteScreen(Format format, const Converted& converted, const std::string& out_name) {
+    const SaveFormat save_format = format == Format::Ans   ? SaveFormat::Ansi
+                                   : format == Format::Avt ? SaveFormat::Avatar
+                                                           : SaveFormat::Ascii;
+    const SauceRecord* sauce = converted.Sauce ? &*converted.Sauce : nullptr;
     if (out_name == "-") {
-        int fd = MakeTemporaryFile(target);
-        if (fd < 0) {
-            FileError("standard output", "no room for a temporary file");
-            return false;
-        }
-        close(fd);
+        std::string bytes;
+        WriteScreen(converted.Picture, sauce, save_format, ScreenOutput{&bytes, nullptr});
+        return WriteOutput("-", bytes);
     }
-    AssignFile(ScreenFile, target);
-    bool written = WriteScreenFile();
-    // A file the writer gave up on must not replace what stood under the name.
-    if (!written) ScreenFile.WriteError = true;
-    bool closed = CloseFile(ScreenFile);
-    if (!written || !closed) {
-        if (out_name == "-") unlink(target.c_str());
-        FileError(out_name == "-" ? "standard output" : out_name, "cannot be written");
+    TextFile file;
+    AssignFile(file, out_name);
+    if (WriteScreen(converted.Picture, sauce, save_format, ScreenOutput{nullptr, &file}) != WriteResult::Written) {
+        FileError(out_name, "cannot be written");
         return false;
     }
-    if (out_name != "-") return true;
-    std::string bytes;
-    FILE* copy = std::fopen(target.c_str(), "rb");
-    if (copy) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, copy)) > 0) bytes.append(buffer, n);
-        std::fclose(copy);
-    }
-    unlink(target.c_str());
-    return copy && WriteOutput("-", bytes);
+    return true;
 }
 
 // Whether out_name already names the file that name does, by whatever path
@@ -450,30 +441,30 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
     std::string tones;
     if (request.To->Value == Format::Tones) host.ToneOutput = &tones;
     StartMachine(host);
-    PageSauce.reset();
-    if (!PlayIntoPage(name)) return false;
-    ApplySauceOptions(request);
+    Converted converted;
+    if (!PlayIntoPage(name, converted)) return false;
+    ApplySauceOptions(request, converted.Sauce);
     switch (request.To->Value) {
-        case Format::Json: return WriteOutput(out_name, PageAsJson());
+        case Format::Json: return WriteOutput(out_name, PageAsJson(converted));
         case Format::Tones: return WriteOutput(out_name, tones);
         case Format::Utf8: {
             Utf8Options options;
             options.Colors = request.Colors;
-            options.IceColors = IceFor(request);
-            return WriteOutput(out_name, PageAsUtf8(options));
+            options.IceColors = IceFor(request, converted.Sauce);
+            return WriteOutput(out_name, PageAsUtf8(converted.Picture, options));
         }
         case Format::Png: {
             PngOptions options;
-            options.FontWidth = FontWidthFor(request);
-            options.IceColors = IceFor(request);
+            options.FontWidth = FontWidthFor(request, converted.Sauce);
+            options.IceColors = IceFor(request, converted.Sauce);
             std::string png, error;
-            if (!PageAsPng(options, png, error)) {
+            if (!PageAsPng(converted.Picture, options, png, error)) {
                 FileError(Shown(name), error);
                 return false;
             }
             return WriteOutput(out_name, png);
         }
-        default: return WriteScreen(request.To->Value, out_name);
+        default: return WriteScreen(request.To->Value, converted, out_name);
     }
 }
 

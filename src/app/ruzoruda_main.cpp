@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "editor/commands/load.h"
+#include "editor/commands/rescue.h"
 #include "editor/edit_loop.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
-#include "screenfiles/load.h"
-#include "screenfiles/rescue.h"
 
 namespace ruzoruda {
 namespace {

@@ -17,11 +17,11 @@
 
 namespace ruzoruda {
 
-BlockBufferCells BlockBuffer;
+Page BlockBuffer;
 
 namespace {
 
-constexpr uint8_t BlankColor = 7;  // what cut and erase leave, as Del does
+constexpr uint8_t ErasedColor = 7;  // what cut and erase leave, as Del does
 constexpr uint8_t HintColor = 14, HintKeyColor = 11;
 using namespace Scan;
 
@@ -79,8 +79,8 @@ void ShowHint() {
 // The marked look for the cells of now, the page's own for those of before
 // that now leaves out. Row 24 holds the hint and is left alone.
 void ShowMarked(const PageRect& before, const PageRect& now) {
-    for (int row = 1; row < PageRows; ++row)
-        for (int column = 1; column <= PageColumns; ++column) {
+    for (int row = 1; row < PromptRow; ++row)
+        for (int column = 1; column <= LastColumn(); ++column) {
             bool marked = Inside(now, row, column);
             if (!marked && !Inside(before, row, column)) continue;
             uint8_t color = marked ? MarkedColor(ColorAt(row, column)) : ColorAt(row, column);
@@ -102,13 +102,13 @@ void StepWithin(int16_t& value, int step, int last) {
 bool MoveCorner(uint8_t scan) {
     switch (scan) {
         case Home: CursorColumn = 1; return true;
-        case End: CursorColumn = PageColumns; return true;
+        case End: CursorColumn = LastColumn(); return true;
         case PgUp: CursorRow = 1; return true;
-        case PgDn: CursorRow = PageRows; return true;
-        case Up: StepWithin(CursorRow, -1, PageRows); return true;
-        case Down: StepWithin(CursorRow, 1, PageRows); return true;
-        case Left: StepWithin(CursorColumn, -1, PageColumns); return true;
-        case Right: StepWithin(CursorColumn, 1, PageColumns); return true;
+        case PgDn: CursorRow = LastRow(); return true;
+        case Up: StepWithin(CursorRow, -1, LastRow()); return true;
+        case Down: StepWithin(CursorRow, 1, LastRow()); return true;
+        case Left: StepWithin(CursorColumn, -1, LastColumn()); return true;
+        case Right: StepWithin(CursorColumn, 1, LastColumn()); return true;
         default: return false;
     }
 }
@@ -125,16 +125,14 @@ bool BlockMarking = false;
 PageRect MarkedBlock{};
 
 void ResetBlocks() {
-    BlockBuffer.Width = 0;
-    BlockBuffer.Height = 0;
+    BlockBuffer = Page{};
     BlockMarking = false;
 }
 
 void CopyBlock(const PageRect& rect) {
-    BlockBuffer.Width = rect.Right - rect.Left + 1;
-    BlockBuffer.Height = rect.Bottom - rect.Top + 1;
-    for (int row = 0; row < BlockBuffer.Height; ++row)
-        for (int column = 0; column < BlockBuffer.Width; ++column) {
+    BlockBuffer = MakePage(rect.Bottom - rect.Top + 1, rect.Right - rect.Left + 1);
+    for (int row = 0; row < BlockBuffer.Rows; ++row)
+        for (int column = 0; column < BlockBuffer.Columns; ++column) {
             BlockBuffer.Chars[row][column] = CharAt(rect.Top + row, rect.Left + column);
             BlockBuffer.Colors[row][column] = ColorAt(rect.Top + row, rect.Left + column);
         }
@@ -146,7 +144,7 @@ void CutBlock(const PageRect& rect) {
 }
 
 void EraseBlock(const PageRect& rect) {
-    const uint8_t blank = ' ', color = BlankColor;
+    const uint8_t blank = ' ', color = ErasedColor;
     SetCells(rect, &blank, &color);
     PageChanged();
 }
@@ -163,7 +161,7 @@ void RecolorBlock(const PageRect& rect) {
 
 void MarkBlockCommand() {
     // Past the last cell the corner is the last cell.
-    if (CursorColumn > PageColumns) CursorColumn = PageColumns;
+    if (CursorColumn > LastColumn()) CursorColumn = LastColumn();
     int anchor_row = CursorRow, anchor_column = CursorColumn;
     // The rectangle marked so far, held where the screen's drawing finds it.
     const PageRect& rect = MarkedBlock;
@@ -260,12 +258,12 @@ bool SeeThroughCell(uint8_t ch, uint8_t color) {
 }
 
 void PasteBlockCommand(bool see_through) {
-    if (BlockBuffer.Width == 0 || CursorColumn > PageColumns) {
+    if (BlockBuffer.Columns == 0 || CursorColumn > LastColumn()) {
         Beep();
         return;
     }
-    const int height = std::min(BlockBuffer.Height, PageRows - CursorRow + 1);
-    const int width = std::min(BlockBuffer.Width, PageColumns - CursorColumn + 1);
+    const int height = std::min(BlockBuffer.Rows, LastRow() - CursorRow + 1);
+    const int width = std::min(BlockBuffer.Columns, LastColumn() - CursorColumn + 1);
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
             if (see_through && SeeThroughCell(BlockBuffer.Chars[row][column], BlockBuffer.Colors[row][column]))

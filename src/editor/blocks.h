@@ -9,14 +9,10 @@
 
 namespace ruzoruda {
 
-// What C and X copied last; it lives for the run, beside the LineBuffer.
-struct BlockBufferCells {
-    int Width = 0;  // 0 while nothing has been copied
-    int Height = 0;
-    uint8_t Chars[PageRows][PageColumns];
-    uint8_t Colors[PageRows][PageColumns];
-};
-extern BlockBufferCells BlockBuffer;
+// What C and X copied last, a page of the block's size (no rows and no
+// columns while nothing has been copied); it lives for the run, beside the
+// LineBuffer.
+extern Page BlockBuffer;
 
 // A rectangle of the page, 1-based and inclusive.
 struct PageRect {

@@ -6,37 +6,25 @@
 #include "editor/mouse_drawing.h"
 #include "editor/undo.h"
 
+#include "editor/commands/shell.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/sauce.h"
-#include "screenfiles/shell.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda {
 
-CanvasPlanes Canvas;
-LineBufferPlanes LineBuffer;
+Page Canvas = MakePage(PageRows, PageColumns);
+Page LineBuffer = MakePage(1, PageColumns);
+std::optional<SauceRecord> PageSauce;
 int16_t CursorRow = 1;
 int16_t CursorColumn = 1;
 uint8_t CurrentColor = 15;
 bool InsertMode = false;
 int16_t ActiveCharSet = 1;
 bool ScreenChanged = false;
-
-
-namespace {
-
-void EmptyPage() {
-    for (int row = 0; row < PageRows; ++row)
-        for (int column = 0; column < PageColumns; ++column) {
-            Canvas.Chars[row][column] = ' ';
-            Canvas.Colors[row][column] = 15;
-        }
-}
-
-}  // namespace
 
 ShortText CursorPositionText(int row, int column) {
     ShortText text("\x1b[");
@@ -47,8 +35,14 @@ ShortText CursorPositionText(int row, int column) {
     return text;
 }
 
+ShortText ErasedRowText(int row) {
+    ShortText text = CursorPositionText(row, 1);
+    Append(text, "\x1b[0K");
+    return text;
+}
+
 ShortText PromptRowText(uint8_t colour, std::string_view text) {
-    ShortText codes("\x1b[24;1H");
+    ShortText codes = CursorPositionText(PromptRow, 1);
     Append(codes, ColorCodeText(colour));
     Append(codes, "\x1b[0K");
     Append(codes, text.substr(0, PromptRowWidth));
@@ -98,12 +92,10 @@ void ShowModeCursor() {
 
 void InitEditorState() {
     InstallShellPrompt();
-    for (int column = 0; column < PageColumns; ++column) {
-        LineBuffer.Chars[column] = ' ';
-        LineBuffer.Colors[column] = 15;
-    }
-    EmptyPage();
-    QuitRequested = false;
+    Canvas = MakePage(PageRows, PageColumns);
+    LineBuffer = MakePage(1, PageColumns);
+    PageSauce.reset();
+    LoopFlags = EditLoopFlags{};
     InsertMode = false;
     ScreenChanged = false;
     ActiveCharSet = 1;
@@ -124,33 +116,19 @@ void ClearCanvas() {
     ConsoleAttr = 15;
     SetWindow(1, 1, ScreenWidth, ScreenHeight);
     ClearScreen();
-    EmptyPage();
+    EmptyPage(Canvas);
     // A cleared page is no longer the file it was loaded from.
     PageSauce.reset();
     ConsoleAttr = remembered;
 }
 
-void CaptureScreen() {
-    for (int row = 1; row <= PageRows; ++row)
-        for (int column = 1; column <= PageColumns; ++column) {
-            Canvas.Colors[row - 1][column - 1] = ReadCellAttr(column, row);
-            Canvas.Chars[row - 1][column - 1] = ReadCellChar(column, row);
-        }
-}
-
-void NormalizeBlanks() {
-    for (int row = 0; row < PageRows; ++row)
-        for (int column = 0; column < PageColumns; ++column)
-            if (Canvas.Colors[row][column] < 16 && Canvas.Chars[row][column] == ' ') Canvas.Colors[row][column] = 15;
-}
-
-bool PromptRowHeld = false;
+void NormalizeBlanks() { NormalizeBlanks(Canvas); }
 
 void RepaintPromptRow() {
     CursorOff();
-    WriteCodes("\x1b[24;1H");
-    for (int column = 0; column < PageColumns; ++column)
-        DrawCell(Canvas.Colors[PageRows - 1][column], Canvas.Chars[PageRows - 1][column]);
+    WriteCodes(CursorPositionText(PromptRow, 1));
+    for (int column = 1; column <= LastColumn(); ++column)
+        DrawCell(ColorAt(PromptRow, column), CharAt(PromptRow, column));
     PlaceCursor();
     ShowModeCursor();
 }

@@ -3,32 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "platform/console.h"
 #include "platform/short_text.h"
+#include "screenfiles/page.h"
+#include "screenfiles/sauce.h"
 
 namespace ruzoruda {
 
-constexpr int PageRows = 24;
-constexpr int PageColumns = 79;
+// The size of a new page.
+constexpr int PageRows = StandardPageRows;
+constexpr int PageColumns = StandardPageColumns;
 
-// Two planes: Chars[row - 1][column - 1] and Colors[row - 1][column - 1].
-struct CanvasPlanes {
-    uint8_t Chars[PageRows][PageColumns];
-    uint8_t Colors[PageRows][PageColumns];
-};
+// The screen's rows: 1 to 24 show the page, 24 is also where prompts and
+// messages stand over it, 25 is the status line.
+constexpr int PromptRow = ScreenHeight - 1;
+constexpr int StatusRow = ScreenHeight;
 
-struct LineBufferPlanes {
-    uint8_t Chars[PageColumns];
-    uint8_t Colors[PageColumns];
-};
-
-extern CanvasPlanes Canvas;
+// The drawing: the only copy of it. The screen shows it.
+extern Page Canvas;
 // The page cell at row, column (both from 1).
 inline uint8_t& CharAt(int row, int column) { return Canvas.Chars[row - 1][column - 1]; }
 inline uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][column - 1]; }
-extern LineBufferPlanes LineBuffer;
-extern int16_t CursorRow;     // 1..24
-extern int16_t CursorColumn;  // 1..80; 80 stands past the last cell
+// The page's last row and last column; the cursor's column may stand one
+// past the last column.
+inline int LastRow() { return Canvas.Rows; }
+inline int LastColumn() { return Canvas.Columns; }
+inline int PastLastColumn() { return Canvas.Columns + 1; }
+// The row Alt-Y fills and Alt-U inserts: one row of the page's width.
+extern Page LineBuffer;
+// The page's SAUCE record, when the file it was loaded from had one; none
+// for a page that was cleared.
+extern std::optional<SauceRecord> PageSauce;
+extern int16_t CursorRow;     // 1..last row
+extern int16_t CursorColumn;  // 1..last column + 1, which stands past the last cell
 extern uint8_t CurrentColor;
 extern bool InsertMode;
 extern int16_t ActiveCharSet;  // 1..10
@@ -38,15 +47,11 @@ void PlaceCursor();
 void ShowModeCursor();
 void InitEditorState();
 void ClearCanvas();
-void CaptureScreen();
 void NormalizeBlanks();
 void RepaintPromptRow();
-// Row 24 holds a message (what a save wrote) until the next key, which the
-// edit loop then takes as usual after putting the page row back.
-extern bool PromptRowHeld;
 // Columns a prompt or message may take on row 24: it never reaches column
 // 80, from where the screen's cursor would move on to the status line.
-constexpr int PromptRowWidth = 79;
+constexpr int PromptRowWidth = ScreenWidth - 1;
 // The start of every prompt and message on row 24: the cursor to its first
 // column, the colour, the rest of the row erased in it; then the text, cut
 // to fit the row.
@@ -64,6 +69,9 @@ ShortText ScreenColorText(uint8_t colour);
 void DrawCell(uint8_t colour, uint8_t ch);
 // ESC [ row ; column H.
 ShortText CursorPositionText(int row, int column);
+// ESC [ row ; 1 H ESC [ 0 K: a screen row erased in the interpreter's
+// current colour, the cursor at its start.
+ShortText ErasedRowText(int row);
 // The beep: BEL through WriteCodes, which the interpreter sounds. Not
 // sounded while more keys are already waiting: a flood of refused keys (a
 // paste past the page's edge) is worked off at once, not at a chime each.

@@ -46,7 +46,7 @@ void ShowFileMissing() {
 // column 80 it beeps and is dropped, after column 79 the cursor moves to the
 // next row (except on the last row).
 void PlaceTokenChar(uint8_t ch) {
-    if (CursorColumn > PageColumns) {
+    if (CursorColumn > LastColumn()) {
         Beep();
         return;
     }
@@ -56,7 +56,7 @@ void PlaceTokenChar(uint8_t ch) {
     Canvas.Chars[CursorRow - 1][CursorColumn - 1] = ch;
     Canvas.Colors[CursorRow - 1][CursorColumn - 1] = CurrentColor;
     ++CursorColumn;
-    if (CursorColumn > PageColumns && CursorRow < PageRows) {
+    if (CursorColumn > LastColumn() && CursorRow < LastRow()) {
         CursorColumn = 1;
         ++CursorRow;
         PlaceCursor();

@@ -3,6 +3,9 @@
 #include "editor/blocks.h"
 #include "editor/canvas.h"
 #include "editor/color_dialog.h"
+#include "editor/commands/load.h"
+#include "editor/commands/save.h"
+#include "editor/commands/shell.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
 #include "editor/half_blocks.h"
@@ -14,23 +17,21 @@
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
-#include "screenfiles/load.h"
-#include "screenfiles/save.h"
-#include "screenfiles/shell.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/mouse.h"
 #include "toolkit/pages.h"
+#include "toolkit/startup.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda {
 
-bool QuitRequested = false;
-uint8_t TypedChar = 0;
+EditLoopFlags LoopFlags;
 extern const char ExitBanner[] =
     "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
@@ -40,11 +41,11 @@ void ShowPositionField() {
     ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
     Append(text, uint8_t{','});
     Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, 25, 12, 0, text);
+    PutText(2, StatusRow, 12, 0, text);
 }
 
 void EnterKey() {
-    if (CursorRow < PageRows) {
+    if (CursorRow < LastRow()) {
         ++CursorRow;
         CursorColumn = 1;
         WriteCodes("\r\n");
@@ -63,7 +64,7 @@ void BackspaceKey() {
         DeleteChar(CursorRow, CursorColumn);
     } else {
         --CursorRow;
-        CursorColumn = PageColumns;
+        CursorColumn = LastColumn();
         PlaceCursor();
     }
 }
@@ -111,7 +112,7 @@ void QuitCommand() {
         // blank among them, keeps editing.
         PcKey key = ReadWholeTypedKey();  // an extended key's scan code is not typed
         if (!key.Extended && (key.Code == 'y' || key.Code == 'Y'))
-            QuitRequested = true;
+            LoopFlags.QuitRequested = true;
         else
             RepaintPromptRow();
     } else {
@@ -120,12 +121,11 @@ void QuitCommand() {
         if (key == 'n' || key == 'N')
             RepaintPromptRow();
         else
-            QuitRequested = true;
+            LoopFlags.QuitRequested = true;
     }
 }
 
 void HandleExtendedKey(uint8_t scan) {
-    TypedChar = scan;
     using namespace Scan;
     switch (scan) {
         case AltY: NotePageCommand(); DeleteCurrentLine(CursorRow); break;
@@ -162,29 +162,29 @@ void HandleExtendedKey(uint8_t scan) {
                 Beep();
             } else {
                 --CursorRow;
-                CursorColumn = PageColumns;
+                CursorColumn = LastColumn();
             }
             break;
         case Right:
-            if (CursorColumn < PageColumns) {
+            if (CursorColumn < LastColumn()) {
                 ++CursorColumn;
-            } else if (CursorRow == PageRows) {
+            } else if (CursorRow == LastRow()) {
                 Beep();
             } else {
                 ++CursorRow;
                 CursorColumn = 1;
             }
             break;
-        case End: CursorColumn = PageColumns; break;
+        case End: CursorColumn = LastColumn(); break;
         case Down:
             if (HalfBlockMode)
                 HalfStepDown();
-            else if (CursorRow < PageRows)
+            else if (CursorRow < LastRow())
                 ++CursorRow;
             else
                 Beep();
             break;
-        case PgDn: CursorRow = PageRows; break;
+        case PgDn: CursorRow = LastRow(); break;
         case Ins: ToggleInsertMode(); break;
         case Del:
             if (HalfBlockMode) {
@@ -197,10 +197,10 @@ void HandleExtendedKey(uint8_t scan) {
         default:
             if (scan >= F1 && scan <= F10) {
                 NoteTypedChar();
-                const bool placed = CursorColumn <= PageColumns;
+                const bool placed = CursorColumn <= LastColumn();
                 TypeSetChar(ActiveCharSet, scan - 58);
                 // The mouse's brush is the character last placed this way.
-                if (placed) BrushChar = TypedChar;
+                if (placed) BrushChar = CharSetTable[ActiveCharSet - 1][scan - F1];
             }
             else if (scan >= AltF1 && scan <= AltF10)
                 SelectCharSet(scan - 103);
@@ -214,7 +214,7 @@ void HandleExtendedKey(uint8_t scan) {
 void EditLoop() {
     PlaceCursor();
     for (;;) {
-        if (QuitRequested) return;
+        if (LoopFlags.QuitRequested) return;
         ShowPositionField();
         ShowIceColors();
         // A command may have turned reporting off (the picker, the shell).
@@ -222,9 +222,9 @@ void EditLoop() {
         PointerReport report;
         const bool pointer = WaitForKeyOrPointer(report);
         PcKey key = pointer ? PcKey{} : ReadWholeKey();
-        TypedChar = key.Extended || pointer ? 0 : key.Code;
-        if (PromptRowHeld) {
-            PromptRowHeld = false;
+        const uint8_t typed = key.Extended || pointer ? 0 : key.Code;
+        if (LoopFlags.PromptRowHeld) {
+            LoopFlags.PromptRowHeld = false;
             RepaintPromptRow();
         }
         // Reports that come while a command runs (a dialog, a prompt) were
@@ -236,7 +236,7 @@ void EditLoop() {
             EndKeyChanges();
             continue;
         }
-        switch (TypedChar) {
+        switch (typed) {
             case 0: HandleExtendedKey(key.Code); break;
             case 7: case 10: case 12: break;
             case KeyChar::CtrlY: RedoCommand(); break;
@@ -255,9 +255,9 @@ void EditLoop() {
             default:
                 NoteTypedChar();
                 if (InsertMode)
-                    InsertChar(CursorRow, CursorColumn);
+                    InsertChar(typed, CursorRow, CursorColumn);
                 else
-                    OvertypeChar();
+                    OvertypeChar(typed);
                 break;
         }
         EndKeyChanges();
@@ -268,20 +268,16 @@ void EditLoop() {
 int RuzorudaMain() {
     // 1-7: the platform and every subsystem's start values.
     ConsoleStartup();
-    InitDirectWrites();
-    MouseStartup();
-    InitWindowToolkit();
-    InitScreenPages();
+    ToolkitStartup();
     PickerStartup();
-    MusicStartup();
-    InterpreterStartup();
+    InterpreterLayerStartup();
     ConsoleAttr = 7;
     // 8-9: the page, then the title screen.
     InitEditorState();
     RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
     ShowTitleScreen();
     // 10-12: the welcome message stands until the first key arrives.
-    ShortText welcome("\x1b[24;1H");
+    ShortText welcome = CursorPositionText(PromptRow, 1);
     Append(welcome, ColorCodeText(14));
     Append(welcome, "Press Alt-H for Available Commands.");
     WriteCodes(welcome);

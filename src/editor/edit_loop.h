@@ -6,8 +6,15 @@
 
 namespace ruzoruda {
 
-extern bool QuitRequested;
-extern uint8_t TypedChar;
+// The edit loop's own flags, set by the commands of a turn and read by the
+// loop before the next.
+struct EditLoopFlags {
+    bool QuitRequested = false;
+    // Row 24 holds a message (what a save wrote) until the next key, which
+    // the loop then takes as usual after putting the page row back.
+    bool PromptRowHeld = false;
+};
+extern EditLoopFlags LoopFlags;
 // The banner left on the screen at the end (CP437); it names the version.
 extern const char ExitBanner[];
 

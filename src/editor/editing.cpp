@@ -1,5 +1,7 @@
 #include "editor/editing.h"
 
+#include <cstring>
+
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "interpreter/interpreter.h"
@@ -10,27 +12,69 @@ namespace ruzoruda {
 
 namespace {
 
-constexpr int PastLastCell = PageColumns + 1;  // column 80
-constexpr uint8_t VacatedColor = 7;            // light grey on black
+constexpr uint8_t VacatedColor = 7;  // light grey on black
 
-// Redraws page cells first..79 of a row from where the screen cursor
-// stands.
+// Redraws page cells first..last column of a row from where the screen
+// cursor stands.
 void RepaintRowFrom(int row, int first) {
-    for (int column = first; column <= PageColumns; ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+    for (int column = first; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
 }
 
-// ESC [ 24 ; 1 H ESC [ 0 K: the last page row erased in the interpreter's
-// current colour.
-void EraseLastRow() { WriteCodes("\x1b[24;1H\x1b[0K"); }
+// Page row to takes the cells of page row from.
+void CopyPageRow(int from, int to) {
+    std::memcpy(Canvas.Chars[to - 1], Canvas.Chars[from - 1], static_cast<size_t>(LastColumn()));
+    std::memcpy(Canvas.Colors[to - 1], Canvas.Colors[from - 1], static_cast<size_t>(LastColumn()));
+}
 
-// Moves screen rows row..23 down one; row 24 falls off. Without memory for
-// the copy the toolkit leaves the screen as it was, and the caller carries
-// on: the page is read back from the screen, so the two still agree.
-void OpenRowAt(int row) { MoveScreenBlock(1, row, ScreenWidth, PageRows - 1, 1, row + 1); }
+// A row's characters become spaces; its colours stay, as a block move
+// leaves the cells it moved away from.
+void BlankPageRowChars(int row) { std::memset(Canvas.Chars[row - 1], ' ', static_cast<size_t>(LastColumn())); }
 
-void FinishRowOperation() {
-    CaptureScreen();
+// The page's last row erased as ESC [ 0 K erases its screen row: spaces in
+// the interpreter's current colour.
+void EraseLastRow() {
+    WriteCodes(ErasedRowText(LastRow()));
+    BlankPageRowChars(LastRow());
+    std::memset(Canvas.Colors[LastRow() - 1], ConsoleAttr, static_cast<size_t>(LastColumn()));
+}
+
+// Screen rows from..to moved by rows (up when negative), whole rows with the
+// column past the page's; true when the toolkit had the memory for the copy.
+// Without it the screen stays as it was, and the page must then stay too.
+bool MoveScreenRows(int from, int to, int rows) {
+    MoveScreenBlock(1, from, ScreenWidth, to, 1, from + rows);
+    return ToolkitResult != ToolkitCode::NoRoomToMove;
+}
+
+// Page rows row..last - 1 move down one, on the screen and in the page;
+// the last row falls off and row keeps its colours with spaces as
+// characters. False when nothing could move.
+bool OpenRowAt(int row) {
+    if (!MoveScreenRows(row, LastRow() - 1, 1)) return false;
+    for (int to = LastRow(); to > row; --to) CopyPageRow(to - 1, to);
+    BlankPageRowChars(row);
+    return true;
+}
+
+// Whether screen row row shows page row row: the same characters, and the
+// same colours but where a blank on black hides its foreground.
+bool ScreenShowsPageRow(int row) {
+    for (int column = 1; column <= LastColumn(); ++column) {
+        const Cell& cell = ScreenCells[row - 1][column - 1];
+        const uint8_t ch = CharAt(row, column), color = ColorAt(row, column);
+        if (cell.Char != ch) return false;
+        if (cell.Attr != color && !(ch == ' ' && cell.Attr < 16 && color < 16)) return false;
+    }
+    return true;
+}
+
+// The page is what counts: a row the screen moved as the page did shows it
+// already, but one whose screen cells were changed behind the page's back
+// (a stray code, a direct write) is drawn again from the page.
+void FinishRowOperation(int first_row) {
     NormalizeBlanks();
+    for (int row = first_row; row <= LastRow(); ++row)
+        if (!ScreenShowsPageRow(row)) RepaintPageRow(row, 1);
     ShowModeCursor();
     ScreenChanged = true;
 }
@@ -42,43 +86,43 @@ void RepaintPageRow(int row, int first_column) {
     RepaintRowFrom(row, first_column);
 }
 
-void OvertypeChar() {
-    if (CursorColumn == PastLastCell) {
+void OvertypeChar(uint8_t ch) {
+    if (CursorColumn == PastLastColumn()) {
         Beep();
         return;
     }
     ScreenChanged = true;
     PlaceCursor();
     // As its glyph: a typed Ctrl-V or ESC is a character of the page.
-    WriteGlyph(TypedChar);
-    CharAt(CursorRow, CursorColumn) = TypedChar;
+    WriteGlyph(ch);
+    CharAt(CursorRow, CursorColumn) = ch;
     ColorAt(CursorRow, CursorColumn) = CurrentColor;
     ++CursorColumn;
-    if (CursorColumn == PastLastCell && CursorRow < PageRows) {
+    if (CursorColumn == PastLastColumn() && CursorRow < LastRow()) {
         CursorColumn = 1;
         ++CursorRow;
         PlaceCursor();
     }
 }
 
-void InsertChar(int row, int column) {
-    if (column == PastLastCell) {
+void InsertChar(uint8_t ch, int row, int column) {
+    if (column == PastLastColumn()) {
         Beep();
         return;
     }
     CursorOff();
     PlaceCursor();
-    WriteGlyph(TypedChar);
-    // Whatever stood in column 79 is pushed off the row and lost.
-    for (int from = PageColumns - 1; from >= column; --from) {
+    WriteGlyph(ch);
+    // Whatever stood in the last column is pushed off the row and lost.
+    for (int from = LastColumn() - 1; from >= column; --from) {
         CharAt(row, from + 1) = CharAt(row, from);
         ColorAt(row, from + 1) = ColorAt(row, from);
     }
-    CharAt(row, column) = TypedChar;
+    CharAt(row, column) = ch;
     ColorAt(row, column) = CurrentColor;
     RepaintRowFrom(row, column + 1);
     WriteCodes(CursorPositionText(row, column));
-    // No wrap: after column 79 the cursor stands past the last cell.
+    // No wrap: after the last column the cursor stands past the last cell.
     ++CursorColumn;
     PlaceCursor();
     ShowModeCursor();
@@ -87,16 +131,16 @@ void InsertChar(int row, int column) {
 
 void DeleteChar(int row, int column) {
     CursorOff();
-    if (column <= PageColumns)
-        for (int to = column; to < PageColumns; ++to) {
+    if (column <= LastColumn())
+        for (int to = column; to < LastColumn(); ++to) {
             CharAt(row, to) = CharAt(row, to + 1);
             ColorAt(row, to) = ColorAt(row, to + 1);
         }
-    CharAt(row, PageColumns) = ' ';
-    ColorAt(row, PageColumns) = VacatedColor;
-    // Past the last cell nothing moves, but the blanked cell 79 is still
+    CharAt(row, LastColumn()) = ' ';
+    ColorAt(row, LastColumn()) = VacatedColor;
+    // Past the last cell nothing moves, but the blanked last cell is still
     // redrawn so that the screen shows what the page holds.
-    int first = column <= PageColumns ? column : PageColumns;
+    int first = column <= LastColumn() ? column : LastColumn();
     WriteCodes(CursorPositionText(row, first));
     RepaintRowFrom(row, first);
     WriteCodes(CursorPositionText(row, column));
@@ -106,34 +150,40 @@ void DeleteChar(int row, int column) {
 
 void DeleteCurrentLine(int row) {
     CursorOff();
-    for (int column = 1; column <= PageColumns; ++column) {
-        LineBuffer.Chars[column - 1] = CharAt(row, column);
-        LineBuffer.Colors[column - 1] = ColorAt(row, column);
-    }
-    if (row == PageRows)
+    std::memcpy(LineBuffer.Chars[0], Canvas.Chars[row - 1], static_cast<size_t>(LastColumn()));
+    std::memcpy(LineBuffer.Colors[0], Canvas.Colors[row - 1], static_cast<size_t>(LastColumn()));
+    if (row == LastRow()) {
         EraseLastRow();
-    else
-        MoveScreenBlock(1, row + 1, ScreenWidth, PageRows, 1, row);
-    FinishRowOperation();
+    } else if (MoveScreenRows(row + 1, LastRow(), -1)) {
+        // Rows below move up one; the last row keeps its colours and loses
+        // its characters.
+        for (int to = row; to < LastRow(); ++to) CopyPageRow(to + 1, to);
+        BlankPageRowChars(LastRow());
+    }
+    FinishRowOperation(row);
 }
 
 void UndeleteLine(int row) {
     CursorOff();
-    if (row < PageRows) OpenRowAt(row);
+    // Without the room to open the row, the buffer is written over it.
+    if (row < LastRow()) OpenRowAt(row);
     WriteCodes(CursorPositionText(row, 1));
-    for (int column = 1; column <= PageColumns; ++column)
-        DrawCell(LineBuffer.Colors[column - 1], LineBuffer.Chars[column - 1]);
-    FinishRowOperation();
+    for (int column = 1; column <= LastColumn(); ++column) {
+        CharAt(row, column) = LineBuffer.Chars[0][column - 1];
+        ColorAt(row, column) = LineBuffer.Colors[0][column - 1];
+        DrawCell(ColorAt(row, column), CharAt(row, column));
+    }
+    FinishRowOperation(row);
 }
 
 void InsertBlankLine(int row) {
     CursorOff();
-    if (row < PageRows)
+    if (row < LastRow())
         OpenRowAt(row);
     else
         EraseLastRow();
     WriteCodes(CursorPositionText(row, 1));
-    FinishRowOperation();
+    FinishRowOperation(row);
 }
 
 }  // namespace ruzoruda

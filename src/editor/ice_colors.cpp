@@ -11,7 +11,7 @@ namespace ruzoruda {
 
 namespace {
 
-constexpr int MarkColumn = 28, StatusRow = 25;
+constexpr int MarkColumn = 28;
 bool MarkShown = false;
 
 }  // namespace

@@ -102,10 +102,10 @@ void Stroke(int row, int column) {
 void PageMouseReporting(bool on) { HostMouseReporting(on); }
 
 bool PageCellUnder(const PointerReport& report, int& row, int& column, bool clamp) {
-    const bool inside = report.Row >= 1 && report.Row <= PageRows && report.Column >= 1 && report.Column <= PageColumns;
+    const bool inside = report.Row >= 1 && report.Row <= LastRow() && report.Column >= 1 && report.Column <= LastColumn();
     if (!inside && !clamp) return false;
-    row = std::clamp(report.Row, 1, PageRows);
-    column = std::clamp(report.Column, 1, PageColumns);
+    row = std::clamp(report.Row, 1, LastRow());
+    column = std::clamp(report.Column, 1, LastColumn());
     return true;
 }
 
@@ -122,7 +122,7 @@ void HandlePointerReport(const PointerReport& report) {
 }
 
 void PaintPixelAtCursor(int colour) {
-    if (CursorColumn > PageColumns) {
+    if (CursorColumn > LastColumn()) {
         Beep();
         return;
     }
@@ -148,7 +148,7 @@ void HalfStepUp() {
 void HalfStepDown() {
     if (!PixelInBottom) {
         PixelInBottom = true;
-    } else if (CursorRow < PageRows) {
+    } else if (CursorRow < LastRow()) {
         ++CursorRow;
         PixelInBottom = false;
     } else {

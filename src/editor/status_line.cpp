@@ -30,7 +30,6 @@ const uint8_t CharSetTable[10][10] = {
 
 namespace {
 
-constexpr int StatusRow = 25;
 constexpr uint8_t FrameColor = 0x1B;   // light cyan on blue
 constexpr uint8_t LegendColor = 0x1E;  // yellow on blue
 // Where each key's legend character stands; key 10 is one further because
@@ -75,7 +74,7 @@ void ShowCharSetLegend(int set) {
 }
 
 void PaintStatusLine() {
-    ShortText text("\x1b[25;1H");
+    ShortText text = CursorPositionText(StatusRow, 1);
     Append(text, ColorCodeText(12));
     Append(text, "( 1, 1) ");
     WriteCodes(text);
@@ -83,7 +82,7 @@ void PaintStatusLine() {
     ShowColorNumber(CurrentColor);
     ShowModeField();
 
-    text = "\x1b[25;33H";
+    text = CursorPositionText(StatusRow, 33);
     Append(text, ColorCodeText(15));
     ShortText set("Set:");
     Append(set, DecimalText(ActiveCharSet));
@@ -96,7 +95,7 @@ void PaintStatusLine() {
     WriteCodes("\x1b[K");
     ShowCharSetLegend(ActiveCharSet);
     ShowIceColors();
-    WriteCodes("\x1b[1;1H");
+    WriteCodes(CursorPositionText(1, 1));
 
     // The key, or what the mouse did, is left for the edit loop to read;
     // the page takes the mouse again whatever had it before (the picker).
@@ -108,7 +107,8 @@ void PaintStatusLine() {
 void SelectCharSet(int set) {
     if (!ValidSet(set)) return;
     ActiveCharSet = static_cast<int16_t>(set);
-    ShortText text("\x1b[s\x1b[25;37H");
+    ShortText text("\x1b[s");
+    Append(text, CursorPositionText(StatusRow, 37));
     Append(text, ColorCodeText(15));
     Append(text, DecimalText(set));
     // The space wipes the second digit when 10 gives way to a single digit.
@@ -120,10 +120,10 @@ void SelectCharSet(int set) {
 
 void TypeSetChar(int set, int key) {
     if (!ValidSet(set) || key < 1 || key > 10) return;
-    TypedChar = CharSetTable[set - 1][key - 1];
+    const uint8_t ch = CharSetTable[set - 1][key - 1];
     // Set characters overtype also in insert mode: a box drawn into a row
     // must not push the rest of the row along.
-    OvertypeChar();
+    OvertypeChar(ch);
 }
 
 }  // namespace ruzoruda

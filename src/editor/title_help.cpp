@@ -171,9 +171,9 @@ void DrawLogo(int fg) {
 }
 
 void ShowTitleScreen() {
-    if (ScreenRows != 25) ResetTextMode();
+    if (ScreenRows != ScreenHeight) ResetTextMode();
     CursorOff();
-    CreateScreenPage(1, 25);
+    CreateScreenPage(1, ScreenHeight);
     SelectScreenPage(1);
     DrawTitleWallpaper();
     ShowScreenPage(1, 1);

@@ -15,17 +15,14 @@ namespace ruzoruda {
 
 namespace {
 
-constexpr int PageCells = PageRows * PageColumns;
-constexpr size_t LinePartSize = 4 * PageColumns;
-
 // One step: where its bytes stand in the store, the cursor before and after
 // it, and whether the page after it differs from the one in the file.
 //
 // Its bytes: when HasLine, the line buffer before and after (chars, colours,
 // chars, colours); when HasSauce, the page's SAUCE record before and after
 // (a load brings one, a clear drops it), each a 16-bit length, 0 for none,
-// and the record as a file's trailer holds it; then runs of changed cells, each a 16-bit first cell (row
-// times 79 plus column, from 0), a 16-bit length, and the cells' chars and
+// and the record as a file's trailer holds it; then runs of changed cells, each a 32-bit first cell (row
+// times the page's columns plus column, from 0), a 16-bit length, and the cells' chars and
 // colours before, then their chars and colours after. Runs are applied in
 // order for redo and in reverse order for undo, so that a run added to a
 // step later may cover cells of an earlier one.
@@ -57,8 +54,8 @@ struct KeyStart {
     bool Saved = false;
     bool History = false;
     int16_t Row = 1, Column = 1;
-    CanvasPlanes Page;
-    LineBufferPlanes Line;
+    Page Before;
+    Page Line;
     std::optional<SauceRecord> Sauce;
 };
 KeyStart ThisKey;
@@ -70,15 +67,11 @@ struct TypingRun {
     bool Open = false;
     int Row = 1;
     int16_t EndRow = 1, EndColumn = 1;
-    uint8_t Chars[PageColumns];
-    uint8_t Colors[PageColumns];
+    std::vector<uint8_t> Chars, Colors;
 };
 TypingRun Run;
 
 std::vector<uint8_t> Scratch;
-
-const uint8_t* Flat(const uint8_t (&plane)[PageRows][PageColumns]) { return &plane[0][0]; }
-uint8_t* Flat(uint8_t (&plane)[PageRows][PageColumns]) { return &plane[0][0]; }
 
 void PutU16(std::vector<uint8_t>& out, int value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -86,6 +79,16 @@ void PutU16(std::vector<uint8_t>& out, int value) {
 }
 
 int GetU16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+void PutU32(std::vector<uint8_t>& out, int value) {
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+int GetU32(const uint8_t* bytes) { return GetU16(bytes) | (GetU16(bytes + 2) << 16); }
+
+// A run's header: its first cell and its length.
+constexpr int RunHeaderSize = 6;
 
 // Appends the runs of cells that differ between before and after, count
 // cells from first. A single unchanged cell between two changed ones stays
@@ -99,14 +102,14 @@ void AppendDiff(std::vector<uint8_t>& out, const uint8_t* before_chars, const ui
             continue;
         }
         int start = i, end = i + 1;
-        for (int j = end; j < count; ++j) {
+        for (int j = end; j < count && j - start < 0xFFFF; ++j) {
             if (!same(j))
                 end = j + 1;
             else if (j - end >= 1)
                 break;
         }
         int length = end - start;
-        PutU16(out, first + start);
+        PutU32(out, first + start);
         PutU16(out, length);
         out.insert(out.end(), before_chars + start, before_chars + end);
         out.insert(out.end(), before_colors + start, before_colors + end);
@@ -116,17 +119,20 @@ void AppendDiff(std::vector<uint8_t>& out, const uint8_t* before_chars, const ui
     }
 }
 
-void AppendPageDiff(std::vector<uint8_t>& out, const CanvasPlanes& before) {
-    AppendDiff(out, Flat(before.Chars), Flat(before.Colors), Flat(Canvas.Chars), Flat(Canvas.Colors), 0, PageCells);
+void AppendPageDiff(std::vector<uint8_t>& out, const Page& before) {
+    AppendDiff(out, before.Chars.Cells.data(), before.Colors.Cells.data(), Canvas.Chars.Cells.data(),
+               Canvas.Colors.Cells.data(), 0, static_cast<int>(Canvas.Chars.Cells.size()));
 }
 
-bool LineChanged(const LineBufferPlanes& before) { return std::memcmp(&before, &LineBuffer, sizeof before) != 0; }
+bool LineChanged(const Page& before) { return before != LineBuffer; }
 
-void AppendLine(std::vector<uint8_t>& out, const LineBufferPlanes& before) {
-    out.insert(out.end(), before.Chars, before.Chars + PageColumns);
-    out.insert(out.end(), before.Colors, before.Colors + PageColumns);
-    out.insert(out.end(), LineBuffer.Chars, LineBuffer.Chars + PageColumns);
-    out.insert(out.end(), LineBuffer.Colors, LineBuffer.Colors + PageColumns);
+size_t LinePartSize() { return 4 * static_cast<size_t>(LineBuffer.Columns); }
+
+void AppendLine(std::vector<uint8_t>& out, const Page& before) {
+    out.insert(out.end(), before.Chars.Cells.begin(), before.Chars.Cells.end());
+    out.insert(out.end(), before.Colors.Cells.begin(), before.Colors.Cells.end());
+    out.insert(out.end(), LineBuffer.Chars.Cells.begin(), LineBuffer.Chars.Cells.end());
+    out.insert(out.end(), LineBuffer.Colors.Cells.begin(), LineBuffer.Colors.Cells.end());
 }
 
 // A record as its trailer's bytes after the SUB, which ParseSauce reads
@@ -218,15 +224,16 @@ void CloseRun() { Run.Open = false; }
 
 std::vector<uint8_t>& RowDiff(int row) {
     Scratch.clear();
-    AppendDiff(Scratch, Run.Chars, Run.Colors, Canvas.Chars[row - 1], Canvas.Colors[row - 1],
-               (row - 1) * PageColumns, PageColumns);
+    AppendDiff(Scratch, Run.Chars.data(), Run.Colors.data(), Canvas.Chars[row - 1], Canvas.Colors[row - 1],
+               (row - 1) * LastColumn(), LastColumn());
     return Scratch;
 }
 
 bool OnlyRowChanged(int row) {
-    for (int r = 1; r <= PageRows; ++r)
-        if (r != row && (std::memcmp(ThisKey.Page.Chars[r - 1], Canvas.Chars[r - 1], PageColumns) != 0 ||
-                         std::memcmp(ThisKey.Page.Colors[r - 1], Canvas.Colors[r - 1], PageColumns) != 0))
+    const size_t columns = static_cast<size_t>(LastColumn());
+    for (int r = 1; r <= LastRow(); ++r)
+        if (r != row && (std::memcmp(ThisKey.Before.Chars[r - 1], Canvas.Chars[r - 1], columns) != 0 ||
+                         std::memcmp(ThisKey.Before.Colors[r - 1], Canvas.Colors[r - 1], columns) != 0))
             return false;
     return !LineChanged(ThisKey.Line);
 }
@@ -252,7 +259,7 @@ void RecordCommand() {
         AppendSauce(Scratch, ThisKey.Sauce);
         AppendSauce(Scratch, PageSauce);
     }
-    AppendPageDiff(Scratch, ThisKey.Page);
+    AppendPageDiff(Scratch, ThisKey.Before);
     Push(step, Scratch);
 }
 
@@ -268,8 +275,10 @@ void RecordTyping() {
     } else {
         Run.Open = true;
         Run.Row = ThisKey.Row;
-        std::memcpy(Run.Chars, ThisKey.Page.Chars[ThisKey.Row - 1], PageColumns);
-        std::memcpy(Run.Colors, ThisKey.Page.Colors[ThisKey.Row - 1], PageColumns);
+        const uint8_t* chars = ThisKey.Before.Chars[ThisKey.Row - 1];
+        const uint8_t* colors = ThisKey.Before.Colors[ThisKey.Row - 1];
+        Run.Chars.assign(chars, chars + LastColumn());
+        Run.Colors.assign(colors, colors + LastColumn());
         Push(StepFromKey(), RowDiff(Run.Row));
     }
     Run.EndRow = CursorRow;
@@ -282,7 +291,7 @@ void RecordTyping() {
 void FoldIntoNewest() {
     if (Position == 0 || Position != Steps.size()) return;
     std::vector<uint8_t> bytes = NewestBytes();
-    AppendPageDiff(bytes, ThisKey.Page);
+    AppendPageDiff(bytes, ThisKey.Before);
     ReplaceNewest(bytes);
 }
 
@@ -301,10 +310,11 @@ void Apply(const Step& step, bool undo) {
     const uint8_t* bytes = Store.get() + step.Offset;
     const uint8_t* end = bytes + step.Size;
     if (step.HasLine) {
-        const uint8_t* line = bytes + (undo ? 0 : 2 * PageColumns);
-        std::memcpy(LineBuffer.Chars, line, PageColumns);
-        std::memcpy(LineBuffer.Colors, line + PageColumns, PageColumns);
-        bytes += LinePartSize;
+        const size_t columns = static_cast<size_t>(LineBuffer.Columns);
+        const uint8_t* line = bytes + (undo ? 0 : 2 * columns);
+        std::memcpy(LineBuffer.Chars[0], line, columns);
+        std::memcpy(LineBuffer.Colors[0], line + columns, columns);
+        bytes += LinePartSize();
     }
     if (step.HasSauce) {
         std::optional<SauceRecord> before, after;
@@ -312,15 +322,15 @@ void Apply(const Step& step, bool undo) {
         PageSauce = undo ? std::move(before) : std::move(after);
     }
     std::vector<const uint8_t*> runs;
-    for (const uint8_t* at = bytes; at < end; at += 4 + 4 * GetU16(at + 2)) runs.push_back(at);
-    int first_column[PageRows] = {};
+    for (const uint8_t* at = bytes; at < end; at += RunHeaderSize + 4 * GetU16(at + 4)) runs.push_back(at);
+    std::vector<int> first_column(static_cast<size_t>(LastRow()), 0);
     auto apply_run = [&](const uint8_t* run) {
-        int first = GetU16(run), length = GetU16(run + 2);
-        const uint8_t* cells = run + 4 + (undo ? 0 : 2 * length);
-        std::memcpy(Flat(Canvas.Chars) + first, cells, static_cast<size_t>(length));
-        std::memcpy(Flat(Canvas.Colors) + first, cells + length, static_cast<size_t>(length));
+        int first = GetU32(run), length = GetU16(run + 4);
+        const uint8_t* cells = run + RunHeaderSize + (undo ? 0 : 2 * length);
+        std::memcpy(Canvas.Chars.Cells.data() + first, cells, static_cast<size_t>(length));
+        std::memcpy(Canvas.Colors.Cells.data() + first, cells + length, static_cast<size_t>(length));
         for (int cell = first; cell < first + length; ++cell) {
-            int row = cell / PageColumns, column = cell % PageColumns + 1;
+            int row = cell / LastColumn(), column = cell % LastColumn() + 1;
             if (first_column[row] == 0 || column < first_column[row]) first_column[row] = column;
         }
     };
@@ -330,7 +340,7 @@ void Apply(const Step& step, bool undo) {
         for (const uint8_t* run : runs) apply_run(run);
 
     CursorOff();
-    for (int row = 1; row <= PageRows; ++row)
+    for (int row = 1; row <= LastRow(); ++row)
         if (first_column[row - 1]) RepaintPageRow(row, first_column[row - 1]);
     if (undo) {
         CursorRow = step.RowBefore;
@@ -360,7 +370,7 @@ void BeginKeyChanges() {
     ThisKey.Command = ThisKey.Typed = ThisKey.Saved = ThisKey.History = false;
     ThisKey.Row = CursorRow;
     ThisKey.Column = CursorColumn;
-    ThisKey.Page = Canvas;
+    ThisKey.Before = Canvas;
     ThisKey.Line = LineBuffer;
     ThisKey.Sauce = PageSauce;
 }
@@ -373,7 +383,7 @@ void EndKeyChanges() {
         return;
     }
     bool moved = CursorRow != ThisKey.Row || CursorColumn != ThisKey.Column;
-    bool page_changed = std::memcmp(&ThisKey.Page, &Canvas, sizeof Canvas) != 0;
+    bool page_changed = ThisKey.Before != Canvas;
     if (ThisKey.Command || (ThisKey.Typed && !OnlyRowChanged(ThisKey.Row))) {
         RecordCommand();
     } else if (ThisKey.Typed && (moved || page_changed)) {

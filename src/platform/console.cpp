@@ -9,13 +9,7 @@ namespace ruzoruda {
 
 Cell ScreenCells[ScreenHeight][ScreenWidth];
 Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
-uint8_t ConsoleAttr = 7;
-bool BrightBackgrounds = false;
-uint8_t StartupAttr = 7;
-int WindowLeft = 1, WindowTop = 1, WindowRight = ScreenWidth, WindowBottom = ScreenHeight;
-uint16_t CurrentTextMode = 3;
-int HardwareCursorX = 1, HardwareCursorY = 1;
-uint8_t CursorTopLine = 6, CursorBottomLine = 7;
+ConsoleState Console;
 
 namespace {
 

@@ -23,18 +23,36 @@ constexpr int ScreenHeight = 25;
 // The display: ScreenCells[row - 1][column - 1].
 extern Cell ScreenCells[ScreenHeight][ScreenWidth];
 
-extern uint8_t ConsoleAttr;
-extern uint8_t StartupAttr;
-// The display's blink switch turned the other way: bit 7 of an attribute is
-// then the bright half of the background rather than blink (iCE colours).
-extern bool BrightBackgrounds;
-extern int WindowLeft, WindowTop, WindowRight, WindowBottom;  // 1-based screen coordinates
-extern uint16_t CurrentTextMode;
+// The console's state besides its cells: the attribute of what it writes,
+// its window, the text mode, and the one hardware cursor, in absolute
+// 1-based screen coordinates, with its shape as a pair of scan lines.
+struct ConsoleState {
+    uint8_t Attr = 7;
+    uint8_t StartupAttr = 7;
+    int WindowLeft = 1, WindowTop = 1, WindowRight = ScreenWidth, WindowBottom = ScreenHeight;
+    uint16_t TextMode = 3;
+    int CursorX = 1, CursorY = 1;
+    uint8_t CursorTopLine = 6, CursorBottomLine = 7;
+    // The display's blink switch turned the other way: bit 7 of an
+    // attribute is then the bright half of the background rather than
+    // blink (iCE colours).
+    bool BrightBackgrounds = false;
+};
+extern ConsoleState Console;
 
-// The one hardware cursor, in absolute 1-based screen coordinates, and its
-// shape as a pair of scan lines.
-extern int HardwareCursorX, HardwareCursorY;
-extern uint8_t CursorTopLine, CursorBottomLine;
+// The fields under the names the console's callers use.
+inline uint8_t& ConsoleAttr = Console.Attr;
+inline uint8_t& StartupAttr = Console.StartupAttr;
+inline int& WindowLeft = Console.WindowLeft;
+inline int& WindowTop = Console.WindowTop;
+inline int& WindowRight = Console.WindowRight;
+inline int& WindowBottom = Console.WindowBottom;
+inline uint16_t& CurrentTextMode = Console.TextMode;
+inline int& HardwareCursorX = Console.CursorX;
+inline int& HardwareCursorY = Console.CursorY;
+inline uint8_t& CursorTopLine = Console.CursorTopLine;
+inline uint8_t& CursorBottomLine = Console.CursorBottomLine;
+inline bool& BrightBackgrounds = Console.BrightBackgrounds;
 
 // Starts the console: a mode other than 0..3 or 7 becomes 3, the window is
 // the whole screen, ConsoleAttr the attribute at the cursor without blink.

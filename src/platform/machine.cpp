@@ -14,15 +14,7 @@ void PowerOnMachine(Host& host, size_t pool_size) {
     MouseDriver = MouseDriverState{};
     for (auto& row : ScreenCells)
         for (auto& cell : row) cell = Cell{' ', 7};
-    HardwareCursorX = HardwareCursorY = 1;
-    CursorTopLine = 6;
-    CursorBottomLine = 7;
-    WindowLeft = WindowTop = 1;
-    WindowRight = ScreenWidth;
-    WindowBottom = ScreenHeight;
-    ConsoleAttr = StartupAttr = 7;
-    BrightBackgrounds = false;
-    CurrentTextMode = 3;
+    Console = ConsoleState{};
 }
 
 }  // namespace ruzoruda

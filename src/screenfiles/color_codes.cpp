@@ -25,30 +25,30 @@ ShortText Sequence(std::string_view body) {
 
 }  // namespace
 
-ShortText ColorCodeText(uint8_t attr) {
-    if (UseAvatarColors) return AvatarCode(attr);
-    if (!UseAnsiColors) return {};
+ShortText ColorCodeText(uint8_t attr, ColorSwitches switches) {
+    if (switches.Avatar) return AvatarCode(attr);
+    if (!switches.Ansi) return {};
     const char body[] = {IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr), 'm'};
     return Sequence(std::string_view(body, sizeof body));
 }
 
-ShortText ForegroundText(uint8_t attr) {
-    if (UseAvatarColors) return AvatarCode(attr);
-    if (!UseAnsiColors) return {};
+ShortText ForegroundText(uint8_t attr, ColorSwitches switches) {
+    if (switches.Avatar) return AvatarCode(attr);
+    if (!switches.Ansi) return {};
     const char body[] = {'3', ForegroundDigit(attr), 'm'};
     return Sequence(std::string_view(body, sizeof body));
 }
 
-ShortText BackgroundText(uint8_t attr) {
-    if (UseAvatarColors) return AvatarCode(attr);
-    if (!UseAnsiColors) return {};
+ShortText BackgroundText(uint8_t attr, ColorSwitches switches) {
+    if (switches.Avatar) return AvatarCode(attr);
+    if (!switches.Ansi) return {};
     const char body[] = {'4', BackgroundDigit(attr), 'm'};
     return Sequence(std::string_view(body, sizeof body));
 }
 
-ShortText IntensityText(uint8_t attr) {
-    if (UseAvatarColors) return AvatarCode(attr);
-    if (!UseAnsiColors) return {};
+ShortText IntensityText(uint8_t attr, ColorSwitches switches) {
+    if (switches.Avatar) return AvatarCode(attr);
+    if (!switches.Ansi) return {};
     const char body[] = {IntensityDigit(attr), 'm'};
     return Sequence(std::string_view(body, sizeof body));
 }

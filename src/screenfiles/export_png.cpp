@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/canvas.h"
+#include "platform/console.h"
 
 #if RUZORUDA_HAVE_ANSILOVE
 #include <ansilove.h>
@@ -19,7 +19,7 @@ namespace ruzoruda {
 namespace {
 
 constexpr const char* RendererLibrary = "libansilove.so.1";
-constexpr int PictureColumns = 80;
+constexpr int PictureColumns = ScreenWidth;
 
 // The renderer's entry points; its header gives the types, dlsym the
 // functions, so that the converter starts without it and its graphics
@@ -57,15 +57,15 @@ bool LoadRenderer(Renderer& renderer, std::string& error) {
 // binary form, which takes every byte as a glyph, control codes included.
 // Column 80 is blank. Without iCE colours the blink bit is cleared here:
 // the picture cannot blink, and the background stays the low one.
-std::vector<uint8_t> CellPairs(bool ice) {
+std::vector<uint8_t> CellPairs(const Page& page, bool ice) {
     std::vector<uint8_t> cells;
-    cells.reserve(PageRows * PictureColumns * 2);
-    for (int row = 0; row < PageRows; ++row)
+    cells.reserve(static_cast<size_t>(page.Rows) * PictureColumns * 2);
+    for (int row = 0; row < page.Rows; ++row)
         for (int column = 0; column < PictureColumns; ++column) {
             uint8_t ch = ' ', attr = 0x07;
-            if (column < PageColumns) {
-                ch = Canvas.Chars[row][column];
-                attr = Canvas.Colors[row][column];
+            if (column < page.Columns) {
+                ch = page.Chars[row][column];
+                attr = page.Colors[row][column];
             }
             if (!ice) attr &= 0x7F;
             cells.push_back(ch);
@@ -76,7 +76,7 @@ std::vector<uint8_t> CellPairs(bool ice) {
 
 }  // namespace
 
-bool PageAsPng(const PngOptions& options, std::string& png, std::string& error) {
+bool PageAsPng(const Page& page, const PngOptions& options, std::string& png, std::string& error) {
     if (options.FontWidth != 8 && options.FontWidth != 9) {
         error = "the font is 8 or 9 pixels wide";
         return false;
@@ -84,7 +84,7 @@ bool PageAsPng(const PngOptions& options, std::string& png, std::string& error) 
     Renderer renderer;
     if (!LoadRenderer(renderer, error)) return false;
 
-    std::vector<uint8_t> cells = CellPairs(options.IceColors);
+    std::vector<uint8_t> cells = CellPairs(page, options.IceColors);
     ansilove_ctx ctx;
     ansilove_options settings;
     if (renderer.Init(&ctx, &settings) != 0) {
@@ -114,7 +114,7 @@ bool PageAsPng(const PngOptions& options, std::string& png, std::string& error) 
 
 #else
 
-bool PageAsPng(const PngOptions&, std::string&, std::string& error) {
+bool PageAsPng(const Page&, const PngOptions&, std::string&, std::string& error) {
     error = "this build has no PNG export (libansilove-dev was missing when it was built)";
     return false;
 }

@@ -1,9 +1,11 @@
-// The page as a PNG picture: 80 x 24 cells in the VGA palette, drawn in the
-// PC's 16-line text font by libansilove, which is loaded only when a picture
-// is asked for.
+// The page as a PNG picture: every row of it, 80 cells wide, in the VGA
+// palette, drawn in the PC's 16-line text font by libansilove, which is
+// loaded only when a picture is asked for.
 #pragma once
 
 #include <string>
+
+#include "screenfiles/page.h"
 
 namespace ruzoruda {
 
@@ -14,6 +16,6 @@ struct PngOptions {
 
 // Renders the page into png. False with a reason in error when the
 // renderer is missing or fails.
-bool PageAsPng(const PngOptions& options, std::string& png, std::string& error);
+bool PageAsPng(const Page& page, const PngOptions& options, std::string& png, std::string& error);
 
 }  // namespace ruzoruda

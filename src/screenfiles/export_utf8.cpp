@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "editor/canvas.h"
 #include "platform/pc_colors.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_output.h"
@@ -68,18 +67,18 @@ void AppendLook(std::string& out, Utf8Colors colors, const Look& look) {
 
 }  // namespace
 
-std::string PageAsUtf8(const Utf8Options& options) {
+std::string PageAsUtf8(const Page& page, const Utf8Options& options) {
     std::string out;
-    for (int row = 0; row < PageRows; ++row) {
-        int end = PageColumns;
-        while (end > 0 && BlankGlyph(Canvas.Chars[row][end - 1]) &&
-               LookOf(Canvas.Colors[row][end - 1], options.IceColors).Bg == 0)
+    for (int row = 0; row < page.Rows; ++row) {
+        int end = page.Columns;
+        while (end > 0 && BlankGlyph(page.Chars[row][end - 1]) &&
+               LookOf(page.Colors[row][end - 1], options.IceColors).Bg == 0)
             --end;
         bool pen_known = false;
         Look pen;
         for (int column = 0; column < end; ++column) {
-            uint8_t ch = Canvas.Chars[row][column];
-            Look look = LookOf(Canvas.Colors[row][column], options.IceColors);
+            uint8_t ch = page.Chars[row][column];
+            Look look = LookOf(page.Colors[row][column], options.IceColors);
             // A blank shows only its background.
             bool same = pen_known && (BlankGlyph(ch) ? look.Bg == pen.Bg && look.Blink == pen.Blink : look == pen);
             if (!same) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "screenfiles/page.h"
+
 namespace ruzoruda {
 
 enum class Utf8Colors { TrueColor, Palette256, Ansi16 };
@@ -14,8 +16,8 @@ struct Utf8Options {
     bool IceColors = false;
 };
 
-// All 24 rows of the page. Blanks at a row's end that show only the
-// default black are left out.
-std::string PageAsUtf8(const Utf8Options& options);
+// Every row of the page. Blanks at a row's end that show only the default
+// black are left out.
+std::string PageAsUtf8(const Page& page, const Utf8Options& options);
 
 }  // namespace ruzoruda

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "screenfiles/sauce.h"
@@ -90,14 +89,26 @@ bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, 
 
 bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length); }
 
-bool PlayFileIntoPage(TextFile& file) {
+void CaptureScreen(Page& page) {
+    const int rows = std::min(page.Rows, ScreenHeight), columns = std::min(page.Columns, ScreenWidth);
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = ScreenCells[row - 1][column - 1];
+            page.Chars[row - 1][column - 1] = cell.Char;
+            page.Colors[row - 1][column - 1] = cell.Attr;
+        }
+}
+
+bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
     FileContent content = ContentOf(file);
-    ConsoleAttr = 15;
-    ClearCanvas();
+    ConsoleAttr = BlankColor;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    page = MakePage(StandardPageRows, StandardPageColumns);
     bool read_ok = PlayContent(file, content.Length);
-    CaptureScreen();
-    NormalizeBlanks();
-    PageSauce = std::move(content.Sauce);
+    CaptureScreen(page);
+    NormalizeBlanks(page);
+    sauce = std::move(content.Sauce);
     return read_ok;
 }
 

@@ -2,7 +2,11 @@
 // converter and the fuzzers.
 #pragma once
 
+#include <optional>
+
 #include "platform/dos.h"
+#include "screenfiles/page.h"
+#include "screenfiles/sauce.h"
 
 namespace ruzoruda {
 
@@ -17,10 +21,14 @@ bool PlayScreenFile(TextFile& file);
 bool HasUnixLineEnds(const TextFile& file);
 
 // The page an open file loads as: the screen cleared in colour 15, the file
-// played, the screen read back into the page and blanks normalised, as the
-// load command does (without its prompts and status line). False when
-// reading failed part-way; the page then holds what was shown so far. The
-// page keeps the file's SAUCE record, if any.
-bool PlayFileIntoPage(TextFile& file);
+// played, the screen read back into page (a new page of the standard size)
+// and blanks normalised, as the load command does (without its prompts and
+// status line). False when reading failed part-way; the page then holds what
+// was shown so far. sauce is the file's SAUCE record, if any.
+bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce);
+
+// The picture a played file left: screen rows 1 on and columns 1 on, as
+// many as the page has, read from the screen's cells into the page.
+void CaptureScreen(Page& page);
 
 }  // namespace ruzoruda

@@ -10,8 +10,6 @@
 
 namespace ruzoruda {
 
-std::optional<SauceRecord> PageSauce;
-
 namespace {
 
 constexpr uint8_t Sub = 26;

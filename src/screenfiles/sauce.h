@@ -48,10 +48,6 @@ struct SauceRecord {
     bool operator==(const SauceRecord&) const = default;
 };
 
-// The record of the page, when the file it was loaded from had one; none
-// for a page that was cleared.
-extern std::optional<SauceRecord> PageSauce;
-
 // The record in the last bytes of a file: tail holds the file's last
 // tail_size bytes (all of them when the file is shorter than SauceTailMax).
 // False when there is no record, or it is damaged: then record is unchanged.

@@ -35,4 +35,9 @@ void SetColorSwitches(const FormatChoice& choice) {
 
 void SetColorSwitches(SaveFormat format) { SetColorSwitches(ChoiceOf(format)); }
 
+ColorSwitches SwitchesOf(SaveFormat format) {
+    const FormatChoice& choice = ChoiceOf(format);
+    return {choice.Avatar, choice.Ansi};
+}
+
 }  // namespace ruzoruda

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "screenfiles/color_codes.h"
+
 namespace ruzoruda {
 
 enum class SaveFormat { Ascii, Ansi, Avatar };
@@ -26,5 +28,7 @@ const FormatChoice* ChoiceForKey(uint8_t key);
 // Sets UseAnsiColors and UseAvatarColors for writing in this format.
 void SetColorSwitches(const FormatChoice& choice);
 void SetColorSwitches(SaveFormat format);
+// The switches a format is written with.
+ColorSwitches SwitchesOf(SaveFormat format);
 
 }  // namespace ruzoruda

@@ -4,37 +4,21 @@
 #include <cstdint>
 #include <cstring>
 
-#include "editor/canvas.h"
-#include "interpreter/interpreter.h"
-#include "platform/console.h"
 #include "screenfiles/color_codes.h"
-#include "screenfiles/sauce.h"
-#include "screenfiles/save.h"
 
 namespace ruzoruda {
-
-TextFile ScreenFile;
 
 // OptimizeAnsiText appending to out.
 void OptimizeAnsiInto(std::string& out, std::string_view text, bool row_ends);
 
 namespace {
 
-// The format the colour switches select, as the save command names it.
 using Format = SaveFormat;
 
-Format CurrentFormat() {
-    if (UseAvatarColors) return Format::Avatar;
-    if (UseAnsiColors) return Format::Ansi;
-    return Format::Ascii;
-}
+uint8_t CellChar(const Page& page, int row, int column) { return page.Chars[row - 1][column - 1]; }
+uint8_t CellColor(const Page& page, int row, int column) { return page.Colors[row - 1][column - 1]; }
 
-uint8_t CellChar(int row, int column) { return Canvas.Chars[row - 1][column - 1]; }
-uint8_t CellColor(int row, int column) { return Canvas.Colors[row - 1][column - 1]; }
-
-// A blank on black shows nothing, whatever its foreground.
-bool IsPlainBlank(int row, int column) { return CellChar(row, column) == ' ' && CellColor(row, column) < 16; }
-bool IsVisible(int row, int column) { return !IsPlainBlank(row, column); }
+bool IsVisible(const Page& page, int row, int column) { return !IsPlainBlank(page, row, column); }
 
 constexpr uint8_t Esc = 27;
 constexpr int ChunkLimit = 200;
@@ -89,13 +73,14 @@ void Keys(const Code (&texts)[128], uint8_t (&keys)[128]) {
 }
 
 void BuildColorTable(ColorTable& table, Format format) {
+    const ColorSwitches switches = SwitchesOf(format);
     for (int attr = 0; attr < 128; ++attr) {
         uint8_t a = static_cast<uint8_t>(attr);
-        table.Full[attr] = MakeCode(ColorCodeText(a).View());
+        table.Full[attr] = MakeCode(ColorCodeText(a, switches).View());
         if (format != Format::Ansi) continue;
-        table.Fg[attr] = MakeCode(ForegroundText(a).View());
-        table.Bg[attr] = MakeCode(BackgroundText(a).View());
-        table.Intensity[attr] = MakeCode(IntensityText(a).View());
+        table.Fg[attr] = MakeCode(ForegroundText(a, switches).View());
+        table.Bg[attr] = MakeCode(BackgroundText(a, switches).View());
+        table.Intensity[attr] = MakeCode(IntensityText(a, switches).View());
     }
     Keys(table.Full, table.FullKey);
     Keys(table.Fg, table.FgKey);
@@ -156,6 +141,8 @@ struct RowBytes {
 };
 
 struct Writer {
+    const Page* P = nullptr;
+    ScreenOutput Output;
     Format Fmt = Format::Ascii;
     const ColorTable* Table = nullptr;
     RowBytes Line;
@@ -164,7 +151,7 @@ struct Writer {
     uint8_t LastFg = NoneSent, LastBg = NoneSent, LastIntensity = NoneSent;
     uint8_t Previous = 0, Current = 0;
     std::string Out;
-    uint64_t BytesOut = 0;  // handed to the file so far
+    uint64_t BytesOut = 0;  // handed to the output so far
 };
 
 void AppendCursorForward(std::string& text, int n) {
@@ -259,9 +246,9 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
 
 // Writes the cell at column c; returns the number of cells it covered.
 int AnsiCell(Writer& w, int row, int c) {
-    const uint8_t ch = CellChar(row, c);
-    if (IsPlainBlank(row, c) && w.LastBg == w.Table->BlackBackgroundKey) {
-        const int run = BlankRunLength(row, c);
+    const uint8_t ch = CellChar(*w.P, row, c);
+    if (IsPlainBlank(*w.P, row, c) && w.LastBg == w.Table->BlackBackgroundKey) {
+        const int run = BlankRunLength(*w.P, row, c);
         if (run > 3) {
             std::string move;
             AppendCursorForward(move, run);
@@ -319,13 +306,18 @@ void CompressMarked(std::string& out, const char* bytes, const char* is_cell, si
     }
 }
 
-// The bytes ready for the file. They are handed to the file layer in blocks
-// rather than chunk by chunk; the file is the same either way.
+// The bytes ready for the output. They are handed on in blocks rather than
+// chunk by chunk; the output is the same either way.
 constexpr size_t OutputBlock = 8192;
+
+void Send(Writer& w, std::string_view bytes) {
+    if (w.Output.Bytes) w.Output.Bytes->append(bytes);
+    if (w.Output.File) WriteFileText(*w.Output.File, bytes);
+}
 
 void WriteOut(Writer& w) {
     w.BytesOut += w.Out.size();
-    WriteFileText(ScreenFile, w.Out);
+    Send(w, w.Out);
     w.Out.clear();
 }
 
@@ -341,12 +333,12 @@ void FlushChunk(Writer& w, bool row_ends) {
 void WriteRow(Writer& w, int row, int last_row) {
     w.Line.Length = 0;
     if (w.Fmt == Format::Avatar) w.Current = 0x80;
-    const int last_column = LastUsedColumn(row);
+    const int last_column = LastUsedColumn(*w.P, w.Fmt, row);
     int c = 1;
     while (c <= last_column) {
-        const uint8_t ch = CellChar(row, c);
+        const uint8_t ch = CellChar(*w.P, row, c);
         w.Previous = w.Current;
-        w.Current = CellColor(row, c);
+        w.Current = CellColor(*w.P, row, c);
         int covered = 1;
         switch (w.Fmt) {
             case Format::Ascii: w.Line.Add(static_cast<char>(ch), true); break;
@@ -388,8 +380,8 @@ void WriteRow(Writer& w, int row, int last_row) {
 
 // The page's SAUCE record after the content, brought up to date: the size
 // and date, and the type and size of the file now written.
-void AppendSauce(Writer& w, int rows) {
-    SauceRecord record = *PageSauce;
+void AppendSauce(Writer& w, const SauceRecord& sauce, int rows) {
+    SauceRecord record = sauce;
     record.FileSize = static_cast<uint32_t>(std::min<uint64_t>(w.BytesOut, UINT32_MAX));
     std::string today = SauceToday();
     if (!today.empty()) record.Date = today;
@@ -399,47 +391,37 @@ void AppendSauce(Writer& w, int rows) {
                                                 : SauceAsciiFile;
     record.TInfo[0] = 80;
     record.TInfo[1] = static_cast<uint16_t>(rows);
-    WriteFileText(ScreenFile, SauceTrailer(record));
-}
-
-void ShowFileError(const char* message) {
-    Pause(200);
-    WriteCodes("\x07");
-    ShortText text("\x1b[24;1H");
-    Append(text, message);
-    WriteCodes(text);
-    Pause(700);
-    RepaintPromptRow();
+    Send(w, SauceTrailer(record));
 }
 
 }  // namespace
 
-int LastUsedRow() {
-    for (int row = PageRows; row >= 1; --row)
-        for (int column = 1; column <= PageColumns; ++column)
-            if (IsVisible(row, column)) return row;
+int LastUsedRow(const Page& page) {
+    for (int row = page.Rows; row >= 1; --row)
+        for (int column = 1; column <= page.Columns; ++column)
+            if (IsVisible(page, row, column)) return row;
     return 0;
 }
 
-int LastUsedColumn(int row) {
-    if (row < 1 || row > PageRows) return 0;
-    const bool ascii = CurrentFormat() == Format::Ascii;
-    for (int column = PageColumns; column >= 1; --column)
-        if (ascii ? CellChar(row, column) != ' ' : IsVisible(row, column)) return column;
+int LastUsedColumn(const Page& page, SaveFormat format, int row) {
+    if (row < 1 || row > page.Rows) return 0;
+    const bool ascii = format == Format::Ascii;
+    for (int column = page.Columns; column >= 1; --column)
+        if (ascii ? CellChar(page, row, column) != ' ' : IsVisible(page, row, column)) return column;
     return 0;
 }
 
-int BlankRunLength(int row, int c) {
-    if (row < 1 || row > PageRows || c < 1) return 0;
+int BlankRunLength(const Page& page, int row, int c) {
+    if (row < 1 || row > page.Rows || c < 1) return 0;
     int n = 0;
-    while (c + n <= PageColumns && IsPlainBlank(row, c + n)) ++n;
+    while (c + n <= page.Columns && IsPlainBlank(page, row, c + n)) ++n;
     return n;
 }
 
-int BlankRunStart(int row, int c) {
-    if (CurrentFormat() == Format::Avatar || row < 1 || row > PageRows || c < 1) return 0;
-    for (int column = c; column <= PageColumns; ++column)
-        if (BlankRunLength(row, column) > 3) return column;
+int BlankRunStart(const Page& page, SaveFormat format, int row, int c) {
+    if (format == Format::Avatar || row < 1 || row > page.Rows || c < 1) return 0;
+    for (int column = c; column <= page.Columns; ++column)
+        if (BlankRunLength(page, row, column) > 3) return column;
     return 0;
 }
 
@@ -514,35 +496,29 @@ std::string CompressAvatarRuns(std::string_view text) {
     return out;
 }
 
-void ReportWriteFailure() { ShowFileError("Error: Cannot write file, nothing was saved!"); }
-
-bool WriteScreenFile() {
-    RewriteFile(ScreenFile);
-    if (LastIoResult() != 0) {
-        ShowFileError("Error: Cannot create/rewrite file!");
-        return false;
+WriteResult WriteScreen(const Page& page, const SauceRecord* sauce, SaveFormat format, ScreenOutput out) {
+    if (out.File) {
+        RewriteFile(*out.File);
+        if (LastIoResult() != 0) return WriteResult::CannotCreate;
     }
     Writer w;
-    w.Fmt = CurrentFormat();
+    w.P = &page;
+    w.Output = out;
+    w.Fmt = format;
     w.Table = &TableFor(w.Fmt);
     w.LastBg = w.Table->BlackBackgroundKey;
-    const int last_row = LastUsedRow();
+    const int last_row = LastUsedRow(page);
     w.Out.reserve(OutputBlock + 512);
     for (int row = 1; row <= last_row; ++row) WriteRow(w, row, last_row);
     WriteOut(w);
-    if (PageSauce) AppendSauce(w, last_row);
-    if (ScreenFile.WriteError) {
-        CloseFile(ScreenFile);
-        ReportWriteFailure();
-        return false;
+    if (sauce) AppendSauce(w, *sauce, last_row);
+    if (!out.File) return WriteResult::Written;
+    // A file the writer gave up on must not replace what stood under the name.
+    if (out.File->WriteError) {
+        CloseFile(*out.File);
+        return WriteResult::CannotWrite;
     }
-    return true;
-}
-
-bool FinishScreenFile() {
-    if (CloseFile(ScreenFile)) return true;
-    ReportWriteFailure();
-    return false;
+    return CloseFile(*out.File) ? WriteResult::Written : WriteResult::CannotWrite;
 }
 
 }  // namespace ruzoruda

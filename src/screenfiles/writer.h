@@ -1,41 +1,42 @@
-// The screen writer: the page as an ANSI, AVATAR or plain text screen file,
-// the format chosen by the two colour switches.
+// The screen writer: a page as an ANSI, AVATAR or plain text screen file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/dos.h"
+#include "screenfiles/page.h"
+#include "screenfiles/sauce.h"
+#include "screenfiles/save_formats.h"
 
 namespace ruzoruda {
 
-// The one file handle of the save command.
-extern TextFile ScreenFile;
+// Where the writer's bytes go: appended to Bytes, or into File, which the
+// writer creates (bound by the caller) and closes.
+struct ScreenOutput {
+    std::string* Bytes = nullptr;
+    TextFile* File = nullptr;
+};
 
-// Creates ScreenFile and writes the Canvas into it, followed by the page's
-// SAUCE record when it has one; leaves it open for the caller to close with
-// FinishScreenFile. False when the file could not be
-// created (the create error has been shown) or a write failed (the write
-// error has been shown and the unfinished file discarded).
-bool WriteScreenFile();
+enum class WriteResult {
+    Written,
+    CannotCreate,  // the file could not be created; nothing was written
+    CannotWrite,   // a write or the close failed; what stood under the name is untouched
+};
 
-// Closes ScreenFile after WriteScreenFile. True when the file now stands
-// under its name; otherwise the write error has been shown, the file that
-// was there before is untouched and nothing of the new one is left.
-bool FinishScreenFile();
-
-// The message of a failed write or close, on row 24 like the create error.
-void ReportWriteFailure();
+// Writes page in format, followed by sauce (brought up to date: type, size,
+// date) when there is one.
+WriteResult WriteScreen(const Page& page, const SauceRecord* sauce, SaveFormat format, ScreenOutput out);
 
 // The highest page row holding a visible cell; 0 when there is none.
-int LastUsedRow();
-// The last column of the row that has to be written; 0 when none.
-int LastUsedColumn(int row);
+int LastUsedRow(const Page& page);
+// The last column of the row that has to be written in format; 0 when none.
+int LastUsedColumn(const Page& page, SaveFormat format, int row);
 // The first column at or after c where four or more plain blanks begin;
 // 0 when there is none, and always 0 in AVATAR format.
-int BlankRunStart(int row, int c);
+int BlankRunStart(const Page& page, SaveFormat format, int row, int c);
 // The number of plain blanks from column c on.
-int BlankRunLength(int row, int c);
+int BlankRunLength(const Page& page, int row, int c);
 
 // The ANSI clean-up of a row's bytes: blanks after a bare return to a black
 // background become cursor moves, and repeated resets go.

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "editor/canvas.h"
+#include "editor/commands/rescue.h"
 #include "platform/console.h"
 #include "platform/terminal/terminal_host.h"
-#include "screenfiles/rescue.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor/commands/rescue.h"
 #include "editor/edit_loop.h"
 #include "platform/terminal/terminal_host.h"
-#include "screenfiles/rescue.h"
 
 extern "C" {
 ssize_t __real_read(int fd, void* buffer, size_t size);

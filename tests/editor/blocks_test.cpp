@@ -43,33 +43,33 @@ const Shape Shapes[] = {
 };
 
 struct Expected {
-    CanvasPlanes Page;
+    Page Cells;
     ::testing::AssertionResult Matches() const {
         for (int row = 0; row < PageRows; ++row)
             for (int column = 0; column < PageColumns; ++column)
-                if (Canvas.Chars[row][column] != Page.Chars[row][column] ||
-                    Canvas.Colors[row][column] != Page.Colors[row][column])
+                if (Canvas.Chars[row][column] != Cells.Chars[row][column] ||
+                    Canvas.Colors[row][column] != Cells.Colors[row][column])
                     return ::testing::AssertionFailure()
                            << "cell (" << column + 1 << ", " << row + 1 << "): " << int(Canvas.Chars[row][column])
-                           << "/" << int(Canvas.Colors[row][column]) << ", expected "
-                           << int(Page.Chars[row][column]) << "/" << int(Page.Colors[row][column]);
+                           << "/" << int(Canvas.Colors[row][column]) << ", expected " << int(Cells.Chars[row][column])
+                           << "/" << int(Cells.Colors[row][column]);
         return PageMatchesScreen();
     }
     void Set(const PageRect& r, const uint8_t* ch, const uint8_t* color) {
         for (int row = r.Top; row <= r.Bottom; ++row)
             for (int column = r.Left; column <= r.Right; ++column) {
-                if (ch) Page.Chars[row - 1][column - 1] = *ch;
-                if (color) Page.Colors[row - 1][column - 1] = *color;
+                if (ch) Cells.Chars[row - 1][column - 1] = *ch;
+                if (color) Cells.Colors[row - 1][column - 1] = *color;
             }
     }
     // The rectangle of source pasted with its top-left corner at (column, row).
-    void Paste(const CanvasPlanes& source, const PageRect& r, int column, int row) {
+    void Paste(const Page& source, const PageRect& r, int column, int row) {
         for (int y = r.Top; y <= r.Bottom; ++y)
             for (int x = r.Left; x <= r.Right; ++x) {
                 int to_row = row + y - r.Top, to_column = column + x - r.Left;
                 if (to_row > PageRows || to_column > PageColumns) continue;
-                Page.Chars[to_row - 1][to_column - 1] = source.Chars[y - 1][x - 1];
-                Page.Colors[to_row - 1][to_column - 1] = source.Colors[y - 1][x - 1];
+                Cells.Chars[to_row - 1][to_column - 1] = source.Chars[y - 1][x - 1];
+                Cells.Colors[to_row - 1][to_column - 1] = source.Colors[y - 1][x - 1];
             }
     }
 };
@@ -102,7 +102,7 @@ TEST(Blocks, EachOperationOnEachShapeChangesThePageAndTheScreenTogether) {
             DrawPattern(s);
             s.Run();
             Expected e{Canvas};
-            const CanvasPlanes drawn = Canvas;
+            const Page drawn = Canvas;
             size_t steps = HistoryPosition();
 
             s.Go(shape.Column, shape.Row).Script().Extended(Scan::AltM);
@@ -112,11 +112,11 @@ TEST(Blocks, EachOperationOnEachShapeChangesThePageAndTheScreenTogether) {
             op.Effect(e, shape.Rect);
             EXPECT_TRUE(e.Matches());
             EXPECT_EQ(ScreenText(24, 1, 79), PageText(24));  // the hint is gone
-            EXPECT_EQ(BlockBuffer.Width > 0, op.What == std::string("copy") || op.What == std::string("cut"));
+            EXPECT_EQ(BlockBuffer.Columns > 0, op.What == std::string("copy") || op.What == std::string("cut"));
             EXPECT_EQ(HistoryPosition(), steps + (op.What == std::string("copy") ? 0 : 1));
 
             // What was copied or cut pastes back at the cursor, cut at the edges.
-            if (BlockBuffer.Width > 0) {
+            if (BlockBuffer.Columns > 0) {
                 s.Go(40, 12).Script().Extended(Scan::AltP);
                 s.Continue();
                 e.Paste(drawn, shape.Rect, 40, 12);
@@ -126,7 +126,7 @@ TEST(Blocks, EachOperationOnEachShapeChangesThePageAndTheScreenTogether) {
             }
             // One undo step puts the page back as drawn.
             s.Script().Key(KeyChar::CtrlZ);
-            if (BlockBuffer.Width > 0 && op.What != std::string("copy")) s.Script().Key(KeyChar::CtrlZ);
+            if (BlockBuffer.Columns > 0 && op.What != std::string("copy")) s.Script().Key(KeyChar::CtrlZ);
             s.Continue();
             EXPECT_TRUE(Expected{drawn}.Matches());
         }
@@ -143,7 +143,7 @@ TEST(Blocks, PasteAtTheEdgesKeepsWhatFitsAndTheCursorStays) {
         s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::Down).Extended(Scan::Down).Extended(Scan::Right).Keys("C");
         s.Run();
         Expected e{Canvas};
-        const CanvasPlanes drawn = Canvas;
+        const Page drawn = Canvas;
         s.Go(c.Column, c.Row).Script().Extended(Scan::AltP);
         s.Continue();
         e.Paste(drawn, {2, 2, 3, 4}, c.Column, c.Row);
@@ -190,7 +190,7 @@ TEST(Blocks, EscOrAltMEndMarkingWithoutAChange) {
         EditorSession s;
         DrawPattern(s);
         s.Run();
-        const CanvasPlanes drawn = Canvas;
+        const Page drawn = Canvas;
         const size_t steps = HistoryPosition();
         // Nothing typed while marking reaches the page.
         s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::PgDn).Extended(Scan::End).Keys("ab1 \r\t");
@@ -202,7 +202,7 @@ TEST(Blocks, EscOrAltMEndMarkingWithoutAChange) {
         EXPECT_TRUE(Expected{drawn}.Matches());
         EXPECT_EQ(ScreenText(24, 1, 79), PageText(24));
         EXPECT_EQ(HistoryPosition(), steps);
-        EXPECT_FALSE(QuitRequested);
+        EXPECT_FALSE(LoopFlags.QuitRequested);
     }
 }
 
@@ -210,12 +210,12 @@ TEST(Blocks, APasteWhileMarkingIsNoCommandAndIsDropped) {
     EditorSession s;
     DrawPattern(s);
     s.Run();
-    const CanvasPlanes drawn = Canvas;
+    const Page drawn = Canvas;
     s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::Down).Wait(1).Paste("xcr text");
     s.Script().Wait(1).Key(27);
     s.Continue();
     EXPECT_TRUE(Expected{drawn}.Matches());
-    EXPECT_EQ(BlockBuffer.Width, 0);
+    EXPECT_EQ(BlockBuffer.Columns, 0);
 }
 
 TEST(Blocks, MarkedColoursSwapAndStayVisible) {

@@ -139,7 +139,7 @@ TEST(EditingRows, DeleteAndUndeleteOnRow24) {
     s.Run();
     EXPECT_EQ(PageText(24), Repeat(79, ' '));
     EXPECT_EQ(PageText(23).substr(0, 3), "R23");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars), 3), "R24");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars[0]), 3), "R24");
     EXPECT_TRUE(PageMatchesScreen());
 
     s.Script().Extended(Scan::AltU);
@@ -232,6 +232,37 @@ TEST(EditingRows, BlankRowKeepsABackgroundButNormalisesBlackBlanks) {
     EXPECT_TRUE(PageMatchesScreen());
 }
 
+// The page is the drawing: screen cells changed behind its back (a direct
+// write over rows 5 and 15) are not taken into the page by a row operation,
+// and the rows it moves show the page again.
+TEST(EditingRows, ARowOperationKeepsThePageWhateverTheScreenShows) {
+    for (uint8_t scan : {Scan::AltY, Scan::AltU, Scan::AltI}) {
+        SCOPED_TRACE(int(scan));
+        EditorSession s;
+        LabelEveryRow(s);
+        s.Run();
+        const std::vector<std::string> before = Labels();
+        for (int column = 1; column <= 3; ++column) {
+            ScreenCells[4][column - 1] = Cell{'#', 0x4E};
+            ScreenCells[14][column - 1] = Cell{'#', 0x4E};
+        }
+        s.Go(1, 10).Script().Extended(scan);
+        s.Continue();
+        std::vector<std::string> expected = before;
+        if (scan == Scan::AltY) {
+            expected.erase(expected.begin() + 9);
+            expected.push_back("");
+        } else {
+            expected.insert(expected.begin() + 9, "");
+            expected.pop_back();
+        }
+        EXPECT_EQ(Labels(), expected);
+        // Rows from 10 down are the page's; row 5, above, was not touched.
+        for (int row = 10; row <= PageRows; ++row) EXPECT_NE(ScreenText(row, 1, 3), "###") << row;
+        EXPECT_EQ(ScreenText(5, 1, 3), "###");
+    }
+}
+
 // Without memory for the block copy the screen stays as it was; the row
 // operations carry on and read it back, so page and screen still agree.
 TEST(EditingRows, WithoutMemoryForTheBlockMoveNothingMovesButAllIsConsistent) {
@@ -246,7 +277,7 @@ TEST(EditingRows, WithoutMemoryForTheBlockMoveNothingMovesButAllIsConsistent) {
     s.Continue();
     EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
     EXPECT_EQ(Labels(), all);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars), 3), "R10");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineBuffer.Chars[0]), 3), "R10");
     EXPECT_TRUE(PageMatchesScreen());
 
     s.Go(1, 7).Script().Extended(Scan::AltI);

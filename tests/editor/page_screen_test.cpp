@@ -22,15 +22,13 @@ namespace {
 
 // The page's cells, to compare a page before and after.
 struct PagePicture {
-    CanvasPlanes Planes;
+    Page Planes;
     static PagePicture Take() {
         PagePicture p;
-        std::memcpy(&p.Planes, &Canvas, sizeof Canvas);
+        p.Planes = Canvas;
         return p;
     }
-    bool operator==(const PagePicture& other) const {
-        return std::memcmp(&Planes, &other.Planes, sizeof Planes) == 0;
-    }
+    bool operator==(const PagePicture& other) const { return Planes == other.Planes; }
 };
 
 void LoadByName(EditorSession& s, const std::string& name) {

@@ -55,7 +55,7 @@ TEST(Paste, QuestionsAreAnsweredOnlyByTypedKeys) {
         c.Ask(s.Script());
         s.Script().Wait(1).Paste("yes").Keys("n").Keys("z");
         s.Run();
-        EXPECT_FALSE(QuitRequested);
+        EXPECT_FALSE(LoopFlags.QuitRequested);
         EXPECT_EQ(FirstRow(), "xz");
     }
 }

@@ -23,8 +23,8 @@ namespace {
 // What a step must give back: the page, the line buffer, the cursor and
 // the unsaved mark.
 struct State {
-    CanvasPlanes Page;
-    LineBufferPlanes Line;
+    ruzoruda::Page Page;
+    ruzoruda::Page Line;
     int Row, Column;
     bool Changed;
 
@@ -40,8 +40,7 @@ struct State {
                        << "cell (" << column + 1 << ", " << row + 1 << "): " << int(Canvas.Chars[row][column]) << "/"
                        << int(Canvas.Colors[row][column]) << ", expected " << int(s.Page.Chars[row][column]) << "/"
                        << int(s.Page.Colors[row][column]);
-    if (std::memcmp(&LineBuffer, &s.Line, sizeof s.Line) != 0)
-        return ::testing::AssertionFailure() << "line buffer differs";
+    if (!(LineBuffer == s.Line)) return ::testing::AssertionFailure() << "line buffer differs";
     if (check_cursor && (CursorRow != s.Row || CursorColumn != s.Column))
         return ::testing::AssertionFailure() << "cursor (" << CursorColumn << ", " << CursorRow << "), expected ("
                                              << s.Column << ", " << s.Row << ")";
@@ -327,9 +326,9 @@ TEST_F(UndoTest, WholePagePastesStayWithinTheByteLimitAndTheNewestUndo) {
 TEST_F(UndoTest, UndoOfARowDeletePutsBackTheLineBuffer) {
     Keys([](EditorSession& s) { s.Script().Keys("first").Extended(Scan::AltY); });
     Keys([](EditorSession& s) { s.Go(1, 3).Script().Keys("second").Extended(Scan::Home).Extended(Scan::AltY); });
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars), 6), "second");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars[0]), 6), "second");
     Press(KeyChar::CtrlZ);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars), 5), "first");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineBuffer.Chars[0]), 5), "first");
     EXPECT_EQ(PageText(3).substr(0, 7), "second ");
     Keys([](EditorSession& s) { s.Go(1, 10).Script().Extended(Scan::AltU); });
     EXPECT_EQ(PageText(10).substr(0, 6), "first ");

@@ -8,6 +8,7 @@
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "screenfiles/play_file.h"
 #include "support/program_runner.h"
@@ -23,8 +24,7 @@ struct HostileInput : ::testing::Test {
         host.LogTones = false;
         testing::ResetMachine(host);
         ConsoleStartup();
-        MusicStartup();
-        InterpreterStartup();
+        InterpreterLayerStartup();
     }
 
     // Writes `repeat` copies of chunk (plus a tail) and plays the file.
@@ -43,7 +43,7 @@ struct HostileInput : ::testing::Test {
         ClearCanvas();
         bool ok = PlayScreenFile(file);
         CloseFile(file);
-        CaptureScreen();
+        CaptureScreen(Canvas);
         return ok && ConsoleInvariantsHold();
     }
 };

@@ -10,6 +10,7 @@
 
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "support/program_runner.h"
 
@@ -22,8 +23,7 @@ struct InterpreterTest : ::testing::Test {
         testing::ResetMachine(host);
         host.ToneLog.clear();
         ConsoleStartup();
-        InterpreterStartup();
-        MusicStartup();
+        InterpreterLayerStartup();
         ConsoleAttr = 7;
     }
 

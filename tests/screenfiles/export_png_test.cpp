@@ -14,6 +14,7 @@
 #include "editor/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
+#include "interpreter/startup.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/scripted_host.h"
@@ -50,16 +51,14 @@ struct PngExport : ::testing::Test {
     void SetUp() override {
         testing::ResetMachine(host);
         ConsoleStartup();
-        InterpreterStartup();
-        MusicStartup();
-        std::memset(Canvas.Chars, ' ', sizeof Canvas.Chars);
-        std::memset(Canvas.Colors, 15, sizeof Canvas.Colors);
+        InterpreterLayerStartup();
+        Canvas = MakePage(PageRows, PageColumns);
     }
 
     static Picture Render(int width, bool ice) {
         std::string png, error;
         Picture picture;
-        EXPECT_TRUE(PageAsPng(PngOptions{width, ice}, png, error)) << error;
+        EXPECT_TRUE(PageAsPng(Canvas, PngOptions{width, ice}, png, error)) << error;
         EXPECT_TRUE(Decode(png.data(), png.size(), picture));
         return picture;
     }
@@ -126,7 +125,7 @@ void PngExport::ExpectTheRenderersPicture(const std::vector<std::string>& paths)
         ResetFile(file);
         ASSERT_EQ(LastIoResult(), 0);
         ASSERT_TRUE(HasUnixLineEnds(file));
-        ASSERT_TRUE(PlayFileIntoPage(file));
+        ASSERT_TRUE(PlayFileIntoPage(file, Canvas, PageSauce));
         CloseFile(file);
         Picture ours = Render(8, false);
 

@@ -21,9 +21,8 @@ using testing::ScratchDirectory;
 enum class Fmt { Ascii, Ansi, Avatar };
 const char* FmtName(Fmt f) { return f == Fmt::Ascii ? "ASCII" : f == Fmt::Ansi ? "ANSI" : "AVATAR"; }
 
-void SetSwitches(Fmt f) {
-    UseAnsiColors = f == Fmt::Ansi;
-    UseAvatarColors = f == Fmt::Avatar;
+SaveFormat FormatOf(Fmt f) {
+    return f == Fmt::Ansi ? SaveFormat::Ansi : f == Fmt::Avatar ? SaveFormat::Avatar : SaveFormat::Ascii;
 }
 
 // Byte pieces of the expected files.
@@ -38,13 +37,8 @@ struct Put {
     uint8_t Attr;
 };
 
-void EmptyPage() {
-    std::memset(Canvas.Chars, ' ', sizeof Canvas.Chars);
-    std::memset(Canvas.Colors, 15, sizeof Canvas.Colors);
-}
-
 void Fill(const std::vector<Put>& puts) {
-    EmptyPage();
+    EmptyPage(Canvas);
     for (const Put& p : puts)
         for (size_t i = 0; i < p.Text.size(); ++i) {
             Canvas.Chars[p.Row - 1][p.Column - 1 + i] = static_cast<uint8_t>(p.Text[i]);
@@ -62,11 +56,10 @@ struct WriterTest : ::testing::Test {
     }
 
     std::string Write(Fmt f) {
-        SetSwitches(f);
-        AssignFile(ScreenFile, "OUT.SCR");
-        EXPECT_TRUE(WriteScreenFile());
-        EXPECT_TRUE(FinishScreenFile());
-        UseAnsiColors = UseAvatarColors = true;
+        TextFile file;
+        AssignFile(file, "OUT.SCR");
+        const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
+        EXPECT_EQ(WriteScreen(Canvas, sauce, FormatOf(f), ScreenOutput{nullptr, &file}), WriteResult::Written);
         return Dir.Read("OUT.SCR");
     }
 };
@@ -172,27 +165,23 @@ TEST_F(WriterTest, WorkedExampleSizes) {
 
 TEST_F(WriterTest, RowAndColumnLimits) {
     Fill({{4, 5, "x", 0x07}, {7, 20, " ", 0x40}, {7, 30, "   ", 0x07}});
-    SetSwitches(Fmt::Ansi);
-    EXPECT_EQ(LastUsedRow(), 7);
-    EXPECT_EQ(LastUsedColumn(7), 20);
-    EXPECT_EQ(LastUsedColumn(5), 0);
-    SetSwitches(Fmt::Ascii);
-    EXPECT_EQ(LastUsedRow(), 7);  // a coloured blank counts as used even here
-    EXPECT_EQ(LastUsedColumn(7), 0);
-    EXPECT_EQ(LastUsedColumn(4), 5);
+    const SaveFormat ansi = SaveFormat::Ansi, ascii = SaveFormat::Ascii, avatar = SaveFormat::Avatar;
+    EXPECT_EQ(LastUsedRow(Canvas), 7);
+    EXPECT_EQ(LastUsedColumn(Canvas, ansi, 7), 20);
+    EXPECT_EQ(LastUsedColumn(Canvas, ansi, 5), 0);
+    EXPECT_EQ(LastUsedRow(Canvas), 7);  // a coloured blank counts as used even in ASCII
+    EXPECT_EQ(LastUsedColumn(Canvas, ascii, 7), 0);
+    EXPECT_EQ(LastUsedColumn(Canvas, ascii, 4), 5);
 
     // Plain blanks 1-4, x at 5, blanks 6-19, a red blank at 20, blanks to 79.
     Fill({{1, 5, "x", 0x07}, {1, 20, " ", 0x40}});
-    SetSwitches(Fmt::Ansi);
-    EXPECT_EQ(BlankRunLength(1, 1), 4);
-    EXPECT_EQ(BlankRunLength(1, 5), 0);
-    EXPECT_EQ(BlankRunLength(1, 21), 59);
-    EXPECT_EQ(BlankRunStart(1, 1), 1);
-    EXPECT_EQ(BlankRunStart(1, 2), 6);  // three blanks at 2 are not enough
-    EXPECT_EQ(BlankRunStart(1, 77), 0);
-    SetSwitches(Fmt::Avatar);
-    EXPECT_EQ(BlankRunStart(1, 1), 0);
-    UseAnsiColors = UseAvatarColors = true;
+    EXPECT_EQ(BlankRunLength(Canvas, 1, 1), 4);
+    EXPECT_EQ(BlankRunLength(Canvas, 1, 5), 0);
+    EXPECT_EQ(BlankRunLength(Canvas, 1, 21), 59);
+    EXPECT_EQ(BlankRunStart(Canvas, ansi, 1, 1), 1);
+    EXPECT_EQ(BlankRunStart(Canvas, ansi, 1, 2), 6);  // three blanks at 2 are not enough
+    EXPECT_EQ(BlankRunStart(Canvas, ansi, 1, 77), 0);
+    EXPECT_EQ(BlankRunStart(Canvas, avatar, 1, 1), 0);
 }
 
 TEST_F(WriterTest, OptimizeAnsiTextPasses) {
@@ -322,7 +311,7 @@ uint8_t PictureChar(std::mt19937& rng) {
 TEST_F(WriterTest, RandomPagesPlayBackAsDrawn) {
     std::mt19937 rng(2024);
     for (int page = 0; page < 150; ++page) {
-        EmptyPage();
+        EmptyPage(Canvas);
         // Runs of a colour and of a character, with plenty of blanks, so
         // that every path of the writer is taken.
         uint8_t attr = 7, ch = 'x';
@@ -344,7 +333,7 @@ TEST_F(WriterTest, LongRowsSurviveTheChunkJoins) {
     // three-cell pattern by a prefix puts every kind of item at a join,
     // including blanks held back after a bare return to black.
     for (int prefix = 0; prefix < 13; ++prefix) {
-        EmptyPage();
+        EmptyPage(Canvas);
         for (int r = 0; r < PageRows; ++r) {
             int c = 0;
             for (; c < prefix; ++c) Canvas.Chars[r][c] = 'p', Canvas.Colors[r][c] = 0x07;
@@ -371,9 +360,9 @@ TEST_F(WriterTest, LongRowsSurviveTheChunkJoins) {
 TEST_F(WriterTest, WriterLeavesThePageAlone) {
     Fill(ExamplePage);
     Canvas.Colors[10][10] = 0x03;  // a blank the save command would normalise
-    CanvasPlanes before = Canvas;
+    Page before = Canvas;
     for (Fmt f : {Fmt::Ansi, Fmt::Avatar, Fmt::Ascii}) Write(f);
-    EXPECT_EQ(std::memcmp(&before, &Canvas, sizeof Canvas), 0);
+    EXPECT_TRUE(before == Canvas);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/program_runner.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
+#include "toolkit/startup.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda::toolkit_test {
@@ -44,9 +45,7 @@ inline void StartToolkit(ScriptedHost& host, size_t pool_size = DefaultPoolSize,
     testing::ResetMachine(host, pool_size);
     FillPattern();
     ConsoleStartup();
-    InitDirectWrites();
-    InitWindowToolkit();
-    InitScreenPages();
+    ToolkitStartup();
 }
 
 struct ToolkitTest : ::testing::Test {

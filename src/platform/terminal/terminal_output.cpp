@@ -337,8 +337,10 @@ void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&ce
         // cells to draw: a nearly empty page costs a tenth of writing every
         // cell. The clear reaches beyond our 80 x 25 too.
         uint8_t fill = CommonestBlank(caps, cells);
+        out += AttributeSequence(caps, fill);
         frame.Pen = TerminalPen{};
-        SetPen(caps, frame.Pen, fill, out);
+        frame.Pen.Known = true;
+        frame.Pen.Attr = fill;
         out += "\x1b[H\x1b[2J";
         frame.CursorX = frame.CursorY = 1;
         for (int row = 0; row < ScreenHeight; ++row)

@@ -1,4 +1,4 @@
-#include "screenfiles/shell.h"
+#include "editor/commands/shell.h"
 
 #include <cstring>
 #include <string>
@@ -8,9 +8,9 @@
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/dos.h"
 #include "platform/dos_run.h"
+#include "platform/keyboard.h"
 #include "platform/memory_pool.h"
 #include "screenfiles/color_codes.h"
 #include "toolkit/pages.h"

@@ -1,6 +1,7 @@
-#include "screenfiles/load.h"
+#include "editor/commands/load.h"
 
 #include "editor/canvas.h"
+#include "editor/commands/save.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
@@ -9,14 +10,14 @@
 #include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
-#include "platform/keyboard.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
-#include "screenfiles/save.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
+#include "toolkit/read_line.h"
 
 namespace ruzoruda {
 
@@ -25,6 +26,9 @@ namespace {
 constexpr int MaxNameLength = 65;
 constexpr int PickerSlot = 1;
 constexpr uint8_t PromptColor = 14, NameColor = 11, FileColor = 15;
+
+Page ReplacedPage;
+bool Replacing = false;
 
 // A message on row 24 in yellow, shown for a while, then the row is the
 // page's again.
@@ -74,9 +78,6 @@ void PutBackScreen() {
 
 void DropSavedScreen() { DisposeScreenPage(PickerSlot); }
 
-CanvasPlanes ReplacedPage;
-bool Replacing = false;
-
 // Opens and plays path (the file system's own name) into the page; shown
 // stands for it in the message when it cannot be opened. False when it could
 // not be. After the picker (picked) the screen from before it is still kept
@@ -103,17 +104,18 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     ReplacedPage = Canvas;
     Replacing = true;
     LetKeyEndSound(true);
-    bool complete = PlayFileIntoPage(file);
+    bool complete = PlayFileIntoPage(file, Canvas, PageSauce);
     LetKeyEndSound(false);
     CloseFile(file);
     HostTitleFile(path);
     PaintStatusLine();
     ScreenChanged = false;
     Replacing = false;
+    ReplacedPage = Page{};
     NotePageSaved();
     CursorColumn = 1;
     CursorRow = 1;
-    WriteCodes("\x1b[1;1H");
+    WriteCodes(CursorPositionText(1, 1));
     // What was read before the failure stays as the page; the user is told
     // the picture may be incomplete.
     if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
@@ -124,7 +126,7 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
 // control bytes as "?", and a long name keeps its end, so that the message
 // stays on row 24.
 ShortText ShownName(const std::string& path) {
-    constexpr size_t Room = 79 - 21;  // "File " and " does not exist!"
+    constexpr size_t Room = PromptRowWidth - 21;  // "File " and " does not exist!"
     ShortText cp437 = ShownPath(ShortText(path));
     std::string_view name = cp437.View();
     std::string shown;
@@ -145,7 +147,7 @@ ShortText ChooseFileToLoad() {
     ShortText prompt = RepeatChar(10, ' ');
     Append(prompt, "Select the file to load, or ESC to return to drawing screen");
     Append(prompt, RepeatChar(11, ' '));
-    PutText(1, 25, 14, 1, prompt);
+    PutText(1, StatusRow, 14, 1, prompt);
     int16_t pick_code = 0;
     ShortText chosen = PickFile("*.*", pick_code);
     DiscardPastedKeys();
@@ -173,7 +175,7 @@ void LoadCommand() {
 
 std::string StartupFileName;
 
-const CanvasPlanes* PageBeingReplaced() { return Replacing ? &ReplacedPage : nullptr; }
+const Page* PageBeingReplaced() { return Replacing ? &ReplacedPage : nullptr; }
 
 bool LoadStartupFile() {
     if (StartupFileName.empty()) return false;

@@ -1,4 +1,4 @@
-// Alt-S, and the one-line input of the save and load prompts.
+// Alt-S: the page saved in one of the three formats, or all three.
 #pragma once
 
 #include "platform/dos.h"
@@ -7,12 +7,6 @@
 
 namespace ruzoruda {
 
-// Reads a line of at most max_length characters at the screen cursor,
-// echoing what is typed. Empty when the user pressed Esc. Characters that
-// cannot stand in a file name are refused silently; "/" and "\" both
-// separate directories. The letters of the code page (é, ü, ß ...) may be
-// typed; the codes of extended keys past 131 (F11, F12) type nothing.
-ShortText ReadLine(int max_length);
 // The save command's name: at most name_length characters after the last
 // separator, a directory part before them as long as the line allows.
 ShortText ReadSaveName(int name_length);

@@ -154,7 +154,7 @@ void ExpectSurvivesASaveAndALoad(const std::string& path) {
     first.Host.Extended(Scan::AltS).Keys("A").Keys("RT").Key(13);
     ASSERT_TRUE(first.Run().ScriptRanOut);
     ASSERT_TRUE(dir.Exists("RT.ANS"));
-    CanvasPlanes loaded = Canvas;
+    Page loaded = Canvas;
 
     PickerSession second;
     second.LoadByName("rt.ans");

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/canvas.h"
 #include "platform/dos.h"
 #include "platform/short_text.h"
+#include "screenfiles/page.h"
 
 namespace ruzoruda {
 
@@ -22,6 +22,6 @@ bool LoadStartupFile();
 
 // While a file plays into the page, the page it is replacing (what a rescue
 // must write, the drawing not yet given up); null at every other time.
-const CanvasPlanes* PageBeingReplaced();
+const Page* PageBeingReplaced();
 
 }  // namespace ruzoruda

@@ -1,28 +1,33 @@
-#include "screenfiles/save.h"
+#include "editor/commands/save.h"
 
 #include "editor/canvas.h"
+#include "editor/edit_loop.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
+#include "toolkit/read_line.h"
 
 namespace ruzoruda {
 
 namespace {
+
+// The one file handle of the save command.
+TextFile ScreenFile;
 
 constexpr uint8_t TextColor = 14, KeyColor = 11;
 constexpr int NameLength = 8;
 // A directory part may come before the name, as long as the line fits on
 // row 24 after "Filename : ", like the load command's name.
 constexpr int SaveLineLength = 65;
-constexpr int RowWidth = 79;
+constexpr int RowWidth = PromptRowWidth;
 
 // What one run of the save command works with; set up afresh by each run.
 struct SaveRun {
@@ -30,6 +35,7 @@ struct SaveRun {
     ShortText DirectoryPart;  // as typed, through its last separator
     ShortText BaseName;       // the name after it, cut at its first "."
     ShortText Extension;      // "ANS", "AVT" or "ASC"
+    SaveFormat Format = SaveFormat::Ansi;
     int FilesSaved = 0, FilesFailed = 0;
     ShortText Written, Failed;  // their names, for the closing message
     bool OwnerLost = false;     // a replaced file's owner or links could not be kept
@@ -43,57 +49,6 @@ FileIdentity LoadedFile;
 void RestoreSwitches() {
     UseAvatarColors = Run.SavedAvatarColors;
     UseAnsiColors = Run.SavedAnsiColors;
-}
-
-// after_zero: the code is the second of an extended key. Codes from 132 up
-// are the letters of the code page when typed, but scan codes (F11, F12)
-// after a 0.
-bool RefusedInName(uint8_t key, bool after_zero) {
-    switch (key) {
-        case '=': case ',': case '?': case ';': case '[': case ']':
-        case '"': case '*': case '+': case '>': case '<':
-            return true;
-        default:
-            if (key >= 132) return after_zero || !TypableNameChar(key);
-            return key <= 32;
-    }
-}
-
-bool IsSeparator(uint8_t key) { return key == '/' || key == '\\'; }
-
-// The characters after the last separator.
-int LastComponentLength(const ShortText& text) {
-    int length = 0;
-    for (int i = text.Length - 1; i >= 0 && !IsSeparator(text[i]); --i) ++length;
-    return length;
-}
-
-// The line input: max_length bounds the whole line, name_length (when not
-// 0) the part after the last separator.
-ShortText ReadLineWithin(int max_length, int name_length) {
-    ShortText text;
-    bool after_zero = false;
-    for (;;) {
-        uint8_t key = GetKey();
-        bool extended = after_zero;
-        after_zero = key == 0;
-        // The prompt takes of a paste what it needs; the rest is not typed
-        // into the page.
-        if (key == KeyChar::Enter || key == KeyChar::Esc) DiscardPastedKeys();
-        if (key == KeyChar::Enter) return text;
-        if (key == KeyChar::Esc) return {};
-        if (key == KeyChar::Backspace && !text.Empty()) {
-            WriteCodes("\b \b");
-            --text.Length;
-            continue;
-        }
-        bool room = text.Length < max_length &&
-                    (name_length == 0 || IsSeparator(key) || LastComponentLength(text) < name_length);
-        if (!RefusedInName(key, extended) && room) {
-            WriteCodes(CharText(key));
-            Append(text, key);
-        }
-    }
 }
 
 // The directory part as typed, the name upper-cased in CP437 (é becomes É),
@@ -117,7 +72,7 @@ ShortText FitName(const ShortText& name, int room) {
 
 // A row-24 message built piece by piece, cut at the width of the row.
 struct RowMessage {
-    ShortText Codes = ShortText("\x1b[24;1H\x1b[0K");
+    ShortText Codes = ErasedRowText(PromptRow);
     int Shown = 0;
 };
 
@@ -130,7 +85,32 @@ void AddToRow(RowMessage& message, uint8_t colour, std::string_view text) {
     message.Shown += static_cast<int>(text.size());
 }
 
-// An error on row 24 with the beep, for a while, as the writer shows its own.
+// An error of the file on row 24 with the beep, for a while, in the colour
+// the last code left.
+void ShowFileError(const char* message) {
+    Pause(200);
+    WriteCodes("\x07");
+    ShortText text = CursorPositionText(PromptRow, 1);
+    Append(text, message);
+    WriteCodes(text);
+    Pause(700);
+    RepaintPromptRow();
+}
+
+// Writes the page into ScreenFile in the format of this run, and shows what
+// failed. True when the file now stands under its name; otherwise the file
+// that was there before is untouched and nothing of the new one is left.
+bool WritePageFile() {
+    const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
+    switch (WriteScreen(Canvas, sauce, Run.Format, ScreenOutput{nullptr, &ScreenFile})) {
+        case WriteResult::Written: return true;
+        case WriteResult::CannotCreate: ShowFileError("Error: Cannot create/rewrite file!"); return false;
+        case WriteResult::CannotWrite: ShowFileError("Error: Cannot write file, nothing was saved!"); return false;
+    }
+    return false;
+}
+
+// An error on row 24 with the beep, for a while, as the file errors show.
 void ShowNameError(const char* text) {
     Pause(200);
     WriteCodes("\x07");
@@ -148,7 +128,8 @@ void AddKeyLetter(ShortText& text, const char* letter, const char* rest) {
 
 void ShowFormatQuestion() {
     ShortText text = ColorCodeText(TextColor);
-    Append(text, "\x1b[24;1H\x1b[0KSave format? (");
+    Append(text, ErasedRowText(PromptRow));
+    Append(text, "Save format? (");
     AddKeyLetter(text, "A", "nsi, Asci");
     AddKeyLetter(text, "I", ", A");
     AddKeyLetter(text, "V", "atar or All ");
@@ -209,14 +190,12 @@ void ShowSaveResult() {
     WriteCodes(message.Codes);
     // The edit loop puts the page row back when the next key arrives; the
     // save itself ends here, so that it is complete before anything waits.
-    PromptRowHeld = true;
+    LoopFlags.PromptRowHeld = true;
 }
 
 }  // namespace
 
-ShortText ReadLine(int max_length) { return ReadLineWithin(max_length, 0); }
-
-ShortText ReadSaveName(int name_length) { return ReadLineWithin(SaveLineLength, name_length); }
+ShortText ReadSaveName(int name_length) { return ReadLine(SaveLineLength, name_length); }
 
 void RememberLoadedFile(const TextFile& file) { LoadedFile = IdentityOf(file); }
 
@@ -250,6 +229,7 @@ void SaveAllFormat(SaveFormat format) {
     UseAnsiColors = true;
     const FormatChoice& choice = ChoiceOf(format);
     Run.Extension = choice.Extension;
+    Run.Format = format;
     if (ExistsAndAborted()) return;
     if (format == SaveFormat::Ansi) UseAvatarColors = false;
 
@@ -258,7 +238,7 @@ void SaveAllFormat(SaveFormat format) {
     WriteCodes(text);
 
     SetColorSwitches(choice);
-    CountResult(WriteScreenFile() && FinishScreenFile());
+    CountResult(WritePageFile());
 }
 
 void SaveCommand() {
@@ -287,9 +267,10 @@ void SaveCommand() {
         Pause(choice->PauseMs);
         SetColorSwitches(*choice);
         Run.Extension = choice->Extension;
+        Run.Format = choice->Format;
     }
 
-    ShortText prompt("\x1b[24;1H\x1b[0K");
+    ShortText prompt = ErasedRowText(PromptRow);
     Append(prompt, ColorCodeText(TextColor));
     Append(prompt, "Filename : ");
     Append(prompt, ColorCodeText(KeyColor));
@@ -332,21 +313,19 @@ void SaveCommand() {
     } else {
         if (ExistsAndAborted()) return;
         WriteCodes(PromptRowText(TextColor, "Please wait..."));
-        if (WriteScreenFile()) {
-            bool saved = FinishScreenFile();
+        {
+            bool saved = WritePageFile();
             CountResult(saved);
             if (saved) {
                 // Saved from this moment on: an ending signal during the
                 // pause below must not write a rescue of it.
                 ScreenChanged = false;
-                ShortText done("\x1b[24;1H");
+                ShortText done = CursorPositionText(PromptRow, 1);
                 Append(done, ColorCodeText(TextColor));
                 Append(done, "File saved...\x1b[0K");
                 WriteCodes(done);
                 Pause(400);
             }
-        } else {
-            CountResult(false);
         }
     }
 

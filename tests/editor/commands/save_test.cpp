@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "editor/canvas.h"
+#include "editor/commands/rescue.h"
 #include "editor/edit_loop.h"
 #include "picker/picker_session.h"
 #include "platform/dos.h"
 #include "platform/pc_keys.h"
 #include "screenfiles/color_codes.h"
-#include "screenfiles/rescue.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {
@@ -77,7 +77,7 @@ TEST_F(SaveTest, EachFormatWritesItsFile) {
         {"Alogo\r", "LOGO.ANS", HiAnsi},
         {"vmy.pic\r", "MY.AVT", HiAvatar},
         {"ilogo\r", "LOGO.ASC", "Hi"},
-        {"ALOGO.TXT\r", "LOGO.ANS", HiAnsi},  // the typed extension gives way
+        {"ALOGO.TXT\r", "LOGO.ANS", HiAnsi},          // the typed extension gives way
         {"xyzAabcdefghi\r", "ABCDEFGH.ANS", HiAnsi},  // other keys ignored; a ninth character refused
         {"Ax*?=,;[]\"+<> y\r", "XY.ANS", HiAnsi},
         {"A\b\bab\bc\r", "AC.ANS", HiAnsi},
@@ -99,7 +99,13 @@ TEST_F(SaveTest, EachFormatWritesItsFile) {
 
 TEST_F(SaveTest, ExtendedKeyCodesAnswerAsCharacters) {
     // Scan::F7 is 0 then 65 ("A"): ANSI. At the name the Scan::Up arrow types "H" and F1 (";") is refused.
-    Host.Keys("Hi").Extended(Scan::AltS).Extended(Scan::F7).Keys("a").Extended(Scan::Up).Extended(Scan::F1).Key(KeyChar::Enter);
+    Host.Keys("Hi")
+        .Extended(Scan::AltS)
+        .Extended(Scan::F7)
+        .Keys("a")
+        .Extended(Scan::Up)
+        .Extended(Scan::F1)
+        .Key(KeyChar::Enter);
     testing::RunProgram(Host);
     EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"AH.ANS"});
 }
@@ -178,7 +184,8 @@ TEST_F(SaveTest, QuestionsOnRow24) {
         host.Key(12).Extended(Scan::AltS).Keys(c.Answers);
         testing::RunProgram(host);
         EXPECT_EQ(testing::ScreenText(24, 1, static_cast<int>(c.Text.size())), c.Text);
-        EXPECT_EQ(testing::ScreenText(24, static_cast<int>(c.Text.size()) + 1, 79), std::string(79 - c.Text.size(), ' '));
+        EXPECT_EQ(testing::ScreenText(24, static_cast<int>(c.Text.size()) + 1, 79),
+                  std::string(79 - c.Text.size(), ' '));
         for (int x = 1; x <= static_cast<int>(c.Text.size()); ++x) {
             bool key = std::find(c.KeyColumns.begin(), c.KeyColumns.end(), x) != c.KeyColumns.end();
             EXPECT_EQ(testing::ScreenAttr(x, 24) & 0x0F, key ? 11 : 14) << c.Text << " column " << x;
@@ -345,9 +352,15 @@ TEST_F(SaveTest, AccentedNamesAreUtf8OnDisk) {
         std::string Typed;  // CP437, as the keyboard gives it
         std::string File;   // UTF-8
     } cases[] = {
-        {"caf\x82", "CAF\xC3\x89.ANS"},      // é saves as É
-        {"\x81" "ber", "\xC3\x9C" "BER.ANS"},    // ü as Ü
-        {"stra\xE1" "e", "STRA\xC3\x9F" "E.ANS"},  // ß has no capital
+        {"caf\x82", "CAF\xC3\x89.ANS"},  // é saves as É
+        {"\x81"
+         "ber",
+         "\xC3\x9C"
+         "BER.ANS"},  // ü as Ü
+        {"stra\xE1"
+         "e",
+         "STRA\xC3\x9F"
+         "E.ANS"},  // ß has no capital
         {"\x84\x94\x86\x91\x87\xA4", "\xC3\x84\xC3\x96\xC3\x85\xC3\x86\xC3\x87\xC3\x91.ANS"},
     };
     for (const auto& c : cases) {
@@ -373,10 +386,19 @@ TEST_F(SaveTest, AccentedNamesAreUtf8OnDisk) {
 
 TEST_F(SaveTest, AccentedNameSavedAndLoadedBackByName) {
     testing::PickerSession s;
-    s.Host.Keys("Hi").Extended(Scan::AltS).Keys("Astra\xE1" "e\x81\r").Key(12);
-    s.Host.Extended(Scan::AltL).Keys("STRA\xE1" "E\x9A.ANS\r");
+    s.Host.Keys("Hi")
+        .Extended(Scan::AltS)
+        .Keys(
+            "Astra\xE1"
+            "e\x81\r")
+        .Key(12);
+    s.Host.Extended(Scan::AltL)
+        .Keys(
+            "STRA\xE1"
+            "E\x9A.ANS\r");
     s.Run();
-    EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"STRA\xC3\x9F" "E\xC3\x9C.ANS"});
+    EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"STRA\xC3\x9F"
+                                                "E\xC3\x9C.ANS"});
     EXPECT_FALSE(s.Host.ShowedOnRow24("does not exist"));
     EXPECT_EQ(testing::PageText(1).substr(0, 2), "Hi");
     EXPECT_FALSE(ScreenChanged);

@@ -11,10 +11,10 @@
 #include <set>
 
 #include "editor/canvas.h"
+#include "editor/commands/rescue.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "screenfiles/play_file.h"
-#include "screenfiles/rescue.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {
@@ -23,7 +23,7 @@ namespace {
 struct RescueTest : ::testing::Test {
     ScriptedHost host;
     testing::ScratchDirectory dir;
-    CanvasPlanes drawn;
+    Page drawn;
 
     void SetUp() override {
         testing::ResetMachine(host);
@@ -45,7 +45,7 @@ struct RescueTest : ::testing::Test {
         AssignFile(file, name);
         ResetFile(file);
         ASSERT_EQ(LastIoResult(), 0);
-        PlayFileIntoPage(file);
+        PlayFileIntoPage(file, Canvas, PageSauce);
         CloseFile(file);
     }
 };
@@ -54,8 +54,8 @@ TEST_F(RescueTest, AnUnsavedPageComesBackFromTheRescueFile) {
     std::string path = RescueUnsavedPage();
     EXPECT_EQ(path, dir.Path + "/RUZORUDA.RESCUE.ANS");
     LoadBack("RUZORUDA.RESCUE.ANS");
-    EXPECT_EQ(std::memcmp(Canvas.Chars, drawn.Chars, sizeof Canvas.Chars), 0);
-    EXPECT_EQ(std::memcmp(Canvas.Colors, drawn.Colors, sizeof Canvas.Colors), 0);
+    EXPECT_TRUE(Canvas.Chars == drawn.Chars);
+    EXPECT_TRUE(Canvas.Colors == drawn.Colors);
 }
 
 TEST_F(RescueTest, AnEarlierRescueIsNeverReplaced) {
@@ -91,7 +91,7 @@ TEST_F(RescueTest, TwoEditorsHangingUpTogetherKeepBothPages) {
         ASSERT_GE(children[e], 0);
         if (children[e] == 0) {
             close(go[1]);
-            for (auto& row : Canvas.Chars) std::memset(row, '0' + e, sizeof row);
+            Canvas.Chars.Cells.assign(Canvas.Chars.Cells.size(), static_cast<uint8_t>('0' + e));
             char byte;
             if (read(go[0], &byte, 1) != 0) _exit(2);  // all start when the pipe closes
             _exit(RescueUnsavedPage().empty() ? 1 : 0);
@@ -135,7 +135,7 @@ TEST_F(RescueTest, FallsBackToTheTemporaryDirectory) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(dir.Exists("RUZORUDA.RESCUE.ANS"));
     LoadBack("tmp/RUZORUDA.RESCUE.ANS");
-    EXPECT_EQ(std::memcmp(Canvas.Chars, drawn.Chars, sizeof Canvas.Chars), 0);
+    EXPECT_TRUE(Canvas.Chars == drawn.Chars);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Rescue on hang-up: the one time the page is saved without being asked.
 // When the terminal goes away under the program, or it is told to end, an
 // unsaved drawing would be lost; it is written as an ANSI file instead.
-#include "screenfiles/rescue.h"
+#include "editor/commands/rescue.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/commands/load.h"
 #include "platform/dos.h"
 #include "screenfiles/color_codes.h"
-#include "screenfiles/load.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
 
@@ -39,15 +39,12 @@ bool WritableDirectory(const std::string& dir) { return !dir.empty() && access(d
 // that neither a user's file nor another editor's rescue is ever replaced.
 // False with collided set when the name was taken meanwhile.
 bool SaveRescueFile(const std::string& path, bool& collided) {
-    bool saved_avatar = UseAvatarColors, saved_ansi = UseAnsiColors;
-    SetColorSwitches(SaveFormat::Ansi);
-    AssignFile(ScreenFile, path);
-    ScreenFile.NoReplace = true;
-    bool ok = WriteScreenFile();
-    ok = CloseFile(ScreenFile) && ok;
-    collided = !ok && ScreenFile.PlaceError == EEXIST;
-    UseAvatarColors = saved_avatar;
-    UseAnsiColors = saved_ansi;
+    TextFile file;
+    AssignFile(file, path);
+    file.NoReplace = true;
+    const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
+    bool ok = WriteScreen(Canvas, sauce, SaveFormat::Ansi, ScreenOutput{nullptr, &file}) == WriteResult::Written;
+    collided = !ok && file.PlaceError == EEXIST;
     return ok;
 }
 
@@ -68,7 +65,7 @@ std::string RescueInto(const std::string& dir) {
 
 std::string RescueUnsavedPage() {
     if (!ScreenChanged) return "";
-    if (const CanvasPlanes* page = PageBeingReplaced()) Canvas = *page;
+    if (const Page* page = PageBeingReplaced()) Canvas = *page;
     // Where the user works, then home, then the places for temporary files:
     // a page is better kept in /tmp than lost.
     std::string tmpdir = GetEnvironment("TMPDIR");

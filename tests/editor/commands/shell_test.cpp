@@ -12,11 +12,11 @@
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/commands/shell.h"
 #include "editor/dialogs_support.h"
 #include "editor/editor_session.h"
 #include "platform/dos.h"
 #include "platform/dos_run.h"
-#include "screenfiles/shell.h"
 #include "toolkit/pages.h"
 
 namespace ruzoruda::testing {
@@ -100,8 +100,8 @@ TEST_F(Shell, TheChildGetsThePromptFirstAndTheWholeEnvironment) {
 TEST_F(Shell, BashShowsTheReminderOverItsOwnStartUpFile) {
     if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash";
     Dir.Write("rc.sh", "PS1='plain> '\n");
-    setenv("COMSPEC",
-           Script("bash.sh", "echo exit | /bin/bash --rcfile rc.sh -i 2> prompt.txt > /dev/null\n").c_str(), 1);
+    setenv("COMSPEC", Script("bash.sh", "echo exit | /bin/bash --rcfile rc.sh -i 2> prompt.txt > /dev/null\n").c_str(),
+           1);
     EditorSession s;
     s.Script().Extended(Scan::AltJ);
     s.Run();
@@ -161,7 +161,9 @@ TEST_F(Shell, KeyboardSignalsReachTheChildNotTheEditor) {
     // signal it inherits, so the script would run on to its end).
     struct sigaction before {};
     sigaction(SIGINT, nullptr, &before);
-    setenv("COMSPEC", Script("signals.sh", "kill -INT $PPID\nkill -QUIT $PPID\nkill -INT $$\necho alive > alive.txt\n").c_str(), 1);
+    setenv("COMSPEC",
+           Script("signals.sh", "kill -INT $PPID\nkill -QUIT $PPID\nkill -INT $$\necho alive > alive.txt\n").c_str(),
+           1);
     EditorSession s;
     s.Script().Extended(Scan::AltJ).Keys("x");
     s.Run();

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "editor/canvas.h"
+#include "editor/commands/load.h"
 #include "picker/picker_session.h"
-#include "screenfiles/load.h"
 
 namespace ruzoruda::testing {
 namespace {
