@@ -102,7 +102,8 @@ void Stroke(int row, int column) {
 void PageMouseReporting(bool on) { HostMouseReporting(on); }
 
 bool PageCellUnder(const PointerReport& report, int& row, int& column, bool clamp) {
-    const bool inside = report.Row >= 1 && report.Row <= LastRow() && report.Column >= 1 && report.Column <= LastColumn();
+    const bool inside =
+        report.Row >= 1 && report.Row <= LastRow() && report.Column >= 1 && report.Column <= LastColumn();
     if (!inside && !clamp) return false;
     row = std::clamp(report.Row, 1, LastRow());
     column = std::clamp(report.Column, 1, LastColumn());
