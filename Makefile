@@ -22,7 +22,7 @@ DESTDIR ?=
 # for); libpng: its tests read the pictures back.
 RUN_PACKAGES = cmake g++ make pkg-config libncurses-dev libsdl2-dev libansilove-dev
 # clang-format and clang-tidy: `make style`, the check CI runs on changed files.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14 tmux
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZORUDA_WERROR=ON \

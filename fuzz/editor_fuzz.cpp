@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -166,17 +167,26 @@ std::string ScreenRowText(int row) {
 
 bool PickerShowing() { return ScreenRowText(ScreenHeight).find("Select the file to load") != std::string::npos; }
 
+// The name in the picker's entry cell that starts at column of row.
+std::string EntryCellName(int column, int row) {
+    std::string name;
+    for (int x = column; x < column + 14; ++x)
+        if (ScreenCells[row - 1][x - 1].Char != ' ') name += static_cast<char>(ScreenCells[row - 1][x - 1].Char);
+    return name;
+}
+
 // The entry the picker highlights (black on cyan) is "..".
 bool ParentHighlighted() {
     for (int row = 2; row <= 23; ++row)
-        for (int column : {2, 16, 30, 44, 58}) {
-            if (ScreenCells[row - 1][column - 1].Attr != 0x30) continue;
-            std::string name;
-            for (int x = column; x < column + 14; ++x)
-                if (ScreenCells[row - 1][x - 1].Char != ' ') name += static_cast<char>(ScreenCells[row - 1][x - 1].Char);
-            if (name == "..") return true;
-        }
+        for (int column : {2, 16, 30, 44, 58})
+            if (ScreenCells[row - 1][column - 1].Attr == 0x30 && EntryCellName(column, row) == "..") return true;
     return false;
+}
+
+// The pointer is over the picker's ".." entry.
+bool ParentUnderPointer(int column, int row) {
+    if (row < 2 || row > 23 || column < 2 || column > 71) return false;
+    return EntryCellName(2 + (column - 2) / 14 * 14, row) == "..";
 }
 
 bool DialogOpen() {
@@ -211,6 +221,7 @@ struct FuzzHost : Host {
     std::vector<Event> Events;
     size_t Next = 0;
     uint64_t Now = 0, Idle = 0;
+    int PointerColumn = 40, PointerRow = 13;  // where the moves of the script have taken the pointer
 
     void Present() override {}
     void Sleep(int ms) override { Now += static_cast<uint64_t>(ms > 0 ? ms : 0); }
@@ -233,32 +244,27 @@ struct FuzzHost : Host {
         if (Idle > IdleLimitMs) throw ScriptExhausted{};
     }
 
-    // What the terminal sends with each movement and button: the report
-    // of the cell under the pointer, which the page's drawing reads.
-    static void Report(PointerAction action, int button) {
-        MouseDriverReport({action, button, MouseDriver.PixelX / 8 + 1, MouseDriver.PixelY / 8 + 1});
-    }
-
     void Deliver() {
         do {
             const Event& e = Events[Next++];
             switch (e.Kind) {
                 case Event::Kind::Key:
-                    // Choosing ".." would walk out of the scratch directory:
-                    // Enter, and the byte 133, which the picker's input
-                    // reads as the left button.
-                    if ((e.A == 13 || e.A == 133) && PickerShowing() && ParentHighlighted()) break;
+                    // Choosing ".." would walk out of the scratch directory.
+                    if (e.A == 13 && PickerShowing() && ParentHighlighted()) break;
                     PushKey(static_cast<uint8_t>(e.A));
                     break;
                 case Event::Kind::Extended: PushExtendedKey(static_cast<uint8_t>(e.A)); break;
                 case Event::Kind::Move:
-                    MouseDriverMoveBy(e.A, e.B);
-                    Report(PointerAction::Move, MouseDriver.LeftDown ? 0 : MouseDriver.RightDown ? 1 : -1);
+                    // Reported as a terminal reports it: where the pointer now is.
+                    PointerColumn = std::clamp(PointerColumn + e.A, 1, ScreenWidth);
+                    PointerRow = std::clamp(PointerRow + e.B, 1, ScreenHeight);
+                    MouseDriverReport(MouseAction::Motion, 0, PointerColumn, PointerRow);
                     break;
                 case Event::Kind::Button:
-                    if (e.A == 0 && e.B && PickerShowing() && ParentHighlighted()) break;
-                    MouseDriverButton(e.A, e.B != 0);
-                    Report(e.B ? PointerAction::Press : PointerAction::Release, e.A);
+                    // Nor may a click on "..".
+                    if (e.A == 0 && PickerShowing() && ParentUnderPointer(PointerColumn, PointerRow)) break;
+                    MouseDriverReport(e.B ? MouseAction::Press : MouseAction::Release,
+                                      e.A == 0 ? MouseButtons::Left : MouseButtons::Right, PointerColumn, PointerRow);
                     break;
             }
         } while (Next < Events.size() && Events[Next].Burst && Events[Next - 1].Burst);
@@ -293,6 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.Events = Decode(data, size);
     host.Next = 0;
     host.Now = host.Idle = 0;
+    host.PointerColumn = 40;
+    host.PointerRow = 13;
     PowerOnMachine(host);
     MouseDriver.Installed = true;
     ControlCodeDataDirectory = Scratch() + "/no-data-directory";

@@ -35,7 +35,9 @@ KeyDecoder MakeDecoder(uint8_t settings) {
 }
 
 bool Same(const TerminalInput& a, const TerminalInput& b) {
-    return a.Kind == b.Kind && a.A == b.A && a.B == b.B && a.Paste == b.Paste;
+    const MouseEvent &m = a.Mouse, &n = b.Mouse;
+    return a.Kind == b.Kind && a.A == b.A && a.B == b.B && a.Paste == b.Paste && m.Action == n.Action &&
+           m.Button == n.Button && m.Modifiers == n.Modifiers && m.Column == n.Column && m.Row == n.Row;
 }
 
 void Check(bool holds) {

@@ -175,13 +175,12 @@ void MarkBlockCommand() {
         PlaceCursor();
         // The mouse marks too: a press puts the anchor under the pointer and
         // a drag takes the far corner along.
-        PointerReport report;
-        if (WaitForKeyOrPointer(report)) {
+        MouseEvent event;
+        if (WaitForKeyOrPointer(event)) {
             int row = 0, column = 0;
-            bool left = report.Button == 0;
-            bool press = report.Action == PointerAction::Press && left;
-            bool drag = report.Action == PointerAction::Move && left;
-            if ((press || drag) && PageCellUnder(report, row, column, drag)) {
+            bool press = event.Action == MouseAction::Press && event.Button == MouseButtons::Left;
+            bool drag = event.Action == MouseAction::Motion && (event.Held & MouseButtons::LeftBit);
+            if ((press || drag) && PageCellUnder(event, row, column, drag)) {
                 if (press) {
                     anchor_row = row;
                     anchor_column = column;

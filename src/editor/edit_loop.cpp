@@ -219,20 +219,20 @@ void EditLoop() {
         ShowIceColors();
         // A command may have turned reporting off (the picker, the shell).
         PageMouseReporting(true);
-        PointerReport report;
-        const bool pointer = WaitForKeyOrPointer(report);
+        MouseEvent mouse;
+        const bool pointer = WaitForKeyOrPointer(mouse);
         PcKey key = pointer ? PcKey{} : ReadWholeKey();
         const uint8_t typed = key.Extended || pointer ? 0 : key.Code;
         if (LoopFlags.PromptRowHeld) {
             LoopFlags.PromptRowHeld = false;
             RepaintPromptRow();
         }
-        // Reports that come while a command runs (a dialog, a prompt) were
-        // meant for it; those that came with the key stay.
-        const size_t reports_before = PointerReportsWaiting();
+        // Mouse events that come while a command runs (a dialog, a prompt)
+        // were meant for it; those that came with the key stay.
+        const int events_before = PointerEventsWaiting();
         BeginKeyChanges();
         if (pointer) {
-            HandlePointerReport(report);
+            HandleMouseEvent(mouse);
             EndKeyChanges();
             continue;
         }
@@ -261,7 +261,7 @@ void EditLoop() {
                 break;
         }
         EndKeyChanges();
-        DropPointerReports(reports_before);
+        DropPointerEvents(events_before);
     }
 }
 

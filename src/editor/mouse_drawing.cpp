@@ -68,12 +68,12 @@ void Stroke(int row, int column) {
     CursorRow = static_cast<int16_t>(row);
     CursorColumn = static_cast<int16_t>(column);
     bool painted = false;
-    PointerReport report;
-    while (WaitForKeyOrPointer(report)) {
-        if (report.Action == PointerAction::Release && report.Button == 0) break;
-        if (report.Action != PointerAction::Move) continue;
+    MouseEvent event;
+    while (WaitForKeyOrPointer(event)) {
+        if (event.Action == MouseAction::Release && event.Button == MouseButtons::Left) break;
+        if (event.Action != MouseAction::Motion) continue;
         int to_row = 0, to_column = 0;
-        PageCellUnder(report, to_row, to_column, true);
+        PageCellUnder(event, to_row, to_column, true);
         if (to_row == CursorRow && to_column == CursorColumn) continue;
         if (!painted) {
             painted = true;
@@ -101,21 +101,21 @@ void Stroke(int row, int column) {
 
 void PageMouseReporting(bool on) { HostMouseReporting(on); }
 
-bool PageCellUnder(const PointerReport& report, int& row, int& column, bool clamp) {
+bool PageCellUnder(const MouseEvent& event, int& row, int& column, bool clamp) {
     const bool inside =
-        report.Row >= 1 && report.Row <= LastRow() && report.Column >= 1 && report.Column <= LastColumn();
+        event.Row >= 1 && event.Row <= LastRow() && event.Column >= 1 && event.Column <= LastColumn();
     if (!inside && !clamp) return false;
-    row = std::clamp(report.Row, 1, LastRow());
-    column = std::clamp(report.Column, 1, LastColumn());
+    row = std::clamp(event.Row, 1, LastRow());
+    column = std::clamp(event.Column, 1, LastColumn());
     return true;
 }
 
-void HandlePointerReport(const PointerReport& report) {
+void HandleMouseEvent(const MouseEvent& event) {
     int row = 0, column = 0;
-    if (report.Action != PointerAction::Press || !PageCellUnder(report, row, column, false)) return;
-    if (report.Button == 0) {
+    if (event.Action != MouseAction::Press || !PageCellUnder(event, row, column, false)) return;
+    if (event.Button == MouseButtons::Left) {
         Stroke(row, column);
-    } else {
+    } else if (event.Button == MouseButtons::Right) {
         CurrentColor = ColorAt(row, column);
         ShowColorNumber(CurrentColor);
         PlaceCursor();

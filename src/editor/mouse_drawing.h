@@ -17,13 +17,13 @@ constexpr uint8_t StartBrushChar = 0xDB;
 // stays reachable with Shift in most terminals.
 void PageMouseReporting(bool on);
 
-// The page cell under the pointer of a report. Outside the page: false, or
+// The page cell under the pointer of an event. Outside the page: false, or
 // with clamp the nearest page cell.
-bool PageCellUnder(const PointerReport& report, int& row, int& column, bool clamp);
+bool PageCellUnder(const MouseEvent& event, int& row, int& column, bool clamp);
 
-// One report that came while the edit loop waited; a press of the left
+// One event that came while the edit loop waited; a press of the left
 // button runs its whole stroke, to the release, as one command.
-void HandlePointerReport(const PointerReport& report);
+void HandleMouseEvent(const MouseEvent& event);
 
 // Half-block drawing from the keyboard: Space and Del paint the pixel under
 // the cursor; Up and Down move over half cells.

@@ -100,7 +100,7 @@ void PaintStatusLine() {
     // The key, or what the mouse did, is left for the edit loop to read;
     // the page takes the mouse again whatever had it before (the picker).
     PageMouseReporting(true);
-    while (!PointerReportWaiting() && !KeyWaiting()) {
+    while (PointerEventsWaiting() == 0 && !KeyWaiting()) {
     }
 }
 

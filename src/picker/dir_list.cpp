@@ -1,221 +1,235 @@
 #include "picker/dir_list.h"
 
-#include <cstddef>
-#include <cstring>
-#include <string>
+#include <algorithm>
+#include <new>
 
 #include "platform/dos.h"
 #include "platform/dos_names.h"
-#include "platform/memory_pool.h"
+#include "platform/host.h"
 #include "toolkit/direct_writes.h"
 
 namespace ruzoruda {
 
-ShortText ListDirectory;
+std::string ListDirectory;
 ShortText ListMask;
 DirEntryList EntryList;
 bool OutOfMemory = false;
+int EntryLimit = MaxEntries;
 
 namespace {
 
-constexpr uint8_t Separator = '/';
-constexpr size_t NameOffset = offsetof(DirEntry, ShownLength) + 1;
+constexpr char Separator = '/';
 
-// The pool the list was taken from (see DirListStartup).
-unsigned long ListGeneration = 0;
+// One entry of a search pass, its name in the pass's own store.
+struct Found {
+    uint32_t Start;
+    uint8_t Length;
+    uint8_t Attribute;
+};
 
-// The entry last looked up: drawing a page asks for the entries in order,
-// so each lookup walks on from the one before instead of from the head.
-int CachedNumber = 0;
-const DirEntry* CachedEntry = nullptr;
-
-// A search needs room for at least two ordinary entries to start.
-constexpr size_t TypicalNameLength = 12;
-
-// The last entry before the pass under way; its entries are sorted after it.
-DirEntry* PassStart = nullptr;
+// What one pass has read: the entries that may still be among the first,
+// and their names.
+struct PassList {
+    std::vector<Found> Entries;
+    std::string Names;
+    std::string_view Name(const Found& f) const { return std::string_view(Names).substr(f.Start, f.Length); }
+};
 
 // ".." first, then name order, byte by byte.
-bool SortsBefore(std::string_view a, const DirEntry* entry) {
-    std::string_view b(reinterpret_cast<const char*>(EntryNameBytes(entry)), entry->NameLength);
+bool SortsBefore(std::string_view a, std::string_view b) {
     if (b == "..") return false;
     return a == ".." || a < b;
 }
 
-// Adds the entry in its sorted place among the entries of this pass. The
-// shown form is stored only when it differs from the real name.
-void InsertEntry(const std::string& name, const std::string& shown, uint8_t attribute) {
-    size_t shown_length = shown == name ? 0 : shown.size();
-    auto* entry = static_cast<DirEntry*>(PoolAllocate(EntrySize(name.size(), shown_length)));
-    if (!entry) {
-        OutOfMemory = true;
-        return;
+// Keeps the first `room` entries of the pass in name order (sorted when
+// `sorted`) and counts the others as left out. The names kept are copied
+// into a fresh store, so that what is dropped no longer takes memory.
+void KeepFirst(PassList& pass, size_t room, bool sorted) {
+    auto before = [&pass](const Found& a, const Found& b) { return SortsBefore(pass.Name(a), pass.Name(b)); };
+    if (pass.Entries.size() > room) {
+        std::nth_element(pass.Entries.begin(), pass.Entries.begin() + static_cast<long>(room), pass.Entries.end(),
+                         before);
+        EntryList.LeftOut += static_cast<long>(pass.Entries.size() - room);
+        pass.Entries.resize(room);
     }
-    entry->Next = nullptr;
-    entry->Attribute = attribute;
-    entry->NameLength = static_cast<uint8_t>(name.size());
-    entry->ShownLength = static_cast<uint8_t>(shown_length);
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(entry) + NameOffset;
-    std::memcpy(bytes, name.data(), name.size());
-    std::memcpy(bytes + name.size(), shown.data(), shown_length);
-
-    DirEntry* before = PassStart;
-    DirEntry* after = PassStart ? PassStart->Next : EntryList.First;
-    while (after && !SortsBefore(name, after)) {
-        before = after;
-        after = after->Next;
+    if (sorted) std::sort(pass.Entries.begin(), pass.Entries.end(), before);
+    std::string names;
+    names.reserve(pass.Names.size());
+    for (Found& f : pass.Entries) {
+        uint32_t start = static_cast<uint32_t>(names.size());
+        names += pass.Name(f);
+        f.Start = start;
     }
-    entry->Next = after;
-    if (before)
-        before->Next = entry;
-    else
-        EntryList.First = entry;
-    if (!after) EntryList.Last = entry;
-    ++EntryList.Count;
-    CachedNumber = 0;
-    CachedEntry = nullptr;
-    ListGeneration = PoolGeneration();
+    pass.Names.swap(names);
 }
 
-// Offers one entry the search found; false when the list can take no more.
-bool OfferEntry(const SearchRecord& record, bool subdirectory_pass) {
-    if (subdirectory_pass && record.Attribute != AttrDirectory) return true;
-    if (record.Name == ".") return true;
+bool Accepted(const SearchRecord& record, bool subdirectory_pass) {
+    // Only plain directories, so that one that is also hidden or a system
+    // entry stays out.
+    if (subdirectory_pass && record.Attribute != AttrDirectory) return false;
+    if (record.Name == ".") return false;
     // Names longer than a text can hold cannot be opened through one.
-    if (record.Name.empty() || record.Name.size() > 255) return true;
-    std::string shown = ShownName(record.Name);
-    size_t shown_length = shown == record.Name ? 0 : shown.size();
-    if (EntryList.Count >= MaxEntries || PoolLargestFree() < EntrySize(record.Name.size(), shown_length)) {
-        OutOfMemory = true;
-        return false;
-    }
-    InsertEntry(record.Name, shown, record.Attribute);
-    return !OutOfMemory;
+    return !record.Name.empty() && record.Name.size() <= 255;
 }
 
-void SearchPass(const ShortText& pattern, uint8_t attribute_mask, bool subdirectory_pass) {
-    if (PoolLargestFree() < 2 * EntrySize(TypicalNameLength)) {
-        OutOfMemory = true;
-        return;
+// Adds the pass's entries, sorted, to the end of EntryList, each with its
+// shown form when that differs from the real name.
+void AppendPass(const PassList& pass) {
+    for (const Found& f : pass.Entries) {
+        std::string_view name = pass.Name(f);
+        std::string shown = ShownName(name);
+        DirEntry entry{};
+        entry.NameStart = static_cast<uint32_t>(EntryList.Names.size());
+        entry.NameLength = f.Length;
+        entry.Attribute = f.Attribute;
+        EntryList.Names += name;
+        if (shown != name) {
+            entry.ShownLength = static_cast<uint8_t>(std::min<size_t>(shown.size(), 255));
+            EntryList.Names.append(shown, 0, entry.ShownLength);
+        }
+        EntryList.Entries.push_back(entry);
+        ++EntryList.Count;
     }
+}
+
+void SearchPass(const std::string& pattern, uint8_t attribute_mask, bool subdirectory_pass) {
     PutCells(3, 2, 0x8F, "Reading files");
-    PassStart = EntryList.Last;
+    if (CurrentHost) CurrentHost->Present();  // a large directory takes a while
+    size_t room = static_cast<size_t>(std::max(0, EntryLimit - EntryList.Count));
+    // Pruned back to `room` whenever it holds half as many again: the
+    // memory a pass takes is bounded by the limit, not by the directory.
+    size_t prune_at = std::max<size_t>(room + room / 2, 64);
+    PassList pass;
     SearchRecord record;
-    if (FindFirstEntry(pattern.View(), attribute_mask, record) != 0) return;
-    if (!OfferEntry(record, subdirectory_pass)) return;
-    while (!OutOfMemory && FindNextEntry(record) == 0)
-        if (!OfferEntry(record, subdirectory_pass)) return;
+    if (FindFirstEntry(pattern, attribute_mask, record) != 0) return;
+    do {
+        if (!Accepted(record, subdirectory_pass)) continue;
+        if (room == 0) {
+            ++EntryList.LeftOut;
+            continue;
+        }
+        pass.Entries.push_back(
+            {static_cast<uint32_t>(pass.Names.size()), static_cast<uint8_t>(record.Name.size()), record.Attribute});
+        pass.Names += record.Name;
+        if (pass.Entries.size() >= prune_at) KeepFirst(pass, room, false);
+    } while (FindNextEntry(record) == 0);
+    KeepFirst(pass, room, true);
+    AppendPass(pass);
+}
+
+// The components of an absolute path, empty ones (from "//" or the ends) left out.
+std::vector<std::string_view> Components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t end = path.find(Separator, i);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > i) parts.push_back(path.substr(i, end - i));
+        i = end + 1;
+    }
+    return parts;
+}
+
+// The path of target from base, both absolute: "../" for each component of
+// base beyond what the two share, then the rest of target.
+std::string RelativePath(std::string_view base, std::string_view target) {
+    std::vector<std::string_view> from = Components(base), to = Components(target);
+    size_t shared = 0;
+    while (shared < from.size() && shared < to.size() && from[shared] == to[shared]) ++shared;
+    std::string path;
+    for (size_t i = shared; i < from.size(); ++i) path += "../";
+    for (size_t i = shared; i < to.size(); ++i) {
+        if (i > shared) path += Separator;
+        path += to[i];
+    }
+    return path;
 }
 
 }  // namespace
 
-size_t EntrySize(size_t name_length, size_t shown_length) {
-    size_t size = NameOffset + name_length + shown_length;
-    return size < sizeof(DirEntry) ? sizeof(DirEntry) : size;
-}
-
 void DirListStartup() {
-    if (ListGeneration == PoolGeneration())
-        FreeEntryList();
-    else
-        EntryList = DirEntryList{};
-    ListDirectory = ShortText();
+    FreeEntryList();
+    ListDirectory.clear();
     ListMask = ShortText();
     OutOfMemory = false;
 }
 
 void FreeEntryList() {
-    DirEntry* entry = EntryList.First;
+    // Given back at once: a list of a huge directory should not stay
+    // reserved while the page is drawn.
     EntryList = DirEntryList{};
-    CachedNumber = 0;
-    CachedEntry = nullptr;
-    if (ListGeneration != PoolGeneration()) return;
-    while (entry) {
-        DirEntry* next = entry->Next;
-        PoolFree(entry);
-        entry = next;
-    }
 }
 
-ShortText AddBackslash(const ShortText& text) {
-    if (text.Length > 0 && text[text.Length - 1] == Separator) return text;
-    ShortText result = text;
-    Append(result, Separator);
+std::string AddBackslash(std::string_view text) {
+    std::string result(text);
+    if (result.empty() || result.back() != Separator) result += Separator;
     return result;
 }
 
-ShortText StripBackslash(const ShortText& text) {
-    if (text.Length == 0 || text[text.Length - 1] != Separator) return text;
-    ShortText result = text;
-    --result.Length;
-    return result;
+std::string StripBackslash(std::string_view text) {
+    if (!text.empty() && text.back() == Separator) text.remove_suffix(1);
+    return std::string(text);
 }
 
-ShortText ParentPath(const ShortText& directory) {
-    ShortText stripped = StripBackslash(directory);
-    int last = -1;
-    for (int i = 0; i < stripped.Length; ++i)
-        if (stripped[i] == Separator) last = i;
-    if (last < 0) return CharText(Separator);
-    ShortText result = stripped;
-    result.Length = static_cast<uint8_t>(last + 1);
-    return result;
+std::string ParentPath(std::string_view directory) {
+    std::string stripped = StripBackslash(directory);
+    size_t last = stripped.rfind(Separator);
+    if (last == std::string::npos) return std::string(1, Separator);
+    return stripped.substr(0, last + 1);
 }
 
-ShortText SubdirPath(const ShortText& name) { return AddBackslash(ListDirectory + name); }
+std::string SubdirPath(std::string_view name) { return AddBackslash(ListDirectory + std::string(name)); }
 
-bool PathFits(const ShortText& directory, const ShortText& name, int extra) {
-    return directory.Length + name.Length + extra <= 255;
+ShortText ChosenFileName(std::string_view name) {
+    std::string full = ListDirectory + std::string(name);
+    if (full.size() <= 255) return ShortText(full);
+    std::string here = GetCurrentDirectory();
+    if (here.empty()) return {};
+    std::string relative = RelativePath(here, full);
+    if (relative.size() > 255) return {};
+    return ShortText(relative);
 }
 
 void ScanDirectory() {
     FreeEntryList();
     OutOfMemory = false;
-    // The subdirectories always with "*.*", whatever the mask; only plain
-    // directories, so one that is also hidden or a system entry stays out.
-    SearchPass(ListDirectory + ShortText("*.*"), AttrDirectory, true);
-    // Ordinary files: the read-only and archive bits of the mask add
-    // nothing, so no directories, hidden or system entries come back.
-    if (!OutOfMemory) SearchPass(ListDirectory + ListMask, AttrReadOnly | AttrArchive, false);
+    try {
+        // The subdirectories always with "*.*", whatever the mask.
+        SearchPass(ListDirectory + "*.*", AttrDirectory, true);
+        // Ordinary files: the read-only and archive bits of the mask add
+        // nothing, so no directories, hidden or system entries come back.
+        SearchPass(ListDirectory + ListMask.Str(), AttrReadOnly | AttrArchive, false);
+    } catch (const std::bad_alloc&) {
+        // Only a system out of memory gets here; the picker says so.
+        FreeEntryList();
+        OutOfMemory = true;
+    }
 }
 
 const DirEntry* EntryAt(int i) {
     if (i < 1 || i > EntryList.Count) return nullptr;
-    int number = 1;
-    const DirEntry* entry = EntryList.First;
-    if (CachedEntry && CachedNumber <= i) {
-        number = CachedNumber;
-        entry = CachedEntry;
-    }
-    while (entry && number < i) {
-        entry = entry->Next;
-        ++number;
-    }
-    CachedNumber = number;
-    CachedEntry = entry;
-    return entry;
+    return &EntryList.Entries[static_cast<size_t>(i - 1)];
 }
-
-const uint8_t* EntryNameBytes(const DirEntry* entry) { return reinterpret_cast<const uint8_t*>(entry) + NameOffset; }
 
 ShortText EntryName(int i) {
     const DirEntry* entry = EntryAt(i);
     if (!entry) return {};
-    return ShortText(std::string_view(reinterpret_cast<const char*>(EntryNameBytes(entry)), entry->NameLength));
+    return ShortText(std::string_view(EntryList.Names).substr(entry->NameStart, entry->NameLength));
 }
 
 ShortText EntryShownName(int i) {
     const DirEntry* entry = EntryAt(i);
     if (!entry) return {};
-    const char* bytes = reinterpret_cast<const char*>(EntryNameBytes(entry));
-    if (entry->ShownLength == 0) return ShortText(std::string_view(bytes, entry->NameLength));
-    return ShortText(std::string_view(bytes + entry->NameLength, entry->ShownLength));
+    std::string_view names(EntryList.Names);
+    if (entry->ShownLength == 0) return ShortText(names.substr(entry->NameStart, entry->NameLength));
+    return ShortText(names.substr(entry->NameStart + entry->NameLength, entry->ShownLength));
 }
 
 ShortText EntryCell(int i) {
+    ShortText shown = EntryShownName(i);
     ShortText cell(" ");
-    Append(cell, LeftJustify(EntryShownName(i), 12, ' '));
-    Append(cell, uint8_t{' '});
+    Append(cell, LeftJustify(shown, 12, ' '));
+    Append(cell, shown.Length > 12 ? CutMark : uint8_t{' '});
     return cell;
 }
 

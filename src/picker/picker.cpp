@@ -1,12 +1,15 @@
 #include "picker/picker.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "picker/dir_list.h"
+#include "picker/picker_page.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos_names.h"
 #include "platform/memory_pool.h"
 #include "platform/pc_keys.h"
 #include "platform/text_helpers.h"
@@ -18,18 +21,15 @@ namespace ruzoruda {
 
 namespace {
 
-constexpr int PickerColumns = 5;
-constexpr int PickerRows = 22;
-constexpr int EntriesPerPage = PickerColumns * PickerRows;  // 110
-constexpr int CellWidth = 14;
-constexpr int WindowLeft = 1, WindowTop = 1, WindowRight = 72, WindowBottom = 24;
-constexpr int FirstListRow = 2, LastListRow = 23;
-constexpr int TitleWidth = 69;
-
-int PageFirst = 1, PageLast = 0, CurrentEntry = 1;
 int16_t PickResultCode = PickCode::Chosen;
 bool Finished = false;
 ShortText Chosen;
+
+// The entry the left button went down on, 0 for none: a click is a press
+// and a release on the same entry. The right button cancels when it is let
+// go after going down in the picker.
+int PressedEntry = 0;
+bool RightPressed = false;
 
 // The screen as it was before the picker drew, and the cursor with it.
 Cell* SavedScreen = nullptr;
@@ -38,175 +38,68 @@ CursorState SavedCursor{};
 
 int Count() { return EntryList.Count; }
 
-uint8_t NormalAttr(int i) {
-    if (IsDirectory(EntryAttribute(i))) return MonochromeDisplay ? MakeAttr(7, 0) : MakeAttr(14, 0);
-    return MakeAttr(15, 0);
-}
-
-uint8_t HighlightAttr() { return MonochromeDisplay ? MakeAttr(0, 7) : MakeAttr(0, 3); }
-
-void DrawEntry(int i, bool highlighted) {
-    if (i < PageFirst || i > PageLast) return;
-    int offset = i - PageFirst;
-    PutCells(2 + (offset % PickerColumns) * CellWidth, FirstListRow + offset / PickerColumns,
-             highlighted ? HighlightAttr() : NormalAttr(i), EntryCell(i));
-}
-
-// A text in room cells: whole when it fits, else its end after a
-// left-pointing triangle.
-ShortText EndThatFits(const ShortText& text, int room) {
-    if (text.Length <= room) return text;
-    ShortText cut = CharText(0x11);
-    Append(cut, LastChars(text, room - 1));
-    return cut;
-}
-
-// The bottom frame row names the highlighted entry in full, since its cell
-// shows only the first twelve characters: names that differ late (LOGO.1.ANS,
-// LOGO.2.ANS) are told apart there. A name too long for the row loses its
-// start, after a left-pointing triangle. When the list was cut short for
-// want of memory, the note about it keeps the row's start.
-constexpr int NameRowFirst = 3, NameRowLast = WindowRight - 2;
-constexpr char CutShortNote[] = " Not enough memory: some entries are not listed ";
-
-void ShowCurrentName() {
-    int first = NameRowFirst;
-    ClearArea(WindowLeft + 1, WindowBottom, WindowRight - 1, WindowBottom, 15, 0);
-    if (OutOfMemory) {
-        PutCells(first, WindowBottom, MakeAttr(15, 0), CutShortNote);
-        first += static_cast<int>(sizeof CutShortNote) - 1;
-    }
-    if (CurrentEntry < 1 || CurrentEntry > Count()) return;
-    const int room = NameRowLast - first + 1;
-    // In CP437, as in the grid.
-    PutCells(first, WindowBottom, NormalAttr(CurrentEntry), EndThatFits(EntryShownName(CurrentEntry), room));
-}
-
-void DrawCurrentEntry() {
-    DrawEntry(CurrentEntry, true);
-    ShowCurrentName();
-}
-
-void SetPageLast() {
-    PageLast = PageFirst + EntriesPerPage - 1;
-    if (PageLast > Count()) PageLast = Count();
-}
-
-// Ends the page with the last entry at the end of its bottom row.
-void SetPageFirstFromLast() {
-    PageFirst = PageLast - PickerColumns * (PickerRows - 1) - (PageLast % PickerColumns) + 1;
-    if (PageFirst < 1) PageFirst = 1;
-}
-
-void RedrawPage() {
-    if (PageLast == Count()) ClearArea(2, LastListRow, 71, LastListRow, 15, 0);
-    for (int i = PageFirst; i <= PageLast; ++i)
-        if (i != CurrentEntry) DrawEntry(i, false);
-    DrawCurrentEntry();
-}
-
-void ScrollRowDown() {
-    PageFirst += PickerColumns;
-    SetPageLast();
-    RedrawPage();
-}
-
-void ScrollRowUp() {
-    PageFirst -= PickerColumns;
-    SetPageLast();
-    RedrawPage();
-}
-
-void ShowFirstPage() {
-    PageFirst = 1;
-    SetPageLast();
-    CurrentEntry = 1;
-    RedrawPage();
-}
-
-void MoveHighlight(int to) {
-    DrawEntry(CurrentEntry, false);
-    CurrentEntry = to;
-    DrawCurrentEntry();
-}
-
-// The directory and mask on the top frame row; a long one shows its end,
-// after a left-pointing triangle.
-void ShowPathTitle() {
-    PutCells(3, WindowTop, MakeAttr(15, 0), EndThatFits(ShownPath(ListDirectory) + ListMask, TitleWidth));
-}
-
-void ShowDirectory() {
-    ClearArea(WindowLeft, WindowTop, WindowRight, WindowBottom, 15, 0);
-    DrawBox(WindowLeft, WindowTop, WindowRight, WindowBottom, 15, 0, 0);
-    ScanDirectory();
-    ShowPathTitle();
-    if (Count() == 0) {
-        PutCells(3, FirstListRow, MakeAttr(15, 0), "No files ... ");
-        return;
-    }
-    // The bottom frame row says when the list was cut short, so that a
-    // file missing from it is not taken to be absent (ShowCurrentName).
-    ShowFirstPage();
-}
-
-// The directory the picker starts in.
-ShortText StartDirectory() {
-    // A directory that cannot be named in a text is no use either.
-    auto usable = [](const std::string& path) { return !path.empty() && path.size() <= 254 && path[0] == '/'; };
+// The directory the picker starts in: where the user is. When that cannot
+// be named, HOME or the root, and why_not says why.
+std::string StartDirectory(std::string& why_not) {
+    errno = 0;
     std::string here = GetCurrentDirectory();
-    if (usable(here)) return AddBackslash(ShortText(here));
+    if (!here.empty() && here[0] == '/') return AddBackslash(here);
+    std::string reason = errno ? ShownName(std::strerror(errno)) : "unknown";
     std::string home = GetEnvironment("HOME");
-    if (usable(home)) return AddBackslash(ShortText(home));
-    return ShortText("/");
+    bool use_home = !home.empty() && home[0] == '/';
+    why_not = "No working directory (" + reason + "): " + (use_home ? "HOME" : "/") + " is listed";
+    return use_home ? AddBackslash(home) : std::string("/");
+}
+
+void ShowDirectoryAfresh() {
+    PressedEntry = 0;
+    ShowDirectory("");
 }
 
 void ChooseCurrentEntry() {
     ShortText name = EntryName(CurrentEntry);
     if (IsDirectory(EntryAttribute(CurrentEntry))) {
-        if (name == ShortText("..")) {
-            ListDirectory = ParentPath(ListDirectory);
-        } else {
-            // A path too long for a text would be cut and name another place.
-            if (!PathFits(ListDirectory, name)) return;
-            ListDirectory = SubdirPath(name);
-        }
-        FreeEntryList();
-        ShowDirectory();
+        ListDirectory = name == ShortText("..") ? ParentPath(ListDirectory) : SubdirPath(name.View());
+        ShowDirectoryAfresh();
         return;
     }
-    if (!PathFits(ListDirectory, name, 0)) return;
-    Chosen = ListDirectory + name;
+    ShortText full = ChosenFileName(name.View());
+    if (full.Empty()) {
+        ShowNameRowMessage("The path of this file is too long to load it");
+        return;
+    }
+    Chosen = full;
     PickResultCode = PickCode::Chosen;
     Finished = true;
 }
 
-void PageDown() {
-    if (PageLast < Count()) {
-        PageFirst += EntriesPerPage;
-        PageLast += EntriesPerPage;
-        CurrentEntry += EntriesPerPage;
-        if (PageLast > Count()) {
-            PageLast = Count();
-            SetPageFirstFromLast();
-            if (CurrentEntry < PageFirst) {
-                while (CurrentEntry < PageFirst) CurrentEntry += PickerColumns;
-            } else if (CurrentEntry > PageLast) {
-                CurrentEntry = PageLast;
-            }
-        }
-        RedrawPage();
-        return;
-    }
-    int to = CurrentEntry + PickerColumns > Count() ? PageLast : std::min(CurrentEntry + EntriesPerPage, PageLast);
-    MoveHighlight(to);
+void Cancel() {
+    Chosen = ShortText();
+    PickResultCode = PickCode::Abandoned;
+    Finished = true;
 }
 
-void ActOn(uint8_t code) {
+// A typed character: the next entry whose shown name starts with it,
+// after the highlighted one and round to the start again.
+void JumpToInitial(uint8_t typed) {
+    for (int step = 1; step <= Count(); ++step) {
+        int i = (CurrentEntry - 1 + step) % Count() + 1;
+        ShortText shown = EntryShownName(i);
+        if (shown.Length > 0 && SameCharNoCase(shown[0], typed)) {
+            ShowEntry(i);
+            return;
+        }
+    }
+}
+
+void ActOnKey(uint8_t code, bool extended) {
     int column = (CurrentEntry - 1) % PickerColumns;  // 0 first .. 4 last
-    switch (code) {
+    if (!extended && code > ' ' && code != KeyChar::Delete) {
+        JumpToInitial(code);
+        return;
+    }
+    switch (extended ? code : 0) {
         case KeyOrMouse::Extended(Scan::Down):
-        case KeyOrMouse::MovedDown:
             if (CurrentEntry + PickerColumns > Count()) break;
             if (CurrentEntry + PickerColumns > PageLast) {
                 CurrentEntry += PickerColumns;
@@ -214,9 +107,8 @@ void ActOn(uint8_t code) {
             } else {
                 MoveHighlight(CurrentEntry + PickerColumns);
             }
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::Up):
-        case KeyOrMouse::MovedUp:
             if (CurrentEntry <= PickerColumns) break;
             if (CurrentEntry - PickerColumns < PageFirst) {
                 CurrentEntry -= PickerColumns;
@@ -224,7 +116,7 @@ void ActOn(uint8_t code) {
             } else {
                 MoveHighlight(CurrentEntry - PickerColumns);
             }
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::Right):
             if (CurrentEntry >= Count()) break;
             if (CurrentEntry + 1 > PageLast) {
@@ -233,7 +125,7 @@ void ActOn(uint8_t code) {
             } else {
                 MoveHighlight(CurrentEntry + 1);
             }
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::Left):
             if (CurrentEntry <= 1) break;
             if (CurrentEntry - 1 < PageFirst) {
@@ -242,27 +134,21 @@ void ActOn(uint8_t code) {
             } else {
                 MoveHighlight(CurrentEntry - 1);
             }
-            break;
-        case KeyOrMouse::MovedRight:
-            if (column != PickerColumns - 1 && CurrentEntry < PageLast) MoveHighlight(CurrentEntry + 1);
-            break;
-        case KeyOrMouse::MovedLeft:
-            if (column != 0) MoveHighlight(CurrentEntry - 1);
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::Home):
             if (column != 0) MoveHighlight(CurrentEntry - column);
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::End):
             if (column != PickerColumns - 1)
                 MoveHighlight(std::min(CurrentEntry + PickerColumns - 1 - column, PageLast));
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::CtrlHome):
             if (CurrentEntry <= 1) break;
             if (PageFirst == 1)
                 MoveHighlight(1);
             else
                 ShowFirstPage();
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::CtrlEnd):
             if (CurrentEntry >= Count()) break;
             if (PageLast == Count()) {
@@ -273,41 +159,71 @@ void ActOn(uint8_t code) {
                 CurrentEntry = Count();
                 RedrawPage();
             }
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::PgUp):
             if (CurrentEntry <= 1) break;
-            if (PageFirst > 1) PageFirst = std::max(1, PageFirst - EntriesPerPage);
+            if (PageFirst > 1) PageFirst = std::max(1, PageFirst - EntriesPerPage());
             SetPageLast();
-            CurrentEntry = std::max(1, CurrentEntry - EntriesPerPage);
+            CurrentEntry = std::max(1, CurrentEntry - EntriesPerPage());
             RedrawPage();
-            break;
+            return;
         case KeyOrMouse::Extended(Scan::PgDn):
             if (CurrentEntry < Count()) PageDown();
+            return;
+        default: break;
+    }
+    if (extended) return;
+    if (code == KeyChar::Enter) ChooseCurrentEntry();
+    if (code == KeyChar::Esc) Cancel();
+}
+
+// The pointer highlights the entry under it; a click (the left button
+// pressed and let go on the same entry) chooses it, once, however long the
+// button was held; the right button cancels; the wheel moves a row.
+void ActOnMouse(const MouseEvent& event) {
+    int entry = EntryAtCell(event.Column, event.Row);
+    if (entry != 0 && entry != CurrentEntry && event.Action != MouseAction::Wheel) MoveHighlight(entry);
+    switch (event.Action) {
+        case MouseAction::Motion: break;
+        case MouseAction::Press:
+            if (event.Button == MouseButtons::Left) PressedEntry = entry;
+            if (event.Button == MouseButtons::Right) RightPressed = true;
             break;
-        case KeyChar::Enter:
-        case KeyOrMouse::LeftButton:
-            ChooseCurrentEntry();
+        case MouseAction::Release:
+            if (event.Button == MouseButtons::Left) {
+                bool click = entry != 0 && entry == PressedEntry;
+                PressedEntry = 0;
+                if (click) ChooseCurrentEntry();
+            }
+            if (event.Button == MouseButtons::Right && RightPressed) Cancel();
             break;
-        case KeyChar::Esc:
-        case KeyOrMouse::RightButton:
-            Chosen = ShortText();
-            PickResultCode = PickCode::Abandoned;
-            Finished = true;
+        case MouseAction::Wheel:
+            ActOnKey(KeyOrMouse::Extended(event.Button == MouseButtons::WheelUp ? Scan::Up : Scan::Down), true);
             break;
-        default:
-            break;
+    }
+}
+
+// An input for the empty listing's "press any key": a key or a mouse button.
+void WaitForAnyInput() {
+    for (;;) {
+        KeyOrMouseEvent input = ReadKeyOrMouseEvent();
+        if (!input.IsMouse || input.Mouse.Action == MouseAction::Press) return;
     }
 }
 
 void InputLoop() {
     if (Count() == 0) {
-        PutText(2, FirstListRow, MonochromeDisplay ? 7 : 14, 0, " No files found.... press any key");
+        PutText(2, PickerFirstListRow, MonochromeDisplay ? 7 : 14, 0, " No files found.... press any key");
         PickResultCode = PickCode::NoFiles;
-        ReadKeyOrMouse();
+        WaitForAnyInput();
         return;
     }
     while (!Finished) {
-        ActOn(ReadKeyOrMouse());
+        KeyOrMouseEvent input = ReadKeyOrMouseEvent();
+        if (input.IsMouse)
+            ActOnMouse(input.Mouse);
+        else
+            ActOnKey(input.Code, input.Extended);
         if (!Finished && Count() == 0) {
             // An empty directory was entered.
             Chosen = ShortText();
@@ -343,6 +259,8 @@ void PickerStartup() {
     PickResultCode = PickCode::Chosen;
     Finished = false;
     Chosen = ShortText();
+    PressedEntry = 0;
+    RightPressed = false;
 }
 
 ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
@@ -368,19 +286,21 @@ ShortText PickFile(const ShortText& mask, int16_t& pick_code) {
     SavedCursor = GetCursorState();
     CursorOff();
 
-    ListDirectory = StartDirectory();
+    std::string why_not;
+    ListDirectory = StartDirectory(why_not);
     PickResultCode = PickCode::Chosen;
-    ShowDirectory();
-    // Without a single entry for want of memory there is nothing to show;
-    // a list cut short is shown as far as it goes.
+    PressedEntry = 0;
+    RightPressed = false;
+    ShowDirectory(why_not);
+    // Without memory for the list there is nothing to show.
     if (OutOfMemory && Count() == 0) {
         RestoreScreen();
         pick_code = PickCode::OutOfMemory;
         return {};
     }
-    HostMouseReporting(true);  // the terminal's own selection is off only while the list is read
+    ReportPointer(true);  // the terminal's own selection is off only while the list is read
     InputLoop();
-    HostMouseReporting(false);
+    ReportPointer(false);
     RestoreScreen();
     pick_code = PickResultCode;
     return PickResultCode == PickCode::Chosen ? Chosen : ShortText();

@@ -26,16 +26,18 @@ bool ScriptedHost::Deliver() {
             case ScriptEvent::Kind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
             case ScriptEvent::Kind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
             case ScriptEvent::Kind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
-            case ScriptEvent::Kind::Pointer: MouseDriverReport(event.Report); break;
+            case ScriptEvent::Kind::MouseReport:
+                MouseDriverReport(event.Mouse.Action, event.Mouse.Button, event.Mouse.Column, event.Mouse.Row);
+                break;
             case ScriptEvent::Kind::Wait: break;
         }
         Script.pop_front();
         delivered = true;
         IdleMs = 0;
-        // A mouse event is one report: let the program see it before the next.
-        if (event.Kind == ScriptEvent::Kind::MouseMove || event.Kind == ScriptEvent::Kind::MouseButton ||
-            event.Kind == ScriptEvent::Kind::Pointer)
-            return true;
+        // A cursor-pad event is one report: let the program see it before
+        // the next. Reports with a place queue up in the driver, as the
+        // terminal's do.
+        if (event.Kind == ScriptEvent::Kind::MouseMove || event.Kind == ScriptEvent::Kind::MouseButton) return true;
     }
     return delivered;
 }
@@ -89,17 +91,22 @@ ScriptedHost& ScriptedHost::MouseMove(int columns, int rows) {
     Script.push_back({ScriptEvent::Kind::MouseMove, columns, rows});
     return *this;
 }
-ScriptedHost& ScriptedHost::Pointer(PointerAction action, int button, int column, int row) {
-    ScriptEvent event{ScriptEvent::Kind::Pointer};
-    event.Report = PointerReport{action, button, column, row};
-    Script.push_back(event);
-    return *this;
-}
-
 ScriptedHost& ScriptedHost::MouseButton(int button, bool down) {
     Script.push_back({ScriptEvent::Kind::MouseButton, button, down ? 1 : 0});
     return *this;
 }
-
+ScriptedHost& ScriptedHost::MouseReport(MouseAction action, uint8_t button, int column, int row) {
+    ScriptEvent event{ScriptEvent::Kind::MouseReport};
+    event.Mouse.Action = action;
+    event.Mouse.Button = button;
+    event.Mouse.Column = column;
+    event.Mouse.Row = row;
+    Script.push_back(event);
+    return *this;
+}
+ScriptedHost& ScriptedHost::MouseAt(int column, int row) { return MouseReport(MouseAction::Motion, 0, column, row); }
+ScriptedHost& ScriptedHost::MouseClick(uint8_t button, int column, int row) {
+    return MouseReport(MouseAction::Press, button, column, row).MouseReport(MouseAction::Release, button, column, row);
+}
 
 }  // namespace ruzoruda

@@ -14,9 +14,9 @@
 namespace ruzoruda {
 
 struct ScriptEvent {
-    enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton, Pointer } Kind;
+    enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton, MouseReport } Kind;
     int A = 0, B = 0;  // for a key, B is the number of the paste it came from (0: typed)
-    PointerReport Report{};  // for Pointer
+    MouseEvent Mouse{};  // a report from the terminal (MouseReport)
 };
 
 // Thrown when the program waits for input the script does not have: a test
@@ -49,20 +49,14 @@ struct ScriptedHost : Host {
     ScriptedHost& Key(uint8_t code);
     ScriptedHost& Extended(uint8_t scan_code);
     ScriptedHost& Wait(int ms);  // no input arrives for ms of program time
+    // The cursor pad's view only: the pointer moved by cells, a button
+    // without a place.
     ScriptedHost& MouseMove(int columns, int rows);
     ScriptedHost& MouseButton(int button, bool down);
-    // A report naming the cell under the pointer (1-based), as the terminal
-    // sends it together with the button or move above.
-    ScriptedHost& Pointer(PointerAction action, int button, int column, int row);
-    ScriptedHost& PointerPress(int button, int column, int row) {
-        return Pointer(PointerAction::Press, button, column, row);
-    }
-    ScriptedHost& PointerRelease(int button, int column, int row) {
-        return Pointer(PointerAction::Release, button, column, row);
-    }
-    ScriptedHost& PointerDrag(int button, int column, int row) {
-        return Pointer(PointerAction::Move, button, column, row);
-    }
+    // A report as a terminal sends it: what happened at the 1-based cell.
+    ScriptedHost& MouseReport(MouseAction action, uint8_t button, int column, int row);
+    ScriptedHost& MouseAt(int column, int row);                     // the pointer moved there
+    ScriptedHost& MouseClick(uint8_t button, int column, int row);  // pressed and let go there
 
    private:
     bool waiting_ = false;

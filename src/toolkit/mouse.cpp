@@ -1,6 +1,7 @@
 #include "toolkit/mouse.h"
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 
@@ -81,6 +82,9 @@ MouseReading ReadMouse() {
 
 bool ButtonPressed(int button) { return MouseDriverPressCount(button) > 0; }
 
+// A whole key as a code; 0 for an extended key the callers never see.
+uint8_t KeyCode(const PcKey& key) { return key.Extended ? ExtendedKeyCode(key.Code) : key.Code; }
+
 uint8_t ReadKeyOrMouse() {
     uint8_t result = 0;
     if (MousePresent) {
@@ -93,33 +97,63 @@ uint8_t ReadKeyOrMouse() {
         }
     }
     if (result != 0) return result;
+    for (;;)
+        if (uint8_t code = KeyCode(ReadWholeKey())) return code;
+}
+
+PointerState ReadPointer() {
+    PointerState state;
+    state.Known = MouseDriver.PointerKnown;
+    state.Column = MouseDriver.PointerColumn;
+    state.Row = MouseDriver.PointerRow;
+    state.Held = MouseDriverHeld();
+    return state;
+}
+
+void ReportPointer(bool on) {
+    HostMouseReporting(on);
+    MouseDriverForget();
+}
+
+bool TakeMouseEvent(MouseEvent& event) { return MousePresent && MouseDriverTakeEvent(event); }
+
+KeyOrMouseEvent ReadKeyOrMouseEvent() {
+    KeyOrMouseEvent input;
     for (;;) {
+        if (TakeMouseEvent(input.Mouse)) {
+            input.IsMouse = true;
+            return input;
+        }
+        // KeyWaiting lets the host sleep while nothing arrives and brings
+        // in mouse reports.
+        if (!KeyWaiting()) continue;
+        if (TakeMouseEvent(input.Mouse)) {
+            input.IsMouse = true;
+            return input;
+        }
         PcKey key = ReadWholeKey();
-        if (!key.Extended) return key.Code;
-        if (uint8_t code = ExtendedKeyCode(key.Code)) return code;
+        input.Code = KeyCode(key);
+        input.Extended = key.Extended;
+        if (input.Code != 0) return input;
     }
 }
 
-bool NextPointerReport(PointerReport& report) { return MouseDriverNextReport(report); }
+int PointerEventsWaiting() { return MousePresent ? MouseDriverEventsWaiting() : 0; }
 
-size_t PointerReportsWaiting() { return MouseDriver.Reports.size(); }
+void DropPointerEvents(int keep) { MouseDriverDropEvents(keep); }
 
-void DropPointerReports(size_t keep) { MouseDriverDropReports(keep); }
-
-bool PointerReportWaiting() { return !MouseDriver.Reports.empty(); }
-
-bool WaitForKeyOrPointer(PointerReport& report) {
+bool WaitForKeyOrPointer(MouseEvent& event) {
     // Without a mouse the caller's key read does the waiting.
     if (!MousePresent) return false;
     for (;;) {
-        // Keys and reports in the order they came: a report waits for the
+        // Keys and events in the order they came: an event waits for the
         // keys that came before it.
-        const bool report_due =
-            !MouseDriver.Reports.empty() && MouseDriver.Reports.front().KeysBefore <= KeyCodesGone();
-        if (report_due) return MouseDriverNextReport(report);
+        MouseEvent next;
+        const bool waiting = MouseDriverPeekEvent(next);
+        if (waiting && next.KeysBefore <= KeyCodesGone()) return MouseDriverTakeEvent(event);
         if (!KeyBufferEmpty()) return false;
-        if (MouseDriverNextReport(report)) return true;
-        // KeyWaiting brings in what the terminal sent, reports included.
+        if (waiting) return MouseDriverTakeEvent(event);
+        // KeyWaiting brings in what the terminal sent, mouse reports included.
         KeyWaiting();
     }
 }

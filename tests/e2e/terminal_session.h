@@ -36,6 +36,12 @@ struct VirtualTerminal {
     int CursorColumn() const;
     // The colour the emulator shows for a 256-colour palette entry.
     uint32_t PaletteColor(int index) const;
+    // The user's mouse over the emulator, which reports it to the program
+    // (through Reply) as the program has asked: nothing while reporting is
+    // off. Cells are 1-based; buttons 1 left, 2 middle, 3 right, 4 and 5
+    // the wheel up and down.
+    void MouseTo(int row, int column);
+    void MouseButton(int button, bool pressed);
 
     VTerm* Vt = nullptr;
     VTermScreen* Screen = nullptr;
@@ -70,7 +76,7 @@ struct TerminalSession {
     bool ReachWelcome();
 
     VirtualTerminal Term;
-    std::string Binary = "ruzoruda";       // the program in RUZORUDA_BIN to start
+    std::string Binary = "ruzoruda";       // the program in RUZORUDA_BIN to start; an absolute path as it is
     std::function<void()> BeforeExec;      // runs in the child before exec (environment, limits)
     std::string Output;                    // every byte the program wrote
     pid_t Pid = -1;

@@ -143,6 +143,10 @@ uint32_t VirtualTerminal::PaletteColor(int index) const {
     return Rgb(Screen, color);
 }
 
+void VirtualTerminal::MouseTo(int row, int column) { vterm_mouse_move(Vt, row - 1, column - 1, VTERM_MOD_NONE); }
+
+void VirtualTerminal::MouseButton(int button, bool pressed) { vterm_mouse_button(Vt, button, pressed, VTERM_MOD_NONE); }
+
 TerminalSession::TerminalSession(int rows, int columns) : Term(rows, columns) {
     Term.Reply = [this](std::string_view bytes) { Send(bytes); };
 }
@@ -157,7 +161,7 @@ TerminalSession::~TerminalSession() {
 
 bool TerminalSession::Start() {
     const char* bin_dir = std::getenv("RUZORUDA_BIN");
-    std::string binary = std::string(bin_dir ? bin_dir : ".") + "/" + Binary;
+    std::string binary = Binary[0] == '/' ? Binary : std::string(bin_dir ? bin_dir : ".") + "/" + Binary;
     if (access(binary.c_str(), X_OK) != 0) return false;
     struct winsize ws = {};
     ws.ws_row = static_cast<unsigned short>(Term.Rows);

@@ -34,9 +34,9 @@ struct DrawingSession : EditorSession {
     // released at the last; only those reports, however far apart.
     DrawingSession& Drag(std::initializer_list<std::pair<int, int>> cells) {
         auto at = cells.begin();
-        Host.PointerPress(0, at->first, at->second);
-        for (++at; at != cells.end(); ++at) Host.PointerDrag(0, at->first, at->second);
-        Host.PointerRelease(0, (cells.end() - 1)->first, (cells.end() - 1)->second);
+        Host.MouseReport(MouseAction::Press, MouseButtons::Left, at->first, at->second);
+        for (++at; at != cells.end(); ++at) Host.MouseAt(at->first, at->second);
+        Host.MouseReport(MouseAction::Release, MouseButtons::Left, (cells.end() - 1)->first, (cells.end() - 1)->second);
         return *this;
     }
 };
@@ -123,7 +123,7 @@ TEST(MouseDrawing, ARightClickTakesTheCellsColour) {
     s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(KeyChar::Enter);  // 0x1F
     s.Script().Keys("A");
     s.Script().Extended(Scan::AltA).Extended(Scan::Down).Key(KeyChar::Enter);  // 0x10
-    s.Script().PointerPress(1, 1, 1).PointerRelease(1, 1, 1);
+    s.Script().MouseClick(MouseButtons::Right, 1, 1);
     s.Run();
     EXPECT_EQ(CurrentColor, 0x1F);
     EXPECT_EQ(ScreenText(25, 9, 16), "Color:31");

@@ -1,6 +1,11 @@
 // The directory list on its own: path arithmetic, the scan with a mask, and
 // the directory search it stands on.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "picker/dir_list.h"
 #include "picker_session.h"
@@ -28,17 +33,31 @@ TEST(DirList, PathArithmetic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + c.in);
-        ShortText in(c.in);
-        ShortText out = std::string(c.op) == "parent" ? ParentPath(in)
-                        : std::string(c.op) == "add"  ? AddBackslash(in)
-                                                      : StripBackslash(in);
-        EXPECT_EQ(out.Str(), c.out);
+        std::string out = std::string(c.op) == "parent" ? ParentPath(c.in)
+                          : std::string(c.op) == "add"  ? AddBackslash(c.in)
+                                                        : StripBackslash(c.in);
+        EXPECT_EQ(out, c.out);
     }
     ListDirectory = "/home/";
-    EXPECT_EQ(SubdirPath("art").Str(), "/home/art/");
-    // A path that would not fit whole is not formed at all.
-    EXPECT_FALSE(PathFits(ShortText(std::string(250, 'd')), ShortText("longname")));
-    EXPECT_TRUE(PathFits(ShortText(std::string(240, 'd')), ShortText("name")));
+    EXPECT_EQ(SubdirPath("art"), "/home/art/");
+}
+
+// A chosen file's name must fit a text: the full path, else the way there
+// from the working directory, else nothing.
+TEST(DirList, ChosenNamesFitAText) {
+    ScratchDirectory dir;
+    std::string deep = MakeDeepDirectory(dir, 4);
+    ASSERT_FALSE(deep.empty());
+    ListDirectory = dir.Path + "/";
+    EXPECT_EQ(ChosenFileName("LOGO.ANS").Str(), dir.Path + "/LOGO.ANS");
+    ListDirectory = deep + "/";
+    EXPECT_EQ(ChosenFileName("LOGO.ANS").Str(), deep.substr(dir.Path.size() + 1) + "/LOGO.ANS");
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    EXPECT_EQ(ChosenFileName("LOGO.ANS").Str(), "LOGO.ANS");
+    ListDirectory = dir.Path + "/" + std::string(60, 'a') + "/" + std::string(230, 'x') + "/";
+    EXPECT_EQ(ChosenFileName("LOGO.ANS").Str(), "../../../" + std::string(230, 'x') + "/LOGO.ANS");
+    ListDirectory += std::string(10, 'y') + "/";
+    EXPECT_TRUE(ChosenFileName("LOGO.ANS").Empty());
 }
 
 struct DirListScan : ::testing::Test {
@@ -49,7 +68,10 @@ struct DirListScan : ::testing::Test {
         InitDirectWrites();
         DirListStartup();
     }
-    void TearDown() override { FreeEntryList(); }
+    void TearDown() override {
+        FreeEntryList();
+        EntryLimit = MaxEntries;
+    }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (int i = 1; i <= EntryList.Count; ++i) names.push_back(EntryName(i).Str());
@@ -63,7 +85,7 @@ TEST_F(DirListScan, MaskAppliesToFilesOnly) {
     Dir.Write("two.ans", "");
     Dir.Write("THREE.AVT", "");
     Dir.Write("README", "");
-    ListDirectory = AddBackslash(ShortText(Dir.Path));
+    ListDirectory = Dir.Path + "/";
     struct Case {
         const char* mask;
         std::vector<std::string> names;
@@ -83,25 +105,78 @@ TEST_F(DirListScan, MaskAppliesToFilesOnly) {
     }
 }
 
-TEST_F(DirListScan, ShortMemoryKeepsTheEntriesReadSoFar) {
-    MakeEntries(Dir, 60);
-    ListDirectory = AddBackslash(ShortText(Dir.Path));
+// Names are created in an order of their own; the list is in name order
+// whatever the order the directory gives them in, and takes nothing from
+// the pool, however small that is.
+TEST_F(DirListScan, EveryEntryIsListedInNameOrderOutsideThePool) {
+    std::vector<int> order;
+    for (int i = 2; i <= 900; ++i) order.push_back(i);
+    for (size_t i = 0; i < order.size(); ++i) std::swap(order[i], order[(i * 7919) % order.size()]);
+    for (int i : order) Dir.Write(EntryFileName(i), "");
+    ListDirectory = Dir.Path + "/";
     ListMask = "*.*";
-    // Room for some twenty entries.
-    PoolInit(20 * 32 + 8);
+    PoolInit(64);
     size_t free_before = PoolFreeTotal();
     ScanDirectory();
-    EXPECT_TRUE(OutOfMemory);
-    ASSERT_GE(EntryList.Count, 2);
-    EXPECT_LT(EntryList.Count, 60);
-    // The entries read before memory ran short, in name order: the scan
-    // stops reading there, so which files they are is the directory's order.
+    EXPECT_FALSE(OutOfMemory);
+    EXPECT_EQ(EntryList.LeftOut, 0);
     std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 900u);
     EXPECT_EQ(names[0], "..");
-    for (int i = 2; i < EntryList.Count; ++i) EXPECT_LT(names[i - 1], names[i]);
-    for (int i = 2; i <= EntryList.Count; ++i) EXPECT_EQ(Dir.Read(names[i - 1]), names[i - 1]);
-    FreeEntryList();
+    for (int i = 2; i <= 900; ++i) ASSERT_EQ(names[i - 1], EntryFileName(i));
     EXPECT_EQ(PoolFreeTotal(), free_before);
+}
+
+TEST_F(DirListScan, AHundredThousandEntriesAreAllListed) {
+    for (int i = 0; i < 100000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%06d", i);
+        int fd = open((Dir.Path + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0) << name;
+        close(fd);
+    }
+    ListDirectory = Dir.Path + "/";
+    ListMask = "*.*";
+    ScanDirectory();
+    ASSERT_EQ(EntryList.Count, 100001);
+    EXPECT_EQ(EntryList.LeftOut, 0);
+    EXPECT_EQ(EntryName(2).Str(), "F000000");
+    EXPECT_EQ(EntryName(50002).Str(), "F050000");
+    EXPECT_EQ(EntryName(100001).Str(), "F099999");
+}
+
+// Beyond the limit the list holds its first entries, subdirectories first,
+// and counts the rest.
+TEST_F(DirListScan, BeyondTheLimitTheFirstEntriesAndACount) {
+    for (const char* sub : {"SUB_C", "SUB_A", "SUB_B"}) mkdir((Dir.Path + "/" + sub).c_str(), 0755);
+    MakeEntries(Dir, 301);  // 300 files
+    ListDirectory = Dir.Path + "/";
+    ListMask = "*.*";
+    struct Case {
+        int limit;
+        int count;
+        long left_out;
+        const char* last;
+    };
+    const Case cases[] = {
+        {1000, 304, 0, "E0301.ANS"}, {304, 304, 0, "E0301.ANS"}, {100, 100, 204, "E0097.ANS"},
+        {5, 5, 299, "E0002.ANS"},    {2, 2, 302, "SUB_A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        EntryLimit = c.limit;
+        ScanDirectory();
+        EntryLimit = MaxEntries;
+        EXPECT_EQ(EntryList.Count, c.count);
+        EXPECT_EQ(EntryList.LeftOut, c.left_out);
+        EXPECT_EQ(EntryName(1).Str(), "..");
+        EXPECT_EQ(EntryName(EntryList.Count).Str(), c.last);
+        std::vector<std::string> names = Names();
+        if (names.size() > 4) {
+            EXPECT_EQ(names[3], "SUB_C");
+            EXPECT_TRUE(std::is_sorted(names.begin() + 4, names.end()));
+        }
+    }
 }
 
 TEST_F(DirListScan, DirectoryPathsAreTakenAsTheyStand) {
@@ -109,7 +184,7 @@ TEST_F(DirListScan, DirectoryPathsAreTakenAsTheyStand) {
     std::string odd = Dir.Path + "/back\\slash";
     ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
     Dir.Write("back\\slash/inner.ans", "");
-    ListDirectory = AddBackslash(ShortText(odd));
+    ListDirectory = odd + "/";
     ListMask = "*.*";
     ScanDirectory();
     EXPECT_EQ(Names(), (std::vector<std::string>{"..", "inner.ans"}));
@@ -122,15 +197,14 @@ TEST_F(DirListScan, NamesAreShownInCp437AndKeptAsTheyAre) {
     Dir.Write("\xC3\x9C" "BER.ANS", "");
     Dir.Write("\xFF\xFE.ans", "raw");
     Dir.Write("plain.ans", "");
-    ListDirectory = AddBackslash(ShortText(Dir.Path));
+    ListDirectory = Dir.Path + "/";
     ListMask = "*.*";
     ScanDirectory();
     std::vector<std::string> shown;
     for (int i = 1; i <= EntryList.Count; ++i) shown.push_back(EntryShownName(i).Str());
     EXPECT_EQ(shown, (std::vector<std::string>{"..", "caf\x82.ans", "plain.ans", "\x9A" "BER.ANS", "??.ans"}));
     EXPECT_EQ(EntryCell(5).Str(), " ??.ans       ");
-    ShortText chosen = ListDirectory + EntryName(5);
-    EXPECT_EQ(ReadWholeFile(chosen.Str()), "raw");
+    EXPECT_EQ(ReadWholeFile(ChosenFileName(EntryName(5).View()).Str()), "raw");
     EXPECT_EQ(ShownPath(ShortText("/home/caf\xC3\xA9/")).Str(), "/home/caf\x82/");
 }
 

@@ -38,9 +38,10 @@ TEST(PickerFullName, TheHighlightedEntryIsNamedInFullBelowTheGrid) {
         s.OpenPicker().Press(Scan::Right, c.rights);
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(NameRow(), c.shown);
-        // The grid is as it was: every cell still holds twelve characters.
-        EXPECT_EQ(ShownEntry(2, 2), "RUZORUDA.RES");
-        EXPECT_EQ(ShownEntry(2, 3), "RUZORUDA.RES");
+        // The grid is as it was: every cell still holds twelve characters,
+        // and a name cut there is marked so.
+        EXPECT_EQ(ShownEntry(2, 2), "RUZORUDA.RES\x10");
+        EXPECT_EQ(ShownEntry(2, 3), "RUZORUDA.RES\x10");
         EXPECT_EQ(HighlightedEntries().size(), 1u);
     }
 }

@@ -1,5 +1,8 @@
 // The picker's keys and mouse actions on listings of various lengths, run
 // through the whole program: Alt-L, an empty name, then the moves.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "picker_session.h"
@@ -45,13 +48,6 @@ TEST(PickerKeys, MoveTheHighlightAndThePage) {
         {"Home goes to the row's first entry", 20, [](auto& s) { To(s, 14); s.Press(Scan::Home); }, 11, 1},
         {"End goes to the row's last entry", 20, [](auto& s) { To(s, 11); s.Press(Scan::End); }, 15, 1},
         {"End stops at the last entry of a short row", 13, [](auto& s) { To(s, 11); s.Press(Scan::End); }, 13, 1},
-        {"Letters and function keys do nothing", 12,
-         [](auto& s) {
-             To(s, 4);
-             s.Host.Keys("aZ 9");
-             s.Press(Scan::F1).Press(Scan::AltS);
-         },
-         4, 1},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,65 +81,149 @@ TEST(PickerKeys, PagesShowTheirEntriesInOrder) {
     EXPECT_EQ(Trimmed(ScreenText(23, 30, 71)), "");
 }
 
-struct MouseCase {
-    const char* what;
-    std::function<void(PickerSession&)> moves;
-    int highlighted;
-};
-
-TEST(PickerMouse, MovementStepsTheHighlight) {
-    const MouseCase cases[] = {
-        {"two rows down", [](auto& s) { s.MouseMove(0, 2); }, 6},
-        {"one row down is not enough", [](auto& s) { s.MouseMove(0, 1); }, 1},
-        {"down, then up", [](auto& s) { s.MouseMove(0, 2).MouseMove(0, -2); }, 1},
-        {"four columns right", [](auto& s) { s.MouseMove(4, 0); }, 2},
-        {"three columns right is not enough", [](auto& s) { s.MouseMove(3, 0); }, 1},
-        {"right never leaves the row",
-         [](auto& s) {
-             for (int i = 0; i < 6; ++i) s.MouseMove(4, 0);
-         },
-         5},
-        {"left on the row's first entry does nothing", [](auto& s) { s.MouseMove(0, 2).MouseMove(-4, 0); }, 6},
-        {"left steps back", [](auto& s) { s.MouseMove(4, 0).MouseMove(4, 0).MouseMove(-4, 0); }, 2},
-        {"right stops at the last entry", [](auto& s) {
-             s.Press(Scan::CtrlEnd);
-             s.MouseMove(-4, 0).MouseMove(4, 0).MouseMove(4, 0);
-         }, 12},
-        {"keys still work with a mouse", [](auto& s) { s.Press(Scan::Right, 2); }, 3},
+// A typed character goes to the next entry whose name starts with it, in
+// either case, round to the start again; the page follows.
+TEST(PickerKeys, ATypedLetterGoesToTheNextEntryStartingWithIt) {
+    struct Case {
+        const char* what;
+        std::function<void(PickerSession&)> keys;
+        const char* highlighted;  // as the name row shows it
+        int first_shown;
     };
-    for (const MouseCase& c : cases) {
+    auto typed = [](const char* keys) { return [keys](PickerSession& s) { s.Host.Keys(keys); }; };
+    // "..", E0002 to E0300, then ZULU.ANS (301) and zz.ans (302).
+    const Case cases[] = {
+        {"z goes to the first Z", typed("z"), "ZULU.ANS", 196},
+        {"again to the next", typed("zz"), "zz.ans", 196},
+        {"and round to the first again", typed("zzz"), "ZULU.ANS", 196},
+        {"e from the end goes back round to the start", typed("ze"), "E0002.ANS", 1},
+        {"e from an E goes to the next", typed("ee"), "E0003.ANS", 1},
+        {"a dot goes to ..", typed("z."), "..", 1},
+        {"a letter no entry starts with does nothing", typed("q"), "..", 1},
+        {"nor does a blank", typed(" "), "..", 1},
+        {"nor do function keys and Alt keys", [](PickerSession& s) { s.Press(Scan::F1).Press(Scan::AltS); }, "..", 1},
+    };
+    ScratchDirectory dir;
+    MakeEntries(dir, 300);
+    dir.Write("ZULU.ANS", "");
+    dir.Write("zz.ans", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickerSession s;
+        s.OpenPicker();
+        c.keys(s);
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), c.highlighted);
+        EXPECT_EQ(HighlightedEntries().size(), 1u);
+        EXPECT_EQ(FirstShownEntry(), c.first_shown);
+    }
+}
+
+// The pointer, as a terminal reports it: the entry under it is highlighted.
+TEST(PickerMouse, ThePointerHighlightsTheEntryUnderIt) {
+    struct Case {
+        const char* what;
+        std::function<void(PickerSession&)> moves;
+        int highlighted;
+    };
+    const Case cases[] = {
+        {"over entry 8", [](auto& s) { s.MouseAt(EntryColumn(8), EntryRow(8)); }, 8},
+        {"the cell's first and last columns", [](auto& s) { s.MouseAt(16, 2); }, 2},
+        {"the cell's last column", [](auto& s) { s.MouseAt(29, 3); }, 7},
+        {"then over another",
+         [](auto& s) { s.MouseAt(EntryColumn(8), EntryRow(8)).MouseAt(EntryColumn(3), EntryRow(3)); }, 3},
+        {"the frame and beyond the window change nothing",
+         [](auto& s) {
+             s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(1, 2).MouseAt(72, 2).MouseAt(40, 1).MouseAt(76, 5);
+         },
+         4},
+        {"nor a cell past the last entry",
+         [](auto& s) { s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(EntryColumn(13), EntryRow(13)); }, 4},
+        {"nor the name row", [](auto& s) { s.MouseAt(EntryColumn(4), EntryRow(4)).MouseAt(10, 24); }, 4},
+        {"the wheel moves a row", [](auto& s) { s.Mouse(MouseAction::Wheel, MouseButtons::WheelDown, 75, 20); }, 6},
+        {"and back",
+         [](auto& s) {
+             s.Mouse(MouseAction::Wheel, MouseButtons::WheelDown, 75, 20)
+                 .Mouse(MouseAction::Wheel, MouseButtons::WheelUp, 75, 20);
+         },
+         1},
+        {"keys still work with a mouse", [](auto& s) { s.Press(Scan::Right, 2); }, 3},
+        {"a press on an entry highlights it",
+         [](auto& s) { s.Mouse(MouseAction::Press, MouseButtons::Left, EntryColumn(9), EntryRow(9)); }, 9},
+        {"a press and a release on different entries choose nothing",
+         [](auto& s) {
+             s.Mouse(MouseAction::Press, MouseButtons::Left, EntryColumn(2), EntryRow(2))
+                 .Mouse(MouseAction::Release, MouseButtons::Left, EntryColumn(9), EntryRow(9));
+         },
+         9},
+        {"nor does a release without its press",
+         [](auto& s) { s.Mouse(MouseAction::Release, MouseButtons::Left, EntryColumn(5), EntryRow(5)); }, 5},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDirectory dir;
         MakeEntries(dir, 12);
         PickerSession s;
-        s.Mouse = true;
+        s.HasMouse = true;
         s.OpenPicker();
         c.moves(s);
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(HighlightedEntries(), std::vector<int>{c.highlighted});
+        EXPECT_EQ(ScreenText(25, 11, 16), "Select") << "the picker is still open";
     }
 }
 
-TEST(PickerMouse, LeftButtonChoosesAndRightButtonCancels) {
+TEST(PickerMouse, AClickChoosesTheEntryClickedAndTheRightButtonCancels) {
     ScratchDirectory dir;
     MakeEntries(dir, 12);
     {
+        // Press and release come in one report burst, as a quick click does.
         PickerSession s;
-        s.Mouse = true;
-        s.OpenPicker();
-        s.MouseMove(4, 0).Click(0);
+        s.HasMouse = true;
+        s.OpenPicker().Click(MouseButtons::Left, EntryColumn(7), EntryRow(7));
         ASSERT_TRUE(s.Run().ScriptRanOut);
-        EXPECT_EQ(PageText(1).substr(0, 9), EntryFileName(2));
+        EXPECT_EQ(PageText(1).substr(0, 9), EntryFileName(7));
+    }
+    {
+        // The pointer went over other entries on its way there.
+        PickerSession s;
+        s.HasMouse = true;
+        s.OpenPicker().MouseAt(EntryColumn(2), EntryRow(2)).MouseAt(EntryColumn(11), EntryRow(11));
+        s.Mouse(MouseAction::Press, MouseButtons::Left, EntryColumn(11), EntryRow(11));
+        s.Mouse(MouseAction::Release, MouseButtons::Left, EntryColumn(11), EntryRow(11));
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(PageText(1).substr(0, 9), EntryFileName(11));
     }
     {
         PickerSession s;
-        s.Mouse = true;
+        s.HasMouse = true;
         s.Host.Keys("keep");
-        s.OpenPicker();
-        s.MouseMove(4, 0).Click(1);
+        s.OpenPicker().Click(MouseButtons::Right, EntryColumn(7), EntryRow(7));
         ASSERT_TRUE(s.Run().ScriptRanOut);
         EXPECT_EQ(ScreenText(1, 1, 4), "keep");
         EXPECT_EQ(PageText(1).substr(0, 4), "keep");
+        EXPECT_EQ(ScreenText(25, 11, 16) == "Select", false) << "the picker closed";
+    }
+}
+
+// A button held down is one press: on ".." it climbs one directory when
+// it is let go, however long it was held, and none while it is held.
+TEST(PickerMouse, AHeldButtonNeverRepeats) {
+    ScratchDirectory dir;
+    std::string inner = dir.Path + "/ONE/TWO";
+    ASSERT_EQ(mkdir((dir.Path + "/ONE").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(inner.c_str()), 0);
+    for (bool released : {false, true}) {
+        SCOPED_TRACE(released ? "then let go" : "held");
+        PickerSession s;
+        s.HasMouse = true;
+        s.OpenPicker().Mouse(MouseAction::Press, MouseButtons::Left, EntryColumn(1), EntryRow(1));
+        s.Host.Wait(3000);
+        if (released) s.Mouse(MouseAction::Release, MouseButtons::Left, EntryColumn(1), EntryRow(1));
+        s.Host.Wait(3000);
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(Trimmed(ScreenText(1, 3, 72)), (released ? dir.Path + "/ONE/*.*" : inner + "/*.*"));
     }
 }
 

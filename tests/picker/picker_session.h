@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -30,10 +31,6 @@ struct RecordingHost : ScriptedHost {
     void Sleep(int ms) override {
         Row24AtPause.push_back(ScreenText(24));
         ScriptedHost::Sleep(ms);
-        // The terminal takes input in during a pause; here only the letting
-        // go of a mouse button is, so that a click is a click and not a
-        // button held for ever, and the rest of the script keeps its order.
-        if (MouseDriver.LeftDown || MouseDriver.RightDown) WaitForInput(0);
     }
     bool ShowedOnRow24(const std::string& text) const {
         for (const std::string& row : Row24AtPause)
@@ -45,7 +42,7 @@ struct RecordingHost : ScriptedHost {
 struct PickerSession {
     RecordingHost Host;
     ProgramRun Result;
-    bool Mouse = false;
+    bool HasMouse = false;
 
     // The first key ends the title screen; the edit loop ignores Ctrl-L.
     PickerSession() { Host.Key(12); }
@@ -65,14 +62,18 @@ struct PickerSession {
         Host.Key(code);
         return *this;
     }
-    // Mouse reports come after a short quiet spell, so that they reach the
-    // picker and not the keys queued before them.
-    PickerSession& MouseMove(int columns, int rows) {
-        Host.Wait(20).MouseMove(columns, rows);
+    // Mouse reports come after a short quiet spell, so that the picker has
+    // opened and is listening (it drops reports from before).
+    PickerSession& MouseAt(int column, int row) {
+        Host.Wait(20).MouseAt(column, row);
         return *this;
     }
-    PickerSession& Click(int button) {
-        Host.Wait(20).MouseButton(button, true).MouseButton(button, false);
+    PickerSession& Click(uint8_t button, int column, int row) {
+        Host.Wait(20).MouseClick(button, column, row);
+        return *this;
+    }
+    PickerSession& Mouse(MouseAction action, uint8_t button, int column, int row) {
+        Host.Wait(20).MouseReport(action, button, column, row);
         return *this;
     }
     PickerSession& Press(uint8_t scan, int times = 1) {
@@ -81,10 +82,10 @@ struct PickerSession {
     }
 
     // Runs until the script is used up, with a mouse on the machine when
-    // Mouse is set.
+    // HasMouse is set.
     ProgramRun& Run(size_t pool_size = DefaultPoolSize) {
         ResetMachine(Host, pool_size);
-        MouseDriver.Installed = Mouse;
+        MouseDriver.Installed = HasMouse;
         Result = ProgramRun{};
         try {
             Result.ExitCode = RuzorudaMain();
@@ -97,7 +98,7 @@ struct PickerSession {
 
 // Entry i of a listing made by MakeEntries: ".." for 1, else Ennnn.ANS.
 inline std::string EntryFileName(int i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "E%04d.ANS", i);
     return name;
 }
@@ -111,11 +112,26 @@ inline void MakeEntries(const ScratchDirectory& dir, int count, const std::strin
     }
 }
 
+// Makes levels nested directories of 60-letter names (aaa..., bbb..., ...)
+// in dir; the path of the deepest, empty when one could not be made.
+inline std::string MakeDeepDirectory(const ScratchDirectory& dir, int levels) {
+    std::string deep = dir.Path;
+    for (int i = 0; i < levels; ++i) {
+        deep += "/" + std::string(60, static_cast<char>('a' + i));
+        if (mkdir(deep.c_str(), 0755) != 0) return "";
+    }
+    return deep;
+}
+
 inline std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     while (!text.empty() && text.front() == ' ') text.erase(text.begin());
     return text;
 }
+
+// A cell inside entry i of the first page, for the pointer.
+inline int EntryColumn(int i) { return ListColumns[(i - 1) % 5] + 6; }
+inline int EntryRow(int i) { return 2 + (i - 1) / 5; }
 
 // The name shown in entry cell (slot 0..4) of list row (2..23).
 inline std::string ShownEntry(int row, int slot) {

@@ -95,11 +95,12 @@ TEST(PickerWalk, WhatTheListShows) {
     // system and broken entries never.
     std::vector<std::string> shown;
     for (int slot = 0; slot < 5; ++slot) shown.push_back(ShownEntry(2, slot));
-    EXPECT_EQ(shown, (std::vector<std::string>{"..", "SUB", "README.TXT", "locked.ans", "lower case n"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"..", "SUB", "README.TXT", "locked.ans", "lower case n\x10"}));
     EXPECT_EQ(ShownEntry(3, 0), "");
-    // A cell is 14 wide: a blank, the name in 12, a blank.
+    // A cell is 14 wide: a blank, the name in 12, a blank, or the mark that
+    // the name goes on.
     EXPECT_EQ(ScreenText(2, 30, 43), " README.TXT   ");
-    EXPECT_EQ(ScreenText(2, 58, 71), " lower case n ");
+    EXPECT_EQ(ScreenText(2, 58, 71), " lower case n\x10");
     // Directories in yellow, files in white, the current entry black on cyan.
     EXPECT_EQ(ScreenAttr(2, 2), HighlightColor);
     EXPECT_EQ(ScreenAttr(16, 2), 0x0E);
@@ -139,6 +140,55 @@ TEST(PickerWalk, LongPathTitleShowsItsEnd) {
     EXPECT_EQ(static_cast<uint8_t>(title[0]), 0x11);
     EXPECT_EQ(title.substr(1), full.substr(full.size() - 68));
     EXPECT_EQ(ScreenText(1, 72, 72), " ");
+}
+
+// A working directory whose path is longer than a text holds is still where
+// the picker starts, and a file chosen there loads.
+TEST(PickerWalk, ALongWorkingDirectoryIsWhereThePickerStarts) {
+    ScratchDirectory dir;
+    std::string deep = MakeDeepDirectory(dir, 5);
+    ASSERT_FALSE(deep.empty());
+    ASSERT_GT(deep.size(), 254u);
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    dir.Write(deep.substr(dir.Path.size() + 1) + "/DEEP.ANS", "deep");
+    {
+        PickerSession s;
+        s.OpenPicker();
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        std::string title = ScreenText(1, 3, 71);
+        EXPECT_EQ(title, "\x11" + (deep + "/*.*").substr(deep.size() + 4 - 68));
+        EXPECT_EQ(ShownEntry(2, 1), "DEEP.ANS");
+        EXPECT_TRUE(ListRowBlank(23)) << "no note: this is where the user is";
+    }
+    {
+        PickerSession s;
+        s.OpenPicker().Press(Scan::Right).Key(13);
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(PageText(1).substr(0, 4), "deep");
+    }
+    {
+        PickerSession s;
+        s.OpenPicker().Key(13);  // ".."
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(ShownEntry(2, 1), std::string(12, 'e') + "\x10");
+    }
+}
+
+// A file whose path fits a text neither whole nor from the working
+// directory cannot be handed to the load command: the picker says so and
+// stays open.
+TEST(PickerWalk, AFileTooFarAwayToNameIsRefusedWithAWord) {
+    ScratchDirectory dir;
+    std::string deep = MakeDeepDirectory(dir, 5);
+    ASSERT_FALSE(deep.empty());
+    dir.Write(deep.substr(dir.Path.size() + 1) + "/FAR.ANS", "far");
+    PickerSession s;
+    s.OpenPicker();
+    for (int level = 0; level < 5; ++level) s.Press(Scan::Right).Key(13);  // down one level each time
+    s.Press(Scan::Right).Key(13);  // FAR.ANS
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), "The path of this file is too long to load it");
+    EXPECT_EQ(ScreenText(25, 11, 16), "Select");
 }
 
 TEST(PickerWalk, EscPutsTheScreenBackExactly) {
@@ -242,12 +292,14 @@ TEST_F(DirectPick, NoMemoryForTheScreenCopyDrawsNothing) {
     EXPECT_EQ(PoolLargestFree(), 3000u - 8);
 }
 
-TEST_F(DirectPick, NoMemoryForTheFirstEntriesEndsAtOnce) {
-    // Room for the screen copy and less than two entries.
-    PoolInit(4048);
+TEST_F(DirectPick, TheListTakesNothingFromThePool) {
+    // Room for the screen copy alone; the list of 900 lives outside.
+    MakeEntries(Dir, 900);
+    PoolInit(25 * 80 * sizeof(Cell) + 8);
+    Host.Extended(Scan::CtrlEnd).Key(13);
     int16_t code = -1;
-    EXPECT_TRUE(Pick(code).Empty());
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(Pick(code).Str(), Dir.Path + "/" + EntryFileName(900));
+    EXPECT_EQ(code, 0);
     ExpectScreenUntouched();
 }
 
@@ -291,26 +343,51 @@ TEST_F(DirectPick, EmptyListingShowsItsMessage) {
     EXPECT_EQ(Title(), Dir.Path + "/no-such-home/*.*");
     EXPECT_EQ(ScreenText(2, 2, 34), " No files found.... press any key");
     EXPECT_EQ(ScreenAttr(3, 2), 0x0E);
+    // Why it is not the working directory, on a row of its own.
+    EXPECT_EQ(Trimmed(ScreenText(23, 2, 71)), "No working directory (No such file or directory): HOME is listed");
 }
 
-TEST(PickerMemory, AHugeDirectoryListsWhatThePoolHolds) {
+TEST(PickerMemory, NineHundredScreensAreAllListedInOrder) {
     ScratchDirectory dir;
-    MakeEntries(dir, 5000);
+    MakeEntries(dir, 900);
     PickerSession s;
-    s.OpenPicker().Press(Scan::CtrlEnd);
+    s.OpenPicker();
+    for (int page = 0; page < 9; ++page) s.Press(Scan::PgDn);
     ASSERT_TRUE(s.Run().ScriptRanOut);
-    std::vector<int> last = HighlightedEntries();
-    ASSERT_EQ(last.size(), 1u);
-    EXPECT_GT(last[0], 110);
-    EXPECT_LT(last[0], 5000);
-    EXPECT_TRUE(OutOfMemory);
-    EXPECT_NE(ScreenText(24, 2, 71).find("Not enough memory"), std::string::npos);
+    EXPECT_EQ(HighlightedEntries(), std::vector<int>{900});
+    // The last page, every entry in its place.
+    int first = FirstShownEntry();
+    for (int i = first; i <= 900; ++i)
+        EXPECT_EQ(ShownEntry(2 + (i - first) / 5, (i - first) % 5), EntryFileName(i)) << "entry " << i;
+    EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), EntryFileName(900));
+}
 
-    // The listed files can still be chosen and loaded.
-    PickerSession load;
-    load.OpenPicker().Press(Scan::CtrlEnd).Key(13);
-    ASSERT_TRUE(load.Run().ScriptRanOut);
-    EXPECT_EQ(PageText(1).substr(0, 9), EntryFileName(last[0]));
+// Beyond the list's limit the note of what is left out has the row below
+// the grid to itself, and the grid one row less.
+TEST(PickerMemory, BeyondTheLimitANoteOnARowOfItsOwn) {
+    ScratchDirectory dir;
+    MakeEntries(dir, 400);
+    EntryLimit = 150;
+    const std::string note = "Not listed: 250 more entries (the list holds the first 150)";
+    {
+        PickerSession s;
+        s.OpenPicker();
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(Trimmed(ScreenText(23, 2, 71)), note);
+        EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), "..");
+        EXPECT_EQ(ShownEntry(22, 4), EntryFileName(105));
+    }
+    {
+        PickerSession s;
+        s.OpenPicker().Press(Scan::Down, 21).Press(Scan::CtrlEnd);
+        ASSERT_TRUE(s.Run().ScriptRanOut);
+        EXPECT_EQ(HighlightedEntries(), std::vector<int>{150});
+        EXPECT_EQ(FirstShownEntry(), 51);  // 100 entries in 20 rows, the 21st blank
+        EXPECT_TRUE(ListRowBlank(22));
+        EXPECT_EQ(Trimmed(ScreenText(23, 2, 71)), note);
+        EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), EntryFileName(150));
+    }
+    EntryLimit = MaxEntries;
 }
 
 TEST(PickerMemory, NoMemoryForTheScreenCopyKeepsTheDrawingOnScreen) {

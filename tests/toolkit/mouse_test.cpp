@@ -1,5 +1,6 @@
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -201,6 +202,118 @@ TEST(Mouse, WaitingForInputLetsTheHostSleep) {
     EXPECT_EQ(ReadKeyOrMouse(), 'k');
     EXPECT_GE(host.Now, 1000u);
     EXPECT_LE(host.Presents, 120) << "each round of the wait gives the host time";
+}
+
+// The pointer's events as text: "L+5,6" the left button pressed at column 5,
+// row 6, "R-" the right one let go, "m" a motion, "w0" / "w1" the wheel up
+// or down.
+std::string TakeEvents() {
+    std::string text;
+    MouseEvent e;
+    while (TakeMouseEvent(e)) {
+        if (!text.empty()) text += ' ';
+        const char* names = "LRM";
+        switch (e.Action) {
+            case MouseAction::Press: text += std::string(1, names[e.Button]) + "+"; break;
+            case MouseAction::Release: text += std::string(1, names[e.Button]) + "-"; break;
+            case MouseAction::Motion: text += "m"; break;
+            case MouseAction::Wheel: text += "w" + std::to_string(e.Button); break;
+        }
+        text += std::to_string(e.Column) + "," + std::to_string(e.Row);
+    }
+    return text;
+}
+
+TEST(Pointer, ReportsBecomeEventsInTheirOrderAndState) {
+    ScriptedHost host;
+    StartMouse(host, true);
+    EXPECT_FALSE(ReadPointer().Known) << "nothing is known before the first report";
+    MouseDriverReport(MouseAction::Motion, 0, 10, 4);
+    MouseDriverReport(MouseAction::Motion, 0, 11, 4);  // replaces the motion still waiting
+    MouseDriverReport(MouseAction::Press, MouseButtons::Left, 12, 5);
+    PointerState held = ReadPointer();
+    EXPECT_TRUE(held.Known);
+    EXPECT_EQ(held.Column, 12);
+    EXPECT_EQ(held.Row, 5);
+    EXPECT_EQ(held.Held, MouseButtons::LeftBit);
+    MouseDriverReport(MouseAction::Motion, 0, 13, 5);
+    MouseDriverReport(MouseAction::Release, MouseButtons::Left, 13, 5);
+    MouseDriverReport(MouseAction::Press, MouseButtons::Right, 13, 5);
+    MouseDriverReport(MouseAction::Press, MouseButtons::Middle, 13, 5);
+    // A release that names no button lets go of every button held.
+    MouseDriverReport(MouseAction::Release, MouseButtons::Unknown, 14, 6);
+    MouseDriverReport(MouseAction::Wheel, MouseButtons::WheelDown, 14, 6);
+    EXPECT_EQ(TakeEvents(), "m11,4 L+12,5 m13,5 L-13,5 R+13,5 M+13,5 R-14,6 M-14,6 w114,6");
+    EXPECT_EQ(ReadPointer().Held, 0);
+    EXPECT_EQ(TakeEvents(), "") << "each event is taken once";
+}
+
+TEST(Pointer, AFullQueueKeepsTheNewestEvents) {
+    ScriptedHost host;
+    StartMouse(host, true);
+    for (int i = 1; i <= MouseQueueSize + 6; ++i)
+        MouseDriverReport(i % 2 ? MouseAction::Press : MouseAction::Release, MouseButtons::Left, i, 1);
+    MouseEvent first;
+    ASSERT_TRUE(TakeMouseEvent(first));
+    EXPECT_EQ(first.Column, 7);
+    int left = 1;
+    while (TakeMouseEvent(first)) ++left;
+    EXPECT_EQ(left, MouseQueueSize);
+    EXPECT_EQ(first.Column, MouseQueueSize + 6);
+}
+
+TEST(Pointer, ReportsStillMoveTheCursorPadPointer) {
+    ScriptedHost host;
+    StartMouse(host, true);
+    MovePointer(40, 13);
+    MouseDriverReport(MouseAction::Motion, 0, 5, 5);  // the first report only says where the pointer is
+    MouseDriverReport(MouseAction::Motion, 0, 10, 3);
+    EXPECT_EQ(ReadMouse().Column, 39 + 5);
+    EXPECT_EQ(ReadMouse().Row, 12 - 2);
+    HorizontalThreshold = 3;
+    host.MouseReport(MouseAction::Motion, 0, 10, 6).Wait(10).Key('k');
+    EXPECT_EQ(ReadKeyOrMouse(), KeyOrMouse::MovedDown);
+}
+
+TEST(Pointer, StartingOrStoppingReportsForgetsThePointer) {
+    ScriptedHost host;
+    StartMouse(host, true);
+    MouseDriverReport(MouseAction::Press, MouseButtons::Left, 3, 3);
+    ReportPointer(true);
+    EXPECT_EQ(TakeEvents(), "");
+    EXPECT_FALSE(ReadPointer().Known);
+    EXPECT_EQ(ReadPointer().Held, 0);
+}
+
+TEST(Pointer, ReadKeyOrMouseEventTakesBothInTheirTurn) {
+    ScriptedHost host;
+    StartMouse(host, true);
+    host.Key('a').MouseClick(MouseButtons::Left, 20, 7).Extended(Scan::F1).Key(0xBB);
+    KeyOrMouseEvent input = ReadKeyOrMouseEvent();
+    ASSERT_TRUE(input.IsMouse) << "a mouse event comes before a key that waits with it";
+    EXPECT_EQ(input.Mouse.Action, MouseAction::Press);
+    EXPECT_EQ(input.Mouse.Column, 20);
+    EXPECT_EQ(input.Mouse.Row, 7);
+    EXPECT_EQ(ReadKeyOrMouseEvent().Mouse.Action, MouseAction::Release);
+    input = ReadKeyOrMouseEvent();
+    EXPECT_FALSE(input.IsMouse);
+    EXPECT_EQ(input.Code, 'a');
+    // F1 and the character 0xBB have the same code; Extended tells them apart.
+    input = ReadKeyOrMouseEvent();
+    EXPECT_EQ(input.Code, 187);
+    EXPECT_TRUE(input.Extended);
+    input = ReadKeyOrMouseEvent();
+    EXPECT_EQ(input.Code, 187);
+    EXPECT_FALSE(input.Extended);
+}
+
+TEST(Pointer, WithoutAMouseOnlyKeysCome) {
+    ScriptedHost host;
+    StartMouse(host, false);
+    host.MouseClick(MouseButtons::Left, 20, 7).Key('k');
+    KeyOrMouseEvent input = ReadKeyOrMouseEvent();
+    EXPECT_FALSE(input.IsMouse);
+    EXPECT_EQ(input.Code, 'k');
 }
 
 }  // namespace

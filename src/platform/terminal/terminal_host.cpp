@@ -173,7 +173,7 @@ void TerminalHost::EnterScreen() {
     WriteAll(EnterSequence());
     Frame = TerminalFrame{};
     ResetPendingInput(Decoder);
-    Decoder.MouseColumn = Decoder.MouseRow = 0;
+    MouseDriverForget();
     ReadSize();
     RequestShownFor = -1;
     OnScreen = true;
@@ -362,12 +362,9 @@ void TerminalHost::SuspendForChild() {
 void TerminalHost::SetMouseReporting(bool on) {
     if (!Profile.MouseCapable || on == MouseWanted) return;
     MouseWanted = on;
-    if (on) {
-        Decoder.MouseColumn = Decoder.MouseRow = 0;  // the next report is where the pointer starts
-    } else {
-        // No report will tell of a release any more.
-        MouseDriver.LeftDown = MouseDriver.RightDown = false;
-    }
+    // On, the next report says where the pointer starts; off, no report
+    // will tell of a release any more.
+    MouseDriverForget();
     if (OnScreen) WriteAll(on ? Profile.MouseOnBytes : Profile.MouseOffBytes);
 }
 

@@ -139,50 +139,34 @@ Params ParseParams(std::string_view text) {
     return p;
 }
 
-// The report as it is, with the cell under the pointer, for drawing.
-void PointerAt(int button_code, int column, int row, bool release, Output& out) {
-    TerminalInput input{TerminalInput::InputKind::MousePointer};
-    PointerReport& report = input.Pointer;
-    report.Column = column;
-    report.Row = row;
-    const int button = button_code & 3;
+// A report in xterm's form: the button code's low bits name the button (3:
+// a release that does not say which), 4, 8 and 16 are Shift, Alt and Ctrl,
+// 32 marks a motion and 64 the wheel. The cell is 1-based.
+void MouseReport(int button_code, int column, int row, bool release, Output& out) {
+    MouseEvent event;
+    event.Column = column;
+    event.Row = row;
+    event.Modifiers = static_cast<uint8_t>(((button_code & 4) ? MouseButtons::ShiftBit : 0) |
+                                           ((button_code & 8) ? MouseButtons::AltBit : 0) |
+                                           ((button_code & 16) ? MouseButtons::CtrlBit : 0));
+    int low = button_code & 3;
+    if (button_code & 128) return;  // buttons 8 to 11: nothing here has a use for them
     if (button_code & 64) {
-        if (button >= 2) return;
-        report.Action = button == 0 ? PointerAction::WheelUp : PointerAction::WheelDown;
+        if (low >= 2) return;  // the wheel tilted sideways
+        event.Action = MouseAction::Wheel;
+        event.Button = low == 0 ? MouseButtons::WheelUp : MouseButtons::WheelDown;
     } else if (button_code & 32) {
-        report.Action = PointerAction::Move;
-        report.Button = button == 0 ? 0 : button == 2 ? 1 : -1;
-    } else if (button == 3) {  // a release that does not say which button
-        report.Action = PointerAction::Release;
-        out.Input.push_back(input);
-        report.Button = 1;
-    } else if (button == 1) {
-        return;  // the middle button
+        event.Action = MouseAction::Motion;
     } else {
-        report.Action = release ? PointerAction::Release : PointerAction::Press;
-        report.Button = button == 0 ? 0 : 1;
+        event.Action = release || low == 3 ? MouseAction::Release : MouseAction::Press;
+        event.Button = low == 3   ? MouseButtons::Unknown
+                       : low == 1 ? MouseButtons::Middle
+                       : low == 2 ? MouseButtons::Right
+                                  : MouseButtons::Left;
     }
+    TerminalInput input{TerminalInput::InputKind::Mouse};
+    input.Mouse = event;
     out.Input.push_back(input);
-}
-
-void MouseReport(KeyDecoder& decoder, int button_code, int column, int row, bool release, Output& out) {
-    PointerAt(button_code, column, row, release, out);
-    if (button_code & 64) {  // the wheel: the pointer a step up or down
-        if ((button_code & 3) < 2) out.Input.push_back({TerminalInput::InputKind::MouseMove, 0, (button_code & 3) ? 2 : -2});
-        return;
-    }
-    if (decoder.MouseColumn > 0 && (column != decoder.MouseColumn || row != decoder.MouseRow))
-        out.Input.push_back({TerminalInput::InputKind::MouseMove, column - decoder.MouseColumn, row - decoder.MouseRow});
-    decoder.MouseColumn = column;
-    decoder.MouseRow = row;
-    if (button_code & 32) return;  // movement only
-    int button = button_code & 3;
-    if (button == 3) {  // a release that does not say which button
-        out.Input.push_back({TerminalInput::InputKind::MouseButton, 0, 0});
-        out.Input.push_back({TerminalInput::InputKind::MouseButton, 1, 0});
-    } else if (button != 1) {
-        out.Input.push_back({TerminalInput::InputKind::MouseButton, button == 0 ? 0 : 1, release ? 0 : 1});
-    }
 }
 
 // The keys both CSI and SS3 end with a letter: the cursor pad and F1-F4.
@@ -302,8 +286,8 @@ size_t ControlSequence(KeyDecoder& decoder, std::string_view s, bool final, Outp
     }
     if (kind == '[' && s[2] == 'M') {  // a mouse report in the old form
         if (s.size() < 6) return final ? s.size() : Incomplete;
-        MouseReport(decoder, static_cast<uint8_t>(s[3]) - 32, static_cast<uint8_t>(s[4]) - 32,
-                    static_cast<uint8_t>(s[5]) - 32, false, out);
+        MouseReport(static_cast<uint8_t>(s[3]) - 32, static_cast<uint8_t>(s[4]) - 32, static_cast<uint8_t>(s[5]) - 32,
+                    false, out);
         return 6;
     }
     bool sgr_mouse = kind == '[' && s[2] == '<';
@@ -316,7 +300,7 @@ size_t ControlSequence(KeyDecoder& decoder, std::string_view s, bool final, Outp
     if (sgr_mouse) {
         if (final_byte == 'M' || final_byte == 'm') {
             Params p = ParseParams(params);
-            MouseReport(decoder, p.Value[0], p.Get(1, 1), p.Get(2, 1), final_byte == 'm', out);
+            MouseReport(p.Value[0], p.Get(1, 1), p.Get(2, 1), final_byte == 'm', out);
         }
     } else if (kind == '[') {
         CsiKey(decoder, params, final_byte, out);
@@ -587,9 +571,10 @@ void DeliverTerminalInput(const std::vector<TerminalInput>& input) {
         switch (event.Kind) {
             case TerminalInput::InputKind::Key: PushKey(static_cast<uint8_t>(event.A), event.Paste); break;
             case TerminalInput::InputKind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
-            case TerminalInput::InputKind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
-            case TerminalInput::InputKind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
-            case TerminalInput::InputKind::MousePointer: MouseDriverReport(event.Pointer); break;
+            case TerminalInput::InputKind::Mouse:
+                MouseDriverReport(event.Mouse.Action, event.Mouse.Button, event.Mouse.Column, event.Mouse.Row,
+                                  event.Mouse.Modifiers);
+                break;
         }
     }
 }

@@ -2,24 +2,24 @@
 // or 0 and a scan code) and mouse reports into the mouse driver.
 #pragma once
 
-#include "platform/mouse_driver.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/mouse_driver.h"
+
 namespace ruzoruda {
 
 // One thing the terminal sent.
 struct TerminalInput {
-    enum class InputKind { Key, ExtendedKey, MouseButton, MouseMove, MousePointer };
+    enum class InputKind { Key, ExtendedKey, Mouse };
     InputKind Kind;
-    int A = 0;  // the code, the scan code, the button (0 left, 1 right) or the columns moved
-    int B = 0;  // down (1) or up (0) for a button, the rows moved
+    int A = 0;  // the code or the scan code
+    int B = 0;
     uint32_t Paste = 0;  // the number of the paste a key came from; 0 when typed by hand
-    PointerReport Pointer{};  // for MousePointer: the report with the cell under the pointer
+    MouseEvent Mouse{};  // a mouse report: what happened, and at which cell
 };
 
 // A sequence the terminal's terminfo entry names, and the key it stands for.
@@ -43,7 +43,6 @@ struct KeyDecoder {
     std::vector<TerminfoKey> Terminfo;
     uint8_t BackspaceByte = 127;       // what the Backspace key sends (terminfo kbs)
     bool Cp437Input = false;           // bytes 0x80-0xFF are CP437 characters as they stand, not UTF-8
-    int MouseColumn = 0, MouseRow = 0; // where the last mouse report was; 0: none yet
     bool InPaste = false;              // between the paste markers CSI 200~ and CSI 201~
     bool PasteAfterCr = false;         // the paste's last byte was CR: an LF now ends no further line
     uint32_t Pastes = 0;               // pastes begun so far; a pasted key carries its paste's number

@@ -12,39 +12,36 @@ namespace {
 
 using Kind = TerminalInput::InputKind;
 
+// A mouse report as text: "b0+@10,5" the left button pressed at column 10,
+// row 5 ("b2-" the middle one let go, "b3-" a release of no named button),
+// "m@12,4" a motion, "w1@3,3" the wheel down (0 up); Shift, Alt and Ctrl
+// add "s", "a", "c".
+std::string DescribeMouse(const MouseEvent& e) {
+    std::string text;
+    switch (e.Action) {
+        case MouseAction::Press: text = "b" + std::to_string(e.Button) + "+"; break;
+        case MouseAction::Release: text = "b" + std::to_string(e.Button) + "-"; break;
+        case MouseAction::Motion: text = "m"; break;
+        case MouseAction::Wheel: text = "w" + std::to_string(e.Button); break;
+    }
+    text += "@" + std::to_string(e.Column) + "," + std::to_string(e.Row);
+    if (e.Modifiers & MouseButtons::ShiftBit) text += "s";
+    if (e.Modifiers & MouseButtons::AltBit) text += "a";
+    if (e.Modifiers & MouseButtons::CtrlBit) text += "c";
+    return text;
+}
+
 // The inputs as text: "k13" a key code ("p13" when it came from a paste),
-// "x72" an extended scan code, "b0+" / "b1-" a button, "m2,-1" a mouse
-// movement.
+// "x72" an extended scan code, a mouse report as DescribeMouse has it.
 std::string Describe(const std::vector<TerminalInput>& input) {
     std::string text;
     for (const TerminalInput& e : input) {
-        if (e.Kind == Kind::MousePointer) continue;  // DescribePointer's
         if (!text.empty()) text += ' ';
         switch (e.Kind) {
             case Kind::Key: text += (e.Paste ? "p" : "k") + std::to_string(e.A); break;
             case Kind::ExtendedKey: text += "x" + std::to_string(e.A); break;
-            case Kind::MouseButton: text += "b" + std::to_string(e.A) + (e.B ? "+" : "-"); break;
-            case Kind::MouseMove: text += "m" + std::to_string(e.A) + "," + std::to_string(e.B); break;
-            case Kind::MousePointer: break;
+            case Kind::Mouse: text += DescribeMouse(e.Mouse); break;
         }
-    }
-    return text;
-}
-
-// The pointer reports alone: "P0@10,5" a press of the left button at column
-// 10, row 5; "R" a release, "M" a move (its button -1 when none is held),
-// "U" and "D" the wheel.
-std::string DescribePointer(const std::vector<TerminalInput>& input) {
-    std::string text;
-    for (const TerminalInput& e : input) {
-        if (e.Kind != Kind::MousePointer) continue;
-        if (!text.empty()) text += ' ';
-        const PointerReport& r = e.Pointer;
-        const char* actions = "MPRUD";
-        text += actions[static_cast<int>(r.Action)];
-        if (r.Action != PointerAction::WheelUp && r.Action != PointerAction::WheelDown)
-            text += std::to_string(r.Button);
-        text += "@" + std::to_string(r.Column) + "," + std::to_string(r.Row);
     }
     return text;
 }
@@ -96,34 +93,10 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         {"a character code page 437 lacks", "\xe2\x82\xac" "a", "k97"},
         {"broken UTF-8 is dropped", "\xc3" "a\xff" "b", "k97 k98"},
         {"replies and unknown sequences are not keys", "\x1b[?1;2c\x1b[201~\x1b[99~x", "k120"},
-        {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+ m2,-1 b0-"},
-        {"right button, middle ignored", "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<2;1;1m", "b1+ b1-"},
-        {"mouse wheel moves the pointer", "\x1b[<64;3;3M\x1b[<65;3;3M", "m0,-2 m0,2"},
     };
     for (const KeyCase& c : cases) {
         KeyDecoder decoder;
         EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
-    }
-}
-
-TEST(TerminalKeys, MouseReportsNameTheCellUnderThePointer) {
-    struct PointerCase {
-        const char* Name;
-        const char* Bytes;
-        const char* Expected;
-    } cases[] = {
-        {"SGR press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "P0@10,5 M0@12,4 R0@12,4"},
-        {"right button, plain move", "\x1b[<2;7;8M\x1b[<2;7;8m\x1b[<35;9;9M", "P1@7,8 R1@7,8 M-1@9,9"},
-        {"wheel up and down", "\x1b[<64;3;3M\x1b[<65;4;3M", "U@3,3 D@4,3"},
-        {"old form release names no button", "\x1b[M !!\x1b[M#!!", "P0@1,1 R0@1,1 R1@1,1"},
-        {"the middle button is left alone", "\x1b[<1;5;5M\x1b[<1;5;5m", ""},
-    };
-    for (const PointerCase& c : cases) {
-        KeyDecoder decoder;
-        std::vector<TerminalInput> input;
-        DecodeTerminalBytes(decoder, c.Bytes, input);
-        FlushPendingInput(decoder, input);
-        EXPECT_EQ(DescribePointer(input), c.Expected) << c.Name;
     }
 }
 
@@ -193,7 +166,6 @@ TEST(TerminalKeys, EscBeforeAnyKeyIsThatKeyWithAlt) {
         {"keys after an alt key decode as they are", "\x1b\x1b[13~a\x1b[A", "x106 k97 x72"},
         {"esc esc and a character: alt-esc, then the character", "\x1b\x1bq", "x1 k113"},
         {"esc esc esc and a key", "\x1b\x1b\x1b[A", "x1 x72"},
-        {"esc esc before a mouse report is no key", "\x1b\x1b[<0;1;1M", "b0+"},
         {"esc and esc [ typed slowly", "\x1b\x1b[", "x26"},
     };
     for (const KeyCase& c : cases) {
@@ -336,6 +308,23 @@ TEST(TerminalKeys, DiscardPastedKeysDropsTheRestOfThePaste) {
     DeliverTerminalInput(input);
     EXPECT_EQ(pop_all(), "l") << "keys of the open paste that arrive later";
     ClearKeyBuffer();
+}
+
+TEST(TerminalKeys, MouseReportsNameTheirCell) {
+    const KeyCase cases[] = {
+        {"SGR mouse press, drag, release", "\x1b[<0;10;5M\x1b[<32;12;4M\x1b[<0;12;4m", "b0+@10,5 m@12,4 b0-@12,4"},
+        {"right and middle buttons", "\x1b[<2;1;1M\x1b[<1;2;1M\x1b[<2;1;1m", "b1+@1,1 b2+@2,1 b1-@1,1"},
+        {"motion with no button", "\x1b[<35;80;25M", "m@80,25"},
+        {"the wheel, and tilted sideways (nothing)", "\x1b[<64;3;3M\x1b[<65;3;3M\x1b[<66;3;3M", "w0@3,3 w1@3,3"},
+        {"shift, alt and ctrl", "\x1b[<4;5;6M\x1b[<24;5;6m", "b0+@5,6s b0-@5,6ac"},
+        {"cells beyond column 223", "\x1b[<0;300;60M", "b0+@300,60"},
+        {"old form: press, and a release that names no button", "\x1b[M !#\x1b[M#!#", "b0+@1,3 b3-@1,3"},
+        {"esc esc before a mouse report is no key", "\x1b\x1b[<0;1;1M", "b0+@1,1"},
+    };
+    for (const KeyCase& c : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
+    }
 }
 
 }  // namespace
