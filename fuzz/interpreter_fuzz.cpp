@@ -1,7 +1,9 @@
 // Arbitrary bytes through the interpreter: the cursor and the window must
 // stay on the screen after every byte, and feeding the bytes one at a time
 // must draw what feeding them as one block draws, and as two blocks cut
-// where the first byte says.
+// where the first byte says. Its top bit plays them as a file whose line
+// ends are still to be settled (LineEndsOpen): both paths must settle them
+// alike.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@ struct Snapshot {
     uint8_t Attr;
     InterpreterState State;
     bool Reverse;
+    bool Returns, Open;
 };
 
 Snapshot Take() {
@@ -28,18 +31,29 @@ Snapshot Take() {
     s.Attr = ConsoleAttr;
     s.State = Interpreter.State;
     s.Reverse = Interpreter.ReverseVideo;
+    s.Returns = LineFeedReturns;
+    s.Open = LineEndsOpen;
     return s;
 }
 
 bool Same(const Snapshot& a, const Snapshot& b) {
     return std::memcmp(a.Cells, b.Cells, sizeof a.Cells) == 0 && a.X == b.X && a.Y == b.Y && a.Attr == b.Attr &&
-           a.State == b.State && a.Reverse == b.Reverse;
+           a.State == b.State && a.Reverse == b.Reverse && a.Returns == b.Returns && a.Open == b.Open;
+}
+
+bool PlayedAsAFile = false;
+
+void Start() {
+    StartFuzzMachine();
+    LineFeedReturns = false;
+    LineEndsOpen = PlayedAsAFile;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    StartFuzzMachine();
+    PlayedAsAFile = size > 0 && (data[0] & 0x80) != 0;
+    Start();
     for (size_t i = 0; i < size; ++i) {
         InterpretByte(data[i]);
         if (!ConsoleInvariantsHold()) std::abort();
@@ -47,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Snapshot one_by_one;
     one_by_one = Take();
 
-    StartFuzzMachine();
+    Start();
     InterpretBytes(data, size);
     if (!ConsoleInvariantsHold()) std::abort();
     static Snapshot at_once;
@@ -56,12 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (size > 0) {
         size_t cut = data[0] % size;
-        StartFuzzMachine();
+        Start();
         InterpretBytes(data, cut);
         InterpretBytes(data + cut, size - cut);
         static Snapshot in_two;
         in_two = Take();
         if (!Same(one_by_one, in_two)) std::abort();
     }
+    LineFeedReturns = LineEndsOpen = false;
     return 0;
 }

@@ -282,18 +282,18 @@ int RuzorudaMain() {
     Append(welcome, "Press Alt-H for Available Commands.");
     WriteCodes(welcome);
     // A file named on the command line is loaded now, as Alt-L would load
-    // it; after the message of one that cannot be, the welcome is back.
-    bool loaded = false;
-    if (!StartupFileName.empty()) {
-        loaded = LoadStartupFile();
-        if (!loaded) WriteCodes(welcome);
-    }
+    // it.
+    const bool loaded = LoadStartupFile();
     PaintStatusLine();
-    // Over a loaded page row 24 is the page's.
-    if (loaded)
-        RepaintPromptRow();
-    else
-        WriteCodes(PromptRowText(0, ""));
+    // A message of the load (a file that cannot be loaded) stands until the
+    // first key, which the edit loop then takes as usual; over a loaded page
+    // row 24 is the page's.
+    if (!LoopFlags.PromptRowHeld) {
+        if (loaded)
+            RepaintPromptRow();
+        else
+            WriteCodes(PromptRowText(0, ""));
+    }
     EditLoop();
     PageMouseReporting(false);
     // The end: a cleared screen, the start-up mode and the banner.

@@ -73,7 +73,7 @@ void ShowCharSetLegend(int set) {
     }
 }
 
-void PaintStatusLine() {
+void DrawStatusLine() {
     ShortText text = CursorPositionText(StatusRow, 1);
     Append(text, ColorCodeText(12));
     Append(text, "( 1, 1) ");
@@ -96,7 +96,10 @@ void PaintStatusLine() {
     ShowCharSetLegend(ActiveCharSet);
     ShowIceColors();
     WriteCodes(CursorPositionText(1, 1));
+}
 
+void PaintStatusLine() {
+    DrawStatusLine();
     // The key, or what the mouse did, is left for the edit loop to read;
     // the page takes the mouse again whatever had it before (the picker).
     PageMouseReporting(true);

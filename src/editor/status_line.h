@@ -11,6 +11,9 @@ namespace ruzoruda {
 extern const uint8_t CharSetTable[10][10];
 uint8_t CharSetLegend(int set, int key);
 
+// The whole row from the current state, then the screen cursor to row 1,
+// column 1; PaintStatusLine then waits until a key is waiting (not read).
+void DrawStatusLine();
 void PaintStatusLine();
 void ShowColorNumber(uint8_t colour);
 // The mode field: " Insert " or "Overtype", or the half of the cell that

@@ -11,6 +11,7 @@ namespace ruzoruda {
 
 InterpreterRecord Interpreter;
 bool LineFeedReturns = false;
+bool LineEndsOpen = false;
 
 namespace {
 
@@ -53,6 +54,14 @@ void Chime() {
     }
     StopTone();
     BellWhenSilent();
+}
+
+// The first line end of a file being played is a lone LF: its line ends
+// are Unix ones from here on.
+bool FirstLineEndIsLineFeed() {
+    LineEndsOpen = false;
+    LineFeedReturns = true;
+    return true;
 }
 
 void Tab() {
@@ -581,11 +590,13 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
                 continue;
             }
             if (b == '\r') {
+                LineEndsOpen = false;
                 player.Screen.X = player.Screen.Left;
                 ++at;
                 continue;
             }
             if (b == '\n') {
+                if (LineEndsOpen) player.LineFeedReturns = FirstLineEndIsLineFeed();
                 if (player.LineFeedReturns) player.Screen.X = player.Screen.Left;
                 player.Screen.LineFeed();
                 ++at;
@@ -667,10 +678,14 @@ void HandleControlChar(uint8_t b) {
             ClearScreen();
             return;
         case 10:
+            if (LineEndsOpen) FirstLineEndIsLineFeed();
             if (LineFeedReturns) WriteChar(13);
             LineFeeds(1);
             return;
-        case 13: WriteChar(b); return;
+        case 13:
+            LineEndsOpen = false;
+            WriteChar(b);
+            return;
         default: PutGlyph(b); return;
     }
 }

@@ -53,10 +53,16 @@ constexpr uint32_t MaxReplayBytes = 16 * 255;
 
 extern InterpreterRecord Interpreter;
 
-// While a screen file that has no CR at all plays: every LF acted on as a
+// While a screen file with Unix line ends plays: every LF acted on as a
 // line feed also returns the cursor to the left edge, as CR LF would (its
 // DOS line ends were turned into Unix ones on the way). Off otherwise.
 extern bool LineFeedReturns;
+// While a file plays and its first line end is still to come: the first CR
+// or LF acted on as a control decides, an LF turning LineFeedReturns on and
+// a CR leaving it off. A CR or LF that a code takes as its data (a quoted
+// parameter, a music string, an AVATAR argument) decides nothing, so the
+// rule and the player agree on every byte, in one pass.
+extern bool LineEndsOpen;
 
 // Puts the record in its start state (program start-up).
 void InterpreterStartup();

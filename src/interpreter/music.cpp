@@ -35,6 +35,9 @@ constexpr uint64_t BaseTimeCeiling = 1'000'000'000'000'000ULL;
 
 bool KeyMayEndSound = false;
 bool SoundEnded = false;
+// The room the keyboard buffer had when the playing began: less room later
+// means a key has arrived since. Nothing takes keys out while a file plays.
+unsigned RoomBeforePlaying = 0;
 
 struct MusicCursor {
     const ShortText& Text;
@@ -200,14 +203,18 @@ void PlayMusic(const ShortText& text) {
 void LetKeyEndSound(bool on) {
     KeyMayEndSound = on;
     SoundEnded = false;
+    if (!on) return;
+    // What was typed before the playing began is in the buffer now, and
+    // waits for the editor.
+    TakeInput();
+    RoomBeforePlaying = KeyBufferRoom();
 }
 
 bool SoundEndedByKey() {
     if (!KeyMayEndSound) return false;
     if (SoundEnded) return true;
-    if (!KeyWaitingNow()) return false;
-    // The whole key: an extended key's scan code goes with its 0.
-    if (PopKey() == 0 && !KeyBufferEmpty()) PopKey();
+    TakeInput();
+    if (KeyBufferRoom() >= RoomBeforePlaying) return false;
     SoundEnded = true;
     StopTone();
     return true;

@@ -21,13 +21,14 @@ extern const uint16_t NoteTable[85];  // entries 1..84; [0] unused
 void MusicStartup();
 void PlayMusic(const ShortText& text);
 
-// While a file is being loaded a key press ends its sound, bells and tunes,
-// for the rest of that file: the picture still plays whole, at once. The
-// key is taken from the keyboard and not typed. The load command turns
-// this on around the playing; the converter and the editor's own beeps
-// never have it.
+// While a file is being loaded a key pressed ends its sound, bells and
+// tunes, at once; the load command then stops the playing too. Keys that
+// were already waiting when the playing began (typed ahead) do not count,
+// and the key is left in the keyboard buffer for the load command, which
+// does not type it. The load command turns this on around the playing;
+// the converter and the editor's own beeps never have it.
 void LetKeyEndSound(bool on);
-// True once a key has ended the sound (looks for one first).
+// True once a key has arrived since the playing began (looks for one first).
 bool SoundEndedByKey();
 // A pause inside a file's sound, cut short by that key.
 void SoundPause(int ms);

@@ -307,14 +307,18 @@ void ResetFile(TextFile& file) {
     file.BufferPos = file.BufferLen = 0;
     std::string path = ResolveDosPath(file.Name);
     file.OpenPath = path;
+    file.OpenError = 0;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        file.OpenError = errno;
         IoResult = errno == ENOENT ? DosError::FileNotFound : DosError::AccessDenied;
         return;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    if (error != 0) {
         // Directories, devices and FIFOs are not files one can play.
+        file.OpenError = error;
         close(fd);
         IoResult = DosError::FileNotFound;
         return;

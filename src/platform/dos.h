@@ -48,8 +48,11 @@ struct TextFile {
     // owner or group, or other hard links, that could not be kept.
     bool OwnerKept = true;
     int PlaceError = 0;  // errno of a failed close, 0 when none is known
-    // Reading: the path the bound name resolved to.
+    // Reading: the path the bound name resolved to, and why it could not
+    // be opened (an errno value; EISDIR for a directory, ENODEV for a
+    // device, a pipe or a socket, 0 when it opened).
     std::string OpenPath;
+    int OpenError = 0;
 };
 
 // Test hook: makes the writing of files fail the way a full disk or a

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "interpreter/interpreter.h"
+#include "interpreter/music.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "screenfiles/sauce.h"
 
 namespace ruzoruda {
@@ -19,8 +21,9 @@ constexpr int Sub = 26;
 
 // The file's SAUCE record, read once, and the length of the bytes before
 // its trailer (the record and its comment block), which are never part of
-// the picture even when no SUB comes before them: the whole file when it
-// has no record.
+// the picture: the whole file when it has no record. A record with no SUB
+// before it is one only when ReadSauce takes it for one; else its bytes
+// are the picture's and play.
 struct FileContent {
     std::optional<SauceRecord> Sauce;
     uint64_t Length = UINT64_MAX;
@@ -36,29 +39,48 @@ FileContent ContentOf(const TextFile& file) {
     return content;
 }
 
-bool HasUnixLineEndsBefore(const TextFile& file, uint64_t content) {
-    if (file.Mode != TextFile::Mode::Reading || file.Fd < 0) return false;
-    uint8_t block[8192];
-    bool line_feed = false;
-    for (off_t at = 0;;) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, content - static_cast<uint64_t>(at)));
-        if (want == 0) return line_feed;
-        ssize_t n = ReadFileAt(file, block, want, at);
-        // A file that cannot be read through plays as it always has.
-        if (n < 0) return false;
-        if (n == 0) return line_feed;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (block[i] == '\r') return false;
-            if (block[i] == Sub) return line_feed;
-            if (block[i] == '\n') line_feed = true;
-        }
-        at += n;
+// While the load command plays a file it looks at the keyboard now and
+// then: when LookEveryMs have passed since it last looked, and after
+// LookEveryBlocks buffers in any case (a clock that stands still, as the
+// tests' does). A look is a system call; reading the clock between two
+// buffers costs next to nothing, so the playing is as fast as before.
+// A load that lasts shows the screen as it fills every ShowEveryMs, as the
+// picture would draw on a PC, so that the user sees it is under way.
+constexpr uint64_t LookEveryMs = 10;
+constexpr int LookEveryBlocks = 64;
+constexpr uint64_t ShowEveryMs = 100;
+
+struct KeyWatch {
+    bool On = false;
+    int Blocks = 0;
+    uint64_t LastLookMs = 0, LastShownMs = 0;
+
+    explicit KeyWatch(bool on) : On(on) {
+        if (On && CurrentHost) LastLookMs = LastShownMs = CurrentHost->NowMs();
     }
-}
+    // A key has arrived since the playing began (looking when it is time).
+    bool KeyArrived() {
+        if (!On || !CurrentHost) return false;
+        uint64_t now = CurrentHost->NowMs();
+        if (++Blocks < LookEveryBlocks && now - LastLookMs < LookEveryMs) return false;
+        Blocks = 0;
+        LastLookMs = now;
+        if (now - LastShownMs >= ShowEveryMs) {
+            CurrentHost->Present();
+            LastShownMs = now;
+        }
+        return SoundEndedByKey();
+    }
+};
 
 // Plays the file's first content bytes, its picture, from where it is read.
-bool PlayContent(TextFile& file, uint64_t content) {
-    LineFeedReturns = HasUnixLineEndsBefore(file, content);
+// The file's line ends are settled by its first one, as the interpreter
+// meets it (LineEndsOpen).
+PlayEnd PlayContent(TextFile& file, uint64_t content, bool until_key) {
+    LineFeedReturns = false;
+    LineEndsOpen = true;
+    KeyWatch watch(until_key);
+    PlayEnd end = PlayEnd::Whole;
     for (uint64_t played = 0; played < content;) {
         // The bytes already in the file's buffer go to the interpreter as a
         // block; it stops short of a SUB outside a sequence, which ends the
@@ -70,6 +92,11 @@ bool PlayContent(TextFile& file, uint64_t content) {
             played += shown;
             if (played >= content) break;
         }
+        // Between two buffers, where nothing is half done.
+        if (watch.KeyArrived()) {
+            end = PlayEnd::StoppedByKey;
+            break;
+        }
         int b = ReadFileByte(file);
         if (b < 0) break;
         ++played;
@@ -77,17 +104,31 @@ bool PlayContent(TextFile& file, uint64_t content) {
         InterpretByte(static_cast<uint8_t>(b));
     }
     LineFeedReturns = false;
+    LineEndsOpen = false;
     // A file that ends inside a sequence must not take the editor's next
     // codes for the rest of it.
     ReturnToGround();
-    return !file.ReadError;
+    if (end == PlayEnd::Whole && file.ReadError) end = PlayEnd::ReadFailed;
+    return end;
+}
+
+PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool until_key) {
+    FileContent content = ContentOf(file);
+    ConsoleAttr = BlankColor;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    ClearScreen();
+    PlayEnd end = PlayContent(file, content.Length, until_key);
+    if (end == PlayEnd::StoppedByKey) return end;
+    page = MakePage(StandardPageRows, StandardPageColumns);
+    CaptureScreen(page);
+    NormalizeBlanks(page);
+    sauce = std::move(content.Sauce);
+    return end;
 }
 
 }  // namespace
 
-bool HasUnixLineEnds(const TextFile& file) { return HasUnixLineEndsBefore(file, ContentOf(file).Length); }
-
-bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length); }
+bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length, false) == PlayEnd::Whole; }
 
 void CaptureScreen(Page& page) {
     const int rows = std::min(page.Rows, ScreenHeight), columns = std::min(page.Columns, ScreenWidth);
@@ -100,16 +141,14 @@ void CaptureScreen(Page& page) {
 }
 
 bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
-    FileContent content = ContentOf(file);
-    ConsoleAttr = BlankColor;
-    SetWindow(1, 1, ScreenWidth, ScreenHeight);
-    ClearScreen();
-    page = MakePage(StandardPageRows, StandardPageColumns);
-    bool read_ok = PlayContent(file, content.Length);
-    CaptureScreen(page);
-    NormalizeBlanks(page);
-    sauce = std::move(content.Sauce);
-    return read_ok;
+    return PlayIntoPage(file, page, sauce, false) == PlayEnd::Whole;
+}
+
+PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
+    LetKeyEndSound(true);
+    PlayEnd end = PlayIntoPage(file, page, sauce, true);
+    LetKeyEndSound(false);
+    return end;
 }
 
 }  // namespace ruzoruda

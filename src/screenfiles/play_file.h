@@ -2,6 +2,7 @@
 // converter and the fuzzers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/dos.h"
@@ -11,24 +12,31 @@
 namespace ruzoruda {
 
 // Plays an open file through InterpretByte until a SUB outside a sequence,
-// its SAUCE trailer (which may follow the content without a SUB) or the end
-// of the file. False when reading failed part-way. A file without a
-// CR before its end or SUB, but with an LF, plays with LineFeedReturns on.
+// its SAUCE trailer (which may follow the content without a SUB, see
+// ReadSauce) or the end
+// of the file. False when reading failed part-way. A file whose first line
+// end is a lone LF plays with LineFeedReturns on (LineEndsOpen).
 bool PlayScreenFile(TextFile& file);
-
-// True when the open file has an LF and no CR before its end, its first SUB
-// or its SAUCE trailer: its line ends are Unix ones.
-bool HasUnixLineEnds(const TextFile& file);
 
 // The page an open file loads as: the screen cleared in colour 15, the file
 // played, the screen read back into page (a new page of the standard size)
 // and blanks normalised, as the load command does (without its prompts and
 // status line). False when reading failed part-way; the page then holds what
-// was shown so far. sauce is the file's SAUCE record, if any.
+// was shown so far. sauce is the file's SAUCE record, if any. It reads to the
+// end whatever the keyboard says (the converter, the fuzzers).
 bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce);
 
 // The picture a played file left: screen rows 1 on and columns 1 on, as
 // many as the page has, read from the screen's cells into the page.
 void CaptureScreen(Page& page);
+
+enum class PlayEnd : uint8_t { Whole, ReadFailed, StoppedByKey };
+// PlayFileIntoPage as the load command plays: a key that arrives while the
+// file plays ends its sound at once and the playing soon after (keys
+// already waiting when it starts were typed ahead and do not). A stopped
+// file is not read to its end and page and sauce are left as they were (the
+// screen half drawn, for the caller to put back); the keys stay in the
+// keyboard buffer.
+PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce);
 
 }  // namespace ruzoruda

@@ -57,6 +57,8 @@ bool ParseSauce(const uint8_t* tail, size_t tail_size, SauceRecord& record);
 
 // Reads the record at the end of an open file without moving its read
 // position. False when there is none (or the file cannot be read there).
+// A record counts when a SUB comes right before its trailer, or, without
+// the SUB, when its FileSize is the length of the bytes before the trailer.
 bool ReadSauce(const TextFile& file, SauceRecord& record);
 
 // The bytes a read record takes at a file's end: the record and, when it

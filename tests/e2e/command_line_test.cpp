@@ -122,7 +122,12 @@ TEST(CommandLine, AMissingFileIsReportedInsideTheEditor) {
     session.Pump(300);
     session.Send(" ");
     ASSERT_TRUE(session.WaitForText(24, "File gone.ans does not exist!")) << session.Term.Dump();
-    ASSERT_TRUE(session.WaitForText(24, "Press Alt-H for Available Commands.")) << session.Term.Dump();
+    // The message stays until a key; the key then does what it always does.
+    session.Pump(900);
+    EXPECT_EQ(session.Term.RowText(24), "File gone.ans does not exist!");
+    session.Send("\x1b[C");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Term.CursorColumn() == 2; })) << session.Term.Dump();
+    EXPECT_EQ(session.Term.RowText(24), "");
     QuitWithAltX(session);
 }
 

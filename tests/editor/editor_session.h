@@ -19,13 +19,19 @@
 
 namespace ruzoruda::testing {
 
-// The scripted host, keeping what row 24 showed at every pause: a message
-// stands there only for a pause before the row is the page's again.
+// The scripted host, keeping what row 24 showed at every pause and every
+// wait for a key: some messages stand there only for a pause, others until
+// the next key, before the row is the page's again.
 struct EditorHost : ScriptedHost {
     std::vector<std::string> Row24AtPause;
     void Sleep(int ms) override {
         Row24AtPause.push_back(ScreenText(24));
         ScriptedHost::Sleep(ms);
+    }
+    void Present() override {
+        std::string row = ScreenText(24);
+        if (Row24AtPause.empty() || Row24AtPause.back() != row) Row24AtPause.push_back(row);
+        ScriptedHost::Present();
     }
     bool ShowedOnRow24(const std::string& text) const {
         for (const std::string& row : Row24AtPause)

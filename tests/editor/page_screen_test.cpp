@@ -15,6 +15,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
 #include "platform/pc_keys.h"
+#include "toolkit/pages.h"
 
 namespace ruzoruda::testing {
 namespace {
@@ -32,8 +33,9 @@ struct PagePicture {
 };
 
 void LoadByName(EditorSession& s, const std::string& name) {
-    // The loaded picture stays until a key: Ctrl-L, which the editor ignores.
-    s.Script().Extended(Scan::AltL).Keys(name).Key(13).Key(12);
+    // The loaded picture (or a message) stays until a key: Ctrl-L, which
+    // the editor ignores, once the file has played.
+    s.Script().Extended(Scan::AltL).Keys(name).Key(13).Wait(5000).Key(12);
 }
 
 void SaveAnsi(EditorSession& s, const std::string& name, bool exists = false) {
@@ -214,12 +216,15 @@ TEST(PageAndScreen, AMessageQuotingALongNameStaysOnRow24) {
     EXPECT_EQ(ScreenText(24, 1, 79), Repeat(79, ' '));
 }
 
-// A file's bells and tunes end when a key is pressed while it loads; the
-// picture still loads whole and the key is not typed.
-TEST(PageAndScreen, AKeyEndsTheSoundOfAFileBeingLoaded) {
+// A key pressed while a file loads stops the load: its bells and tunes at
+// once, then the playing; the page is the drawing from before, row 24 says
+// so until the next key, and the key itself is not acted on.
+TEST(PageAndScreen, AKeyStopsAFileBeingLoaded) {
     ScratchDirectory dir;
-    // 255 chimes (about 30 s), then eight whole notes at the slowest tempo.
-    dir.Write("NOISY.ANS", std::string("A\x19\x07\xff") + "\x1b[MT32L1CDEFGABC\x0e" + "B\x1b[MT200L8C\x0e" + "C");
+    // 255 chimes (about 30 s), then eight whole notes at the slowest tempo,
+    // then more text than the page holds.
+    dir.Write("NOISY.ANS", std::string("A\x19\x07\xff") + "\x1b[MT32L1CDEFGABC\x0e" + "B\x1b[MT200L8C\x0e" + "C" +
+                               std::string(1 << 20, 'w'));
     struct Case {
         const char* what;
         bool press;
@@ -228,6 +233,7 @@ TEST(PageAndScreen, AKeyEndsTheSoundOfAFileBeingLoaded) {
     for (const Case& c : {Case{"no key", false, false}, Case{"Esc", true, false}, Case{"Alt-X", true, true}}) {
         SCOPED_TRACE(c.what);
         EditorSession s;
+        s.Script().Keys("old").Extended(Scan::Left);
         s.Run();
         s.ForgetTones();
         const uint64_t start = s.Host.Now;
@@ -239,21 +245,38 @@ TEST(PageAndScreen, AKeyEndsTheSoundOfAFileBeingLoaded) {
                 s.Script().Extended(Scan::AltX);
             else
                 s.Script().Key(27);
+            // Typed ahead for the picture that does not come: dropped too.
+            s.Script().Keys("q");
         }
-        s.Script().Key(12).Keys("z");
         s.Continue();
         const uint64_t took = s.Host.Now - start;
-        EXPECT_EQ(PageText(1).substr(0, 4), "zBC ");
-        EXPECT_TRUE(PageMatchesScreen());
-        if (c.press) {
-            EXPECT_LT(took, 1500u);
-            EXPECT_LE(s.Beeps(), 10);
-            // The tune after the key keeps its settings for later tunes.
-            EXPECT_EQ(MusicSettings.Tempo, 200);
-        } else {
+        if (!c.press) {
             EXPECT_GT(took, 90000u);
             EXPECT_EQ(s.Beeps(), 255);
+            EXPECT_EQ(PageText(1), Repeat(79, 'w'));
+            EXPECT_FALSE(ScreenChanged);
+            continue;
         }
+        EXPECT_LT(took, 1500u);
+        EXPECT_LE(s.Beeps(), 10);
+        const std::string said = "Loading NOISY.ANS stopped: the page is as it was";
+        EXPECT_EQ(ScreenText(24, 1, 79), said + Repeat(79 - said.size(), ' '));
+        EXPECT_EQ(PageText(1).substr(0, 4), "old ");
+        EXPECT_EQ(ScreenText(1, 1, 4), "old ");
+        EXPECT_EQ(ScreenText(25, 1, 8), "( 1, 3) ");
+        EXPECT_TRUE(ScreenChanged);
+        EXPECT_EQ(CursorColumn, 3);
+        EXPECT_EQ(PageSlot[1], nullptr);
+        // The next key puts row 24 back and is typed as usual.
+        s.Script().Keys("z");
+        s.Continue();
+        EXPECT_EQ(PageText(1).substr(0, 4), "olz ");
+        EXPECT_TRUE(PageMatchesScreen());
+        EXPECT_EQ(ScreenText(24, 1, 79), Repeat(79, ' '));
+        // Undo takes back the z, not a load that did not happen.
+        s.Script().Key(KeyChar::CtrlZ).Key(KeyChar::CtrlZ);
+        s.Continue();
+        EXPECT_EQ(PageText(1).substr(0, 4), "    ");
     }
 }
 

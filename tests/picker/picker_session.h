@@ -24,10 +24,16 @@ namespace ruzoruda::testing {
 constexpr int ListColumns[5] = {2, 16, 30, 44, 58};
 constexpr uint8_t HighlightColor = 0x30;  // black on cyan
 
-// Keeps what row 24 showed at every pause: the load command's messages
-// stand there only for a pause before the row is repainted.
+// Keeps what row 24 showed at every pause and every wait for a key: some
+// messages stand there only for a pause, the load command's until the
+// next key.
 struct RecordingHost : ScriptedHost {
     std::vector<std::string> Row24AtPause;
+    void Present() override {
+        std::string row = ScreenText(24);
+        if (Row24AtPause.empty() || Row24AtPause.back() != row) Row24AtPause.push_back(row);
+        ScriptedHost::Present();
+    }
     void Sleep(int ms) override {
         Row24AtPause.push_back(ScreenText(24));
         ScriptedHost::Sleep(ms);
@@ -54,10 +60,13 @@ struct PickerSession {
     }
     // Alt-L and a typed name. A loaded picture stays on show until a key
     // arrives: Ctrl-L, which the edit loop ignores, lets the command finish.
+    // It comes once the file has played (a key that arrived while it
+    // played would stop it), music and all.
     PickerSession& LoadByName(const std::string& typed) {
-        Host.Extended(Scan::AltL).Keys(typed).Key(13).Key(12);
+        Host.Extended(Scan::AltL).Keys(typed).Key(13).Wait(QuietAfterLoadMs).Key(12);
         return *this;
     }
+    static constexpr int QuietAfterLoadMs = 5000;
     PickerSession& Key(uint8_t code) {
         Host.Key(code);
         return *this;

@@ -124,7 +124,6 @@ void PngExport::ExpectTheRenderersPicture(const std::vector<std::string>& paths)
         AssignFile(file, path);
         ResetFile(file);
         ASSERT_EQ(LastIoResult(), 0);
-        ASSERT_TRUE(HasUnixLineEnds(file));
         ASSERT_TRUE(PlayFileIntoPage(file, Canvas, PageSauce));
         CloseFile(file);
         Picture ours = Render(8, false);

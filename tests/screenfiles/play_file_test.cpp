@@ -66,21 +66,20 @@ void PlayFileTest::ExpectPlaysAsByteByByte(const std::vector<std::string>& input
         PlayBytes(bytes);
         std::vector<uint16_t> played = Screen();
         SetUp();
-        std::string content = bytes.substr(0, bytes.find('\x1a'));
-        LineFeedReturns = content.find('\r') == std::string::npos && content.find('\n') != std::string::npos;
+        LineEndsOpen = true;
         for (char c : bytes) {
             if (c == '\x1a' && !InSequence()) break;
             InterpretByte(static_cast<uint8_t>(c));
         }
-        LineFeedReturns = false;
+        LineFeedReturns = LineEndsOpen = false;
         EXPECT_TRUE(played == Screen()) << bytes.size() << " bytes";
     }
 }
 
-// A file with no CR before its end or SUB had its line ends turned into Unix
-// ones: each LF the interpreter acts on as a line feed returns as well. An LF
-// that a code takes as its data stays data, and one CR anywhere before the
-// end keeps the old way.
+// A file whose first line end is a lone LF had its line ends turned into
+// Unix ones: each LF the interpreter acts on as a line feed returns as well.
+// A CR or LF that a code takes as its data decides nothing, and a CR as the
+// first line end keeps the old way.
 TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
     struct Case {
         std::string Bytes;
@@ -90,13 +89,16 @@ TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
     const Case cases[] = {
         {"AB\nCD", "CD    ", 3},
         {"AB\r\nCD", "CD    ", 3},
-        {"AB\nCD\r", "  CD  ", 1},                    // a CR at the end: as always
-        {"AB\nCD\x1a\r", "CD    ", 3},                // a CR after the SUB is not the screen's
-        {"AB\x1b\nCD", "CD    ", 3},                  // LF after ESC still a line feed
-        {"AB\x19\n\x02" "CD", "      ", 3},           // a repeated LF: two feeds, both return
-        {"\x16\x01\x0a" "AB\nCD", "CD    ", 3},       // 0x0A as an AVATAR colour
-        {"\x16\x08\x0a\x05" "AB\n", "      ", 1},    // 0x0A as an AVATAR row
-        {"AB\x1b[\"\n\"mCD", "      ", 5},            // inside a quoted parameter
+        {"AB\nCD\r", "CD    ", 1},                 // a CR after the first line end
+        {"AB\r\nCD\nEF", "CD    ", 5},             // CR LF first: a lone LF only feeds
+        {"\x1b[\"\x1a\"mab\ncd\n", "cd    ", 1},   // a SUB in a quoted parameter is data
+        {"\x1b[\"\r\"mAB\nCD", "CD    ", 3},       // and so is a CR
+        {"AB\nCD\x1a\r", "CD    ", 3},             // a CR after the SUB is not the screen's
+        {"AB\x1b\nCD", "CD    ", 3},               // LF after ESC still a line feed
+        {"AB\x19\n\x02" "CD", "      ", 3},        // a repeated LF: two feeds, both return
+        {"\x16\x01\x0a" "AB\nCD", "CD    ", 3},    // 0x0A as an AVATAR colour
+        {"\x16\x08\x0a\x05" "AB\n", "      ", 1},  // 0x0A as an AVATAR row
+        {"AB\x1b[\"\n\"mCD", "      ", 5},         // inside a quoted parameter
     };
     for (const Case& c : cases) {
         SetUp();
@@ -104,7 +106,7 @@ TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
         std::string shown = ::testing::PrintToString(c.Bytes);
         EXPECT_EQ(testing::ScreenText(2, 1, 6), c.Row2) << shown;
         EXPECT_EQ(CursorX(), c.CursorColumn) << shown;
-        EXPECT_FALSE(LineFeedReturns) << "left on after " << shown;
+        EXPECT_FALSE(LineFeedReturns || LineEndsOpen) << "left on after " << shown;
     }
     // The repeat's two feeds: row 3 holds CD at the left edge.
     SetUp();

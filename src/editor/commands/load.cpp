@@ -1,11 +1,16 @@
 #include "editor/commands/load.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include "editor/canvas.h"
+#include "editor/edit_loop.h"
 #include "editor/commands/save.h"
+#include "editor/editing.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/music.h"
 #include "picker/dir_list.h"
 #include "picker/picker.h"
 #include "platform/console.h"
@@ -15,9 +20,11 @@
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/play_file.h"
+#include "screenfiles/sauce.h"
 #include "toolkit/direct_writes.h"
 #include "toolkit/pages.h"
 #include "toolkit/read_line.h"
+#include "toolkit/windows.h"
 
 namespace ruzoruda {
 
@@ -30,18 +37,46 @@ constexpr uint8_t PromptColor = 14, NameColor = 11, FileColor = 15;
 Page ReplacedPage;
 bool Replacing = false;
 
-// A message on row 24 in yellow, shown for a while, then the row is the
-// page's again.
-void ShowMessage(const ShortText& text, int ms) {
+// A failure on row 24 in yellow: it stays there until the next key, which
+// the edit loop then takes as usual.
+void HoldMessage(const ShortText& text) {
     WriteCodes(PromptRowText(PromptColor, text.View()));
-    Pause(ms);
-    RepaintPromptRow();
+    LoopFlags.PromptRowHeld = true;
 }
 
-void ReportMissing(const ShortText& name) {
-    ShowQuotingMessage(PromptColor, "File ", NameColor, name, " does not exist!");
-    Pause(600);
-    RepaintPromptRow();
+// A file that could not be opened, and why.
+void ReportCannotOpen(const ShortText& name, int error) {
+    std::string why;
+    switch (error) {
+        case 0:
+        case ENOENT:
+        case ENOTDIR: why = " does not exist!"; break;
+        case EISDIR: why = " is a directory, not a file"; break;
+        case ENODEV: why = " is a device or a pipe, not a file"; break;
+        default: why = std::string(" cannot be read: ") + std::strerror(error); break;
+    }
+    ShowQuotingMessage(PromptColor, "File ", NameColor, name, why);
+    LoopFlags.PromptRowHeld = true;
+}
+
+// The page from before a load that was stopped, on the whole screen again:
+// its rows, the status line, and on row 24 the word that the file was not
+// loaded.
+void ShowStoppedLoad(const ShortText& name) {
+    CursorOff();
+    for (int row = 1; row <= PageRows; ++row) RepaintPageRow(row, 1);
+    DrawStatusLine();
+    ShowQuotingMessage(PromptColor, "Loading ", NameColor, name, " stopped: the page is as it was");
+    LoopFlags.PromptRowHeld = true;
+    PlaceCursor();
+    ShowModeCursor();
+}
+
+// Every key waiting after a stopped load goes: the one that stopped it,
+// and what was typed ahead for the picture that did not come.
+void DropWaitingKeys() {
+    DiscardPastedKeys();
+    while (!KeyBufferEmpty()) PopKey();
 }
 
 // The picker over a cleared screen. The screen is kept in the picker's page
@@ -53,7 +88,7 @@ ShortText PickWithScreenSaved() {
     if (!PageSlot[PickerSlot]) {
         // Without the copy the cleared screen could not be put back over
         // the drawing; the user can still type the name.
-        ShowMessage("Not enough memory for the file list: type the file name", 700);
+        HoldMessage("Not enough memory for the file list: type the file name");
         return {};
     }
     uint8_t remembered = ConsoleAttr;
@@ -91,34 +126,49 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
         // The page is untouched, so the screen must show it again before
         // anything reads the screen back into the page.
         if (picked) PutBackScreen();
-        ReportMissing(shown);
+        ReportCannotOpen(shown, file.OpenError);
         return false;
     }
     if (picked) DropSavedScreen();
-    RememberLoadedFile(file);
 
-    NotePageCommand();
     // Until the load is done, the drawing it replaces is the page that
     // counts: an ending signal meanwhile (a hang-up while music plays, a
-    // read that waits) rescues that one.
+    // read that waits) rescues that one, and a key pressed meanwhile
+    // brings it back.
     ReplacedPage = Canvas;
     Replacing = true;
-    LetKeyEndSound(true);
-    bool complete = PlayFileIntoPage(file, Canvas, PageSauce);
-    LetKeyEndSound(false);
+    PlayEnd end = PlayFileIntoPageUntilKey(file, Canvas, PageSauce);
+    // An ending signal that cut the reading short is acted on now, while
+    // the drawing is still the page to rescue.
+    TakeInput();
+    if (end == PlayEnd::StoppedByKey) {
+        CloseFile(file);
+        Replacing = false;
+        ReplacedPage = Page{};
+        DropWaitingKeys();
+        ShowStoppedLoad(shown);
+        return false;
+    }
+    NotePageCommand();
+    RememberLoadedFile(file);
     CloseFile(file);
     HostTitleFile(path);
-    PaintStatusLine();
     ScreenChanged = false;
     Replacing = false;
     ReplacedPage = Page{};
     NotePageSaved();
     CursorColumn = 1;
     CursorRow = 1;
-    WriteCodes(CursorPositionText(1, 1));
     // What was read before the failure stays as the page; the user is told
-    // the picture may be incomplete.
-    if (!complete) ShowMessage("Error: read failed, the screen is loaded up to that point", 700);
+    // the picture may be incomplete, until the next key.
+    if (end == PlayEnd::ReadFailed) {
+        DrawStatusLine();
+        HoldMessage("Error: read failed, the screen is loaded up to that point");
+        WriteCodes(CursorPositionText(1, 1));
+        return true;
+    }
+    PaintStatusLine();
+    WriteCodes(CursorPositionText(1, 1));
     return true;
 }
 

@@ -110,13 +110,13 @@ bool WritePageFile() {
     return false;
 }
 
-// An error on row 24 with the beep, for a while, as the file errors show.
+// An error on row 24 with the beep; it stays until the next key, as the
+// save's result does.
 void ShowNameError(const char* text) {
     Pause(200);
     WriteCodes("\x07");
     WriteCodes(PromptRowText(TextColor, text));
-    Pause(700);
-    RepaintPromptRow();
+    LoopFlags.PromptRowHeld = true;
 }
 
 void AddKeyLetter(ShortText& text, const char* letter, const char* rest) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/edit_loop.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
@@ -86,8 +87,8 @@ void ShellCommand() {
         why += std::strerror(error);
         ShowQuotingMessage(14, "Shell ", 11, ShortText(shell), why);
         Beep();
-        Pause(1500);
-        RepaintPromptRow();
+        // It stays until the next key, which the edit loop takes as usual.
+        LoopFlags.PromptRowHeld = true;
     }
 }
 

@@ -130,12 +130,13 @@ void SetPen(const TerminalCaps& caps, TerminalPen& pen, uint8_t attr, std::strin
     pen.Attr = attr;
 }
 
-// Two attributes draw a blank cell alike when their backgrounds agree (in
-// colour; on a monochrome screen an underline shows even under a blank).
-bool BlankAlike(const TerminalCaps& caps, uint8_t a, uint8_t b) {
-    if (caps.Colors == ColorMode::Monochrome) return a == b;
-    return Bg(caps, a) == Bg(caps, b);
-}
+// Two attributes draw a blank cell alike only when they are the same: a
+// blank's foreground shows as well (a block cursor over it takes that
+// colour, an underline shows under it), and the terminal's cells are to be
+// the screen's exactly, not merely look alike. Reusing the pen of another
+// foreground for a run of blanks saved a few bytes a repaint and left
+// row 24 in the prompt's yellow after the picker.
+bool BlankAlike(const TerminalCaps&, uint8_t a, uint8_t b) { return a == b; }
 
 std::string Csi(int n, char final) {
     std::string s = "\x1b[";

@@ -1,6 +1,7 @@
 // Alt-L: a file typed by name or chosen in the picker, played through the
 // interpreter into the page.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -27,17 +28,28 @@ TEST(LoadCommand, TypedNameFindsTheFileWhateverItsCase) {
     }
 }
 
+// Each says what is wrong with the name, and stays until the next key.
 TEST(LoadCommand, ANameThatCannotBePlayedLeavesThePageAlone) {
     ScratchDirectory dir;
     mkdir((dir.Path + "/ART").c_str(), 0755);
     mkfifo((dir.Path + "/PIPE").c_str(), 0644);
-    for (const char* typed : {"nope.ans", "art", "pipe"}) {
+    dir.Write("SECRET.ANS", "hidden");
+    chmod((dir.Path + "/SECRET.ANS").c_str(), 0);
+    const bool root = geteuid() == 0;  // reads whatever the permissions say
+    const std::pair<const char*, const char*> cases[] = {
+        {"nope.ans", "File NOPE.ANS does not exist!"},
+        {"nope/x.ans", "File NOPE/X.ANS does not exist!"},
+        {"art", "File ART is a directory, not a file"},
+        {"pipe", "File PIPE is a device or a pipe, not a file"},
+        {"secret.ans", "File SECRET.ANS cannot be read: Permission denied"},
+    };
+    for (const auto& [typed, shown] : cases) {
         SCOPED_TRACE(typed);
+        if (root && std::string(typed) == "secret.ans") continue;
         PickerSession s;
         s.Host.Keys("kept");
         s.LoadByName(typed);
         ASSERT_TRUE(s.Run().ScriptRanOut);
-        std::string shown = "File " + UpperText(ShortText(typed)).Str() + " does not exist!";
         EXPECT_TRUE(s.Host.ShowedOnRow24(shown)) << shown;
         EXPECT_EQ(PageText(1).substr(0, 4), "kept");
         EXPECT_EQ(ScreenText(1, 1, 4), "kept");
@@ -50,11 +62,13 @@ TEST(LoadCommand, ANameThatCannotBePlayedLeavesThePageAlone) {
 TEST(LoadCommand, TheMessageShowsTheNameInLightCyan) {
     ScratchDirectory dir;
     PickerSession s;
-    // The pause of the message is the last thing before the edit loop waits.
-    s.LoadByName("gone.ans");
+    s.Host.Extended(Scan::AltL).Keys("gone.ans").Key(13);
     ASSERT_TRUE(s.Run().ScriptRanOut);
-    ASSERT_TRUE(s.Host.ShowedOnRow24("File GONE.ANS does not exist!"));
-    EXPECT_NE(std::find(s.Host.ToneLog.begin(), s.Host.ToneLog.end(), "pause 600"), s.Host.ToneLog.end());
+    // Still there when the editor waits for the next key.
+    EXPECT_EQ(Trimmed(ScreenText(24, 1, 79)), "File GONE.ANS does not exist!");
+    EXPECT_EQ(ScreenCells[23][0].Attr, 14);
+    EXPECT_EQ(ScreenCells[23][5].Attr, 11);
+    EXPECT_EQ(ScreenCells[23][13].Attr, 14);
 }
 
 struct SubCase {
@@ -132,6 +146,30 @@ TEST(LoadCommand, EscInThePickerLeavesEverythingAsItWas) {
     EXPECT_TRUE(ScreenChanged);
     EXPECT_EQ(CursorColumn, 6);
     EXPECT_EQ(ScreenText(25, 1, 8), "( 1, 6) ");
+    // Row 24 is the page's again, cell for cell, colours included.
+    for (int column = 1; column <= 79; ++column) {
+        EXPECT_EQ(ScreenCells[23][column - 1].Char, Canvas.Chars[23][column - 1]) << column;
+        EXPECT_EQ(ScreenCells[23][column - 1].Attr, Canvas.Colors[23][column - 1]) << column;
+    }
+}
+
+// A file chosen in the picker and stopped by a key while it plays: the
+// screen is the page again, rows 1-24 and the status line, not the picker's.
+TEST(LoadCommand, ALoadFromThePickerStoppedByAKeyShowsThePageAgain) {
+    ScratchDirectory dir;
+    dir.Write("NOISY.ANS", std::string("x\x19\x07\xff") + "y");  // 30 s of chimes
+    PickerSession s;
+    s.Host.Keys("drawn");
+    s.OpenPicker().Press(Scan::Right).Key(13);
+    s.Host.Wait(500).Key('q');
+    ASSERT_TRUE(s.Run().ScriptRanOut);
+    EXPECT_LT(s.Host.Now, 5000u);
+    EXPECT_EQ(PageText(1).substr(0, 6), "drawn ");
+    EXPECT_EQ(ScreenText(1, 1, 6), "drawn ");
+    EXPECT_NE(ScreenText(24, 1, 79).find("NOISY.ANS stopped: the page is as it was"), std::string::npos);
+    EXPECT_EQ(ScreenText(25, 1, 16), "( 1, 6) Color:15");
+    EXPECT_TRUE(ScreenChanged);
+    for (int row = 2; row <= 23; ++row) EXPECT_EQ(Trimmed(ScreenText(row, 1, 80)), "") << row;
 }
 
 TEST(LoadCommand, AfterALoadQuittingAsksTheQuitQuestion) {

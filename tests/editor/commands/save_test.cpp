@@ -333,7 +333,9 @@ TEST_F(SaveTest, NamesThatWouldHideTheFileAreRefused) {
     mkdir((Dir.Path + "/sub").c_str(), 0755);
     for (const char* typed : {".hid", "sub/.x", "sub/..", "sub/"}) {
         testing::RecordingHost host;
+        // The refusal stays on row 24 until the next key.
         host.Key(12).Keys("Hi").Extended(Scan::AltS).Keys("A").Keys(typed).Key(KeyChar::Enter);
+        host.Wait(10).Extended(Scan::Right);
         testing::RunProgram(host);
         EXPECT_TRUE(DirectoryEntries(Dir.Path + "/sub").empty()) << typed;
         EXPECT_EQ(DirectoryEntries(Dir.Path), Names{"sub"}) << typed;

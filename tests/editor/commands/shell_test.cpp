@@ -134,6 +134,11 @@ TEST_F(Shell, AProgramThatCannotRunIsReportedOverThePage) {
         ASSERT_TRUE(s.Run().ScriptRanOut);
         std::string said = std::string("Shell ") + c.comspec + " could not be started: " + std::strerror(c.error);
         EXPECT_TRUE(s.Host.ShowedOnRow24(said)) << said;
+        // It stays until the next key, which then moves the cursor as usual.
+        EXPECT_NE(ScreenText(24, 1, 79).find(said), std::string::npos);
+        s.Script().Extended(Scan::Left);
+        s.Continue();
+        EXPECT_EQ(CursorColumn, 3);
         EXPECT_EQ(PageText(1).substr(0, 4), "abc ");
         EXPECT_TRUE(PageMatchesScreen());
         EXPECT_EQ(ScreenText(24, 1, 79), Repeat(79, ' '));

@@ -54,11 +54,13 @@ struct MissingCase {
     std::string shown;
 };
 
-TEST(StartupFile, ANameThatCannotBeLoadedGetsTheLoadMessageAndTheWelcomeAgain) {
+// The message stands until the first key (the welcome does not come back
+// over it), and that key is then the editor's as usual.
+TEST(StartupFile, ANameThatCannotBeLoadedGetsTheLoadMessageUntilTheFirstKey) {
     std::string long_name = std::string(70, 'd') + "/end.ans";
     const MissingCase cases[] = {
         {"missing", "nope.ans", "File nope.ans does not exist!"},
-        {"a directory", "art", "File art does not exist!"},
+        {"a directory", "art", "File art is a directory, not a file"},
         // Control bytes would reach the interpreter: an ESC could move the
         // cursor, clear the screen or start music.
         {"control bytes", "a\x1b[2J\x07z", "File a?[2J?z does not exist!"},
@@ -70,12 +72,19 @@ TEST(StartupFile, ANameThatCannotBeLoadedGetsTheLoadMessageAndTheWelcomeAgain) {
         mkdir((dir.Path + "/art").c_str(), 0755);
         PickerSession s;
         ASSERT_TRUE(StartWith(s, c.name, false).ScriptRanOut);
-        EXPECT_TRUE(s.Host.ShowedOnRow24(c.shown)) << c.shown;
-        EXPECT_EQ(Trimmed(ScreenText(24, 1, 79)), Welcome);
+        EXPECT_EQ(Trimmed(ScreenText(24, 1, 79)), c.shown);
         EXPECT_EQ(Trimmed(ScreenText(1, 1, 79)), "");
         EXPECT_EQ(Trimmed(ScreenText(25, 1, 8)), "( 1, 1)");
         EXPECT_FALSE(ScreenChanged);
     }
+    ScratchDirectory dir;
+    PickerSession s;
+    s.Host.Wait(700).Key('X');
+    ASSERT_TRUE(StartWith(s, "nope.ans", false).ScriptRanOut);
+    EXPECT_TRUE(s.Host.ShowedOnRow24("File nope.ans does not exist!"));
+    EXPECT_FALSE(s.Host.ShowedOnRow24(Welcome));
+    EXPECT_EQ(Trimmed(ScreenText(24, 1, 79)), "");
+    EXPECT_EQ(PageText(1).substr(0, 2), "X ");
 }
 
 }  // namespace
