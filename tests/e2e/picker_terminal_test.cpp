@@ -112,8 +112,9 @@ struct PickerInTmux : ::testing::Test {
         Socket = Dir.Path + "/tmux.socket";
         const char* bin_dir = std::getenv("RUZORUDA_BIN");
         Session.Binary = "/usr/bin/tmux";
-        Session.Arguments = {"-S", Socket, "-f", "/dev/null", "new-session",
-                             std::string(bin_dir ? bin_dir : ".") + "/ruzoruda", ";", "set", "-g", "status", "off"};
+        std::string program = std::string(bin_dir ? bin_dir : ".") + "/ruzoruda";
+        Dir.Write("tmux.conf", "set -g status off\n");  // all 25 rows for the program
+        Session.Arguments = {"-S", Socket, "-f", Dir.Path + "/tmux.conf", "new-session", program};
         ASSERT_TRUE(Session.Start());
         ASSERT_TRUE(Session.WaitFor([&] { return !Session.Term.RowText(3).empty(); })) << Session.Term.Dump();
         Session.Send("x");  // past the title screen

@@ -184,8 +184,8 @@ TEST(PickerWalk, AFileTooFarAwayToNameIsRefusedWithAWord) {
     dir.Write(deep.substr(dir.Path.size() + 1) + "/FAR.ANS", "far");
     PickerSession s;
     s.OpenPicker();
-    for (int level = 0; level < 5; ++level) s.Press(Scan::Right).Key(13);  // down one level each time
-    s.Press(Scan::Right).Key(13);  // FAR.ANS
+    // Down one level each time, then FAR.ANS.
+    for (int level = 0; level < 6; ++level) s.Press(Scan::Right).Key(13);
     ASSERT_TRUE(s.Run().ScriptRanOut);
     EXPECT_EQ(Trimmed(ScreenText(24, 2, 71)), "The path of this file is too long to load it");
     EXPECT_EQ(ScreenText(25, 11, 16), "Select");
