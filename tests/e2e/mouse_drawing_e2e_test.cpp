@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "e2e/editor_in_terminal.h"
@@ -75,6 +77,51 @@ TEST_F(MouseDrawingInTerminal, AHalfBlockDragIsADiagonalThatASaveAndALoadKeep) {
     Session.Send("PIXELS.ANS\r");
     ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.RowText(7) == shown[5]; })) << Session.Term.Dump();
     for (int row = 3; row <= 7; ++row) EXPECT_EQ(Session.Term.RowText(row), shown[row - 2]) << "row " << row;
+}
+
+// Through tmux, from the emulator's own mouse: tmux sends the program the
+// reports. A drag paints an unbroken line; under iCE colours a bright
+// background chosen in the grid is a bright background on the screen.
+struct DrawingInTmux : ::testing::Test {
+    ruzoruda::testing::ScratchDirectory Dir;
+    TerminalSession Session;
+    std::string Socket;
+
+    void SetUp() override {
+        if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed (make test installs it)";
+        ASSERT_TRUE(StartInTmux(Session, Dir, Socket));
+        ASSERT_TRUE(Session.WaitFor([&] { return !Session.Term.RowText(3).empty(); })) << Session.Term.Dump();
+        Session.Send("x");  // past the title screen
+        ASSERT_TRUE(Session.WaitForText(24, "Press Alt-H")) << Session.Term.Dump();
+        ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.MouseMode != 0; })) << "tmux asked for no mouse";
+    }
+    void TearDown() override { StopTmux(Socket); }
+};
+
+TEST_F(DrawingInTmux, ADragPaintsAnUnbrokenLineAndIceShowsBrightBackgrounds) {
+    VirtualTerminal& t = Session.Term;
+    t.MouseTo(4, 6);
+    t.MouseButton(1, true);
+    t.MouseTo(9, 16);  // one report, five rows and ten columns away
+    t.MouseButton(1, false);
+    ASSERT_TRUE(Session.WaitFor([&] { return t.Cell(9, 16).Glyph == U'█'; })) << t.Dump();
+    for (int column = 6; column <= 16; ++column) {
+        int painted = 0;
+        for (int row = 4; row <= 9; ++row) painted += t.Cell(row, column).Glyph == U'█';
+        EXPECT_GE(painted, 1) << "a gap in column " << column;
+    }
+    // iCE colours on, background 9 (light blue) from the grid, a letter.
+    Session.Send("\x1b" "e\x1b" "a");
+    Session.Pump(200);
+    for (int i = 0; i < 9; ++i) Session.Send("\x1b[C");
+    Session.Send("\r");
+    ASSERT_TRUE(Session.WaitForText(25, "Color:159")) << t.Dump();
+    Session.Send("Z");
+    ASSERT_TRUE(Session.WaitFor([&] { return t.Cell(9, 16).Glyph == U'Z'; })) << t.Dump();
+    const CellView cell = t.Cell(9, 16);  // the stroke left the cursor on its last cell
+    EXPECT_FALSE(cell.Blink);
+    EXPECT_GE(cell.Bg & 0xFF, 0xF0u) << std::hex << cell.Bg;       // a bright blue
+    EXPECT_GE((cell.Bg >> 16) & 0xFF, 0x30u) << std::hex << cell.Bg;  // not the dark one (0x0000AA)
 }
 
 }  // namespace
