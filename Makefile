@@ -21,8 +21,10 @@ DESTDIR ?=
 # libansilove: the converter's PNG export (loaded when a picture is asked
 # for); libpng: its tests read the pictures back.
 RUN_PACKAGES = cmake g++ make pkg-config libncurses-dev libsdl2-dev libansilove-dev
-# clang-format and clang-tidy: `make style`, the check CI runs on changed files.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14 tmux
+# clang-format and clang-tidy: `make style`, the check CI runs on changed files;
+# acl (setfacl) and attr (setfattr): the tests that a save keeps a file's ACL
+# and extended attributes.
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14 tmux acl attr
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZORUDA_WERROR=ON \

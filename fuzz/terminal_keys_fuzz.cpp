@@ -3,7 +3,9 @@
 //   of any size (the split points are taken from the fuzz input);
 // - the bytes held back for an unfinished sequence never exceed
 //   LongestSequence, and after the wait nothing is held back;
-// - inside a paste nothing is a command: only keys that type text come out;
+// - inside a paste nothing is a command: only keys that type text come out,
+//   and so until the line goes quiet, whatever end markers the pasted
+//   text carries;
 // - after any input, keys decode as they are.
 //
 // Input: byte 0 chooses the decoder's settings, byte 1 the number n of read
@@ -25,6 +27,7 @@ KeyDecoder MakeDecoder(uint8_t settings) {
     KeyDecoder decoder;
     decoder.Cp437Input = settings & 1;
     decoder.BackspaceByte = (settings & 2) ? 8 : 127;
+    if (settings & 8) decoder.EraseByte = (settings & 2) ? 127 : 8;
     if (settings & 4) {
         // A terminfo entry of the rxvt kind, whose strings overlap the forms
         // every terminal sends.
@@ -55,12 +58,6 @@ bool TypesText(const TerminalInput& event) {
     int code = event.A;
     if (code == 9 || code == 13) return true;
     return (code >= 32 && code != 127 && code <= 255) || (code >= 1 && code < 32 && code != 8 && code != 10 && code != 27);
-}
-
-std::string WithoutPasteEnds(std::string bytes) {
-    const std::string end = "\x1b[201~";
-    for (size_t at; (at = bytes.find(end)) != std::string::npos;) bytes.erase(at, end.size());
-    return bytes;
 }
 
 }  // namespace
@@ -102,10 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(after.size() == 2 && after[0].Kind == TerminalInput::InputKind::Key && after[0].A == 'a' &&
           after[1].Kind == TerminalInput::InputKind::ExtendedKey && after[1].A == 80);
 
-    // The same bytes inside a paste that never ends: only text comes out.
+    // The same bytes pasted, in one burst: only text comes out, whatever
+    // end markers (and start markers) they hold.
     KeyDecoder pasting = MakeDecoder(settings);
     std::vector<TerminalInput> pasted;
-    DecodeTerminalBytes(pasting, "\x1b[200~" + WithoutPasteEnds(std::string(bytes)), pasted);
+    DecodeTerminalBytes(pasting, "\x1b[200~" + std::string(bytes), pasted);
     Check(pasting.Pending.size() <= LongestSequence);
     FlushPendingInput(pasting, pasted);
     for (const TerminalInput& event : pasted) Check(TypesText(event));

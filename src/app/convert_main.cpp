@@ -5,6 +5,7 @@
 // as a PNG picture.
 #include <fcntl.h>
 #include <getopt.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,19 @@ void FileError(const std::string& name, const std::string& problem) {
 }
 
 std::string Shown(const std::string& name) { return name == "-" ? StdinName : name; }
+
+// What tidying up after an earlier save cut short in the directory did
+// (a file put back, a backup kept), on standard error.
+void ReportSaveNotes() {
+    for (const std::string& note : TakeSaveNotes()) std::fprintf(stderr, "%s: %s\n", ProgramName, note.c_str());
+}
+
+// "cannot be written: File too large", the reason as far as it is known.
+std::string WriteProblem(const TextFile& file) {
+    std::string problem = "cannot be written";
+    if (file.FailureErrno != 0) problem += std::string(": ") + std::strerror(file.FailureErrno);
+    return problem;
+}
 
 // A SAUCE text given in UTF-8, as the CP437 bytes it stands for; false when
 // it is not UTF-8 or holds a character that code page 437 lacks.
@@ -392,11 +406,12 @@ bool WriteOutput(const std::string& out_name, std::string_view bytes) {
     AssignFile(file, out_name);
     RewriteFile(file);
     bool ok = LastIoResult() == 0;
+    ReportSaveNotes();
     if (ok) {
         WriteFileText(file, bytes);
         ok = CloseFile(file);
     }
-    if (!ok) FileError(out_name, "cannot be written");
+    if (!ok) FileError(out_name, WriteProblem(file));
     return ok;
 }
 
@@ -415,8 +430,10 @@ bool WriteScreen(Format format, const Converted& converted, const std::string& o
     }
     TextFile file;
     AssignFile(file, out_name);
-    if (WriteScreen(converted.Picture, sauce, save_format, ScreenOutput{nullptr, &file}) != WriteResult::Written) {
-        FileError(out_name, "cannot be written");
+    WriteResult result = WriteScreen(converted.Picture, sauce, save_format, ScreenOutput{nullptr, &file});
+    ReportSaveNotes();
+    if (result != WriteResult::Written) {
+        FileError(out_name, WriteProblem(file));
         return false;
     }
     return true;
@@ -617,6 +634,10 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
 }
 
 int ConvertMain(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) the write fails with EFBIG and is
+    // reported like any failed write, instead of the signal ending the run
+    // without a word.
+    signal(SIGXFSZ, SIG_IGN);
     Request request;
     bool done = false;
     int status = ParseArguments(argc, argv, request, done);

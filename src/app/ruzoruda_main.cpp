@@ -11,6 +11,7 @@
 #include "editor/commands/load.h"
 #include "editor/commands/rescue.h"
 #include "editor/edit_loop.h"
+#include "platform/dos.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
 
@@ -103,7 +104,10 @@ int Main(int argc, char** argv) {
     }
     if (charset) setenv("RUZORUDA_CHARSET", charset, 1);
     if (no_mouse) setenv("RUZORUDA_MOUSE", "off", 1);
-    return RunInTerminal({RuzorudaMain, RescueBeforeExit});
+    // A save cut short here before (a kill, a crash) is put right, or
+    // reported, before anything else is done in the directory.
+    for (const std::string& note : RecoverCutShortSaves(".")) std::fprintf(stderr, "ruzoruda: %s\n", note.c_str());
+    return RunInTerminal({RuzorudaMain, RescueBeforeExit, RescueAfterFault});
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ void MarkBlockCommand() {
     BlockAction action = BlockAction::None;
     uint8_t fill = ' ';
     for (bool marking = true; marking;) {
+        ShowPositionField();  // the corner being moved, not where marking began
         PlaceCursor();
         // The mouse marks too: a press puts the anchor under the pointer and
         // a drag takes the far corner along.

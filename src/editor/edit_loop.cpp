@@ -11,6 +11,7 @@
 #include "editor/half_blocks.h"
 #include "editor/ice_colors.h"
 #include "editor/mouse_drawing.h"
+#include "editor/pasted_keys.h"
 #include "editor/sauce_dialog.h"
 #include "editor/status_line.h"
 #include "editor/title_help.h"
@@ -36,13 +37,6 @@ extern const char ExitBanner[] =
     "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
 namespace {
-
-void ShowPositionField() {
-    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
-    Append(text, uint8_t{','});
-    Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, StatusRow, 12, 0, text);
-}
 
 void EnterKey() {
     if (CursorRow < LastRow()) {
@@ -230,12 +224,17 @@ void EditLoop() {
         // Mouse events that come while a command runs (a dialog, a prompt)
         // were meant for it; those that came with the key stay.
         const int events_before = PointerEventsWaiting();
-        BeginKeyChanges();
         if (pointer) {
+            BeginKeyChanges();
             HandleMouseEvent(mouse);
             EndKeyChanges();
             continue;
         }
+        // A paste is text, never a command; a command takes nothing of a
+        // paste queued behind its key.
+        if (!EditLoopTakesKey(key)) continue;
+        if (GuardedCommandKey(key)) DiscardPastedKeys();
+        BeginKeyChanges();
         switch (typed) {
             case 0: HandleExtendedKey(key.Code); break;
             case 7: case 10: case 12: break;
@@ -247,7 +246,8 @@ void EditLoop() {
             case KeyChar::Esc: QuitCommand(); break;
             case KeyChar::Delete: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
             case ' ':
-                if (HalfBlockMode) {
+                // A pasted space is text, as every pasted character is.
+                if (HalfBlockMode && !LastKeyPasted()) {
                     PaintPixelAtCursor(CurrentColor & 0x0F);
                     break;
                 }

@@ -73,6 +73,13 @@ void ShowCharSetLegend(int set) {
     }
 }
 
+void ShowPositionField() {
+    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
+    Append(text, uint8_t{','});
+    Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
+    PutText(2, StatusRow, 12, 0, text);
+}
+
 void DrawStatusLine() {
     ShortText text = CursorPositionText(StatusRow, 1);
     Append(text, ColorCodeText(12));

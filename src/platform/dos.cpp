@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/dos_save_files.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace ruzoruda {
@@ -23,6 +24,28 @@ WriteFaultPlan WriteFaults;
 namespace {
 
 int IoResult = DosError::None;
+
+// FNV-1a, 64 bits: enough to tell a rewritten file from the one read.
+constexpr uint64_t HashStart = 14695981039346656037ull;
+uint64_t HashBytes(uint64_t hash, const uint8_t* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+    return hash;
+}
+
+// Hashes up to limit bytes of fd from its start; done says how many there were.
+bool HashFilePrefix(int fd, uint64_t limit, uint64_t& hash, uint64_t& done) {
+    uint8_t block[65536];
+    while (done < limit) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(limit - done, sizeof block));
+        ssize_t n = pread(fd, block, want, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR && !EndingSignalCaught()) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        hash = HashBytes(hash, block, static_cast<size_t>(n));
+        done += static_cast<uint64_t>(n);
+    }
+    return true;
+}
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     // dir is "" for the working directory, "/" for the root, else a path.
@@ -70,6 +93,8 @@ bool FillBuffer(TextFile& file) {
         if (n > 0) {
             file.BufferPos = 0;
             file.BufferLen = static_cast<size_t>(n);
+            file.ReadHash = HashBytes(file.ReadHash, file.Buffer, file.BufferLen);
+            file.BytesRead += file.BufferLen;
             return true;
         }
         // A read that blocks (a device, a stalled network file) gives way to
@@ -104,9 +129,14 @@ bool WriteAll(TextFile& file, const uint8_t* data, size_t size) {
     return true;
 }
 
+void NoteWriteError(TextFile& file) {
+    file.WriteError = true;
+    if (file.FailureErrno == 0) file.FailureErrno = errno ? errno : EIO;
+}
+
 bool FlushWriteBuffer(TextFile& file) {
     if (file.WriteError) return false;
-    if (file.BufferLen > 0 && !WriteAll(file, file.Buffer, file.BufferLen)) file.WriteError = true;
+    if (file.BufferLen > 0 && !WriteAll(file, file.Buffer, file.BufferLen)) NoteWriteError(file);
     file.BufferLen = 0;
     return !file.WriteError;
 }
@@ -129,140 +159,6 @@ void CloseForReuse(TextFile& file) {
         CloseFile(file);
 }
 
-// Makes a rename inside dir survive a crash; a directory that cannot be
-// synced (some file systems refuse) does not make the save fail.
-void SyncDirectory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-constexpr const char* TempPrefix = "/.ruzoruda-save-";
-
-// A new hidden file with a free name in dir; its path in path. -1 when it
-// cannot be made; errno says why.
-int CreateHiddenFile(const std::string& dir, std::string& path) {
-    std::string name = dir + TempPrefix + "XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    int fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd >= 0) path = buffer.data();
-    return fd;
-}
-
-// The temporary file for a save into dir: nameless (O_TMPFILE) where the
-// file system has it and the finished file can be given a name through
-// /proc/self/fd, else a hidden name beside the target. -1 when neither can
-// be made; errno says why.
-int OpenTemporary(const std::string& dir, std::string& temp_path) {
-    temp_path.clear();
-#ifdef O_TMPFILE
-    static const bool can_link_by_fd = access("/proc/self/fd", X_OK) == 0;
-    if (can_link_by_fd) {
-        int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0) return fd;
-        // Only "not supported here" falls back; other errors are the answer.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
-    }
-#endif
-    return CreateHiddenFile(dir, temp_path);
-}
-
-// Gives the finished nameless file the name path; fails with EEXIST when
-// something has that name, and never replaces it.
-bool LinkNameless(int fd, const std::string& path) {
-    char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno == EEXIST) return false;
-#ifdef AT_EMPTY_PATH
-    int saved = errno;
-    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno != EEXIST) errno = saved;
-#endif
-    return false;
-}
-
-// A free hidden name beside the target for the nameless file, so that it
-// can then be renamed over the target in one step. False when none was
-// found or the file could not be linked.
-bool NameTheTemporary(TextFile& file) {
-    static unsigned counter = 0;
-    std::string dir = DirectoryOf(file.TargetPath);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char tail[48];
-        std::snprintf(tail, sizeof tail, "%ld%u", static_cast<long>(getpid()), ++counter);
-        std::string name = dir + TempPrefix + tail;
-        if (LinkNameless(file.Fd, name)) {
-            file.TempPath = name;
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-bool CopyBytes(int from, int to, off_t size) {
-    char block[8192];
-    for (off_t at = 0; at < size;) {
-        size_t want = static_cast<size_t>(std::min<off_t>(size - at, static_cast<off_t>(sizeof block)));
-        ssize_t n = pread(from, block, want, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = pwrite(to, block + done, static_cast<size_t>(n - done), at + done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += w;
-        }
-        at += n;
-    }
-    return true;
-}
-
-enum class InPlaceResult { Done, CannotOpen, Failed };
-
-// Copies the finished temporary file into the target's own bytes, so that
-// its inode, and with it its owner, group and other links, stay. A backup
-// of the old bytes is made first; when the copy fails part-way (a disk that
-// fills up as the file grows), the old bytes are put back from it. Failed
-// leaves errno saying why.
-InPlaceResult RewriteInPlace(TextFile& file) {
-    int target = open(file.TargetPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    struct stat old_st;
-    if (target < 0 || fstat(target, &old_st) != 0) {
-        if (target >= 0) close(target);
-        return InPlaceResult::CannotOpen;
-    }
-    std::string backup_path;
-    int backup = CreateHiddenFile(DirectoryOf(file.TargetPath), backup_path);
-    if (backup < 0) {
-        int saved = errno;
-        close(target);
-        errno = saved;
-        return InPlaceResult::Failed;
-    }
-    bool ok = CopyBytes(target, backup, old_st.st_size) && fsync(backup) == 0;
-    if (ok) {
-        off_t new_size = static_cast<off_t>(file.BytesWritten);
-        ok = CopyBytes(file.Fd, target, new_size) && ftruncate(target, new_size) == 0 && fsync(target) == 0;
-        if (!ok) {
-            // What was overwritten fits again: the old bytes had that room.
-            int saved = errno;
-            CopyBytes(backup, target, old_st.st_size);
-            if (ftruncate(target, old_st.st_size) == 0) fsync(target);
-            errno = saved;
-        }
-    }
-    int saved = errno;
-    close(backup);
-    unlink(backup_path.c_str());
-    close(target);
-    errno = saved;
-    return ok ? InPlaceResult::Done : InPlaceResult::Failed;
-}
-
 // Puts the finished temporary file in its place: renamed over the target,
 // or, for a file that must not replace anything, linked to its name.
 bool PlaceWrittenFile(TextFile& file) {
@@ -274,21 +170,21 @@ bool PlaceWrittenFile(TextFile& file) {
             linked = link(file.TempPath.c_str(), file.TargetPath.c_str()) == 0;
         }
         if (!linked) return false;
-        SyncDirectory(DirectoryOf(file.TargetPath));
+        SyncSaveDirectory(DirectoryOf(file.TargetPath));
         return true;
     }
     if (file.InPlace) {
-        InPlaceResult result = RewriteInPlace(file);
+        InPlaceResult result = RewriteInPlace(file.Fd, file.TempPath, file.BytesWritten, file.TargetPath);
         if (result == InPlaceResult::Done) return true;
         if (result == InPlaceResult::Failed) return false;
         // A target that cannot be opened for rewriting is replaced after
         // all, and the user hears that its owner or links were not kept.
         file.OwnerKept = false;
     }
-    if (file.TempPath.empty() && !NameTheTemporary(file)) return false;
+    if (!NameSaveTemporary(file.Fd, file.TempPath, DirectoryOf(file.TargetPath))) return false;
     if (rename(file.TempPath.c_str(), file.TargetPath.c_str()) != 0) return false;
     file.TempPath.clear();  // it is the target now
-    SyncDirectory(DirectoryOf(file.TargetPath));
+    SyncSaveDirectory(DirectoryOf(file.TargetPath));
     return true;
 }
 
@@ -305,6 +201,8 @@ void ResetFile(TextFile& file) {
     file.AtEnd = false;
     file.ReadError = false;
     file.BufferPos = file.BufferLen = 0;
+    file.BytesRead = 0;
+    file.ReadHash = HashStart;
     std::string path = ResolveDosPath(file.Name);
     file.OpenPath = path;
     file.OpenError = 0;
@@ -329,6 +227,33 @@ void ResetFile(TextFile& file) {
     IoResult = DosError::None;
 }
 
+namespace {
+
+// The path a symbolic link finally names, followed link by link: for a
+// link whose file does not exist yet (dangling) too, so that saving through
+// it creates that file and keeps the link.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return path;
+        std::string to(buffer.data(), static_cast<size_t>(n));
+        path = to[0] == '/' ? to : (path.find('/') == std::string::npos ? to : DirectoryOf(path) + "/" + to);
+    }
+    return path;  // a loop: creating the file fails and says so
+}
+
+void RefuseCreate(TextFile& file, int error, int dos_error) {
+    file.FailureErrno = error;
+    IoResult = dos_error;
+}
+
+std::vector<std::string> SaveNotes;
+
+}  // namespace
+
 void RewriteFile(TextFile& file) {
     CloseForReuse(file);
     file.WriteError = false;
@@ -337,34 +262,34 @@ void RewriteFile(TextFile& file) {
     file.InPlace = false;
     file.OwnerKept = true;
     file.PlaceError = 0;
+    file.FailureErrno = 0;
     file.TempPath.clear();
     // A file that must not replace anything takes its name as it stands
     // (resolving it without regard to case could name someone else's
     // file); whether the name is free is settled when it is linked.
     std::string target = file.NoReplace ? file.Name : ResolveDosPath(file.Name);
     struct stat st;
-    // Saving over a symbolic link replaces the file it names, not the link.
+    // Saving over a symbolic link replaces the file it names, not the link;
+    // a link to a file not yet there creates it.
     if (!file.NoReplace && !target.empty() && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = realpath(target.c_str(), nullptr)) {
             target = real;
             std::free(real);
+        } else {
+            target = FollowLinks(target);
         }
     }
-    bool exists = !file.NoReplace && !target.empty() && stat(target.c_str(), &st) == 0;
-    if (target.empty() || (exists && !S_ISREG(st.st_mode))) {
-        IoResult = DosError::AccessDenied;
-        return;
-    }
+    if (target.empty()) return RefuseCreate(file, ENOENT, DosError::AccessDenied);
+    // A save cut short in this directory is tidied up before this one.
+    if (!file.NoReplace) TidySaveDirectory(DirectoryOf(target), SaveNotes);
+    bool exists = !file.NoReplace && lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) return RefuseCreate(file, ELOOP, DosError::AccessDenied);
+    if (exists && !S_ISREG(st.st_mode))
+        return RefuseCreate(file, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, DosError::AccessDenied);
     // A file that exists but may not be written stays as it is.
-    if (exists && access(target.c_str(), W_OK) != 0) {
-        IoResult = DosError::AccessDenied;
-        return;
-    }
-    int fd = OpenTemporary(DirectoryOf(target), file.TempPath);
-    if (fd < 0) {
-        IoResult = errno == ENOENT ? DosError::PathNotFound : DosError::AccessDenied;
-        return;
-    }
+    if (exists && access(target.c_str(), W_OK) != 0) return RefuseCreate(file, errno, DosError::AccessDenied);
+    int fd = OpenSaveTemporary(DirectoryOf(target), file.TempPath);
+    if (fd < 0) return RefuseCreate(file, errno, errno == ENOENT ? DosError::PathNotFound : DosError::AccessDenied);
     mode_t mode = 0666;
     if (exists) {
         mode = st.st_mode & 07777;
@@ -380,10 +305,25 @@ void RewriteFile(TextFile& file) {
         mode &= ~mask;
     }
     fchmod(fd, mode);
+    // So do its extended attributes and ACL (set after the mode, whose
+    // group bits an ACL keeps as its mask); where one cannot be copied
+    // the file keeps them all by being rewritten in place.
+    if (exists && !file.InPlace && !CopyExtendedAttributes(target, fd)) file.InPlace = true;
     file.Fd = fd;
     file.TargetPath = target;
     file.Mode = TextFile::Mode::Writing;
     IoResult = DosError::None;
+}
+
+std::vector<std::string> TakeSaveNotes() {
+    std::vector<std::string> notes;
+    notes.swap(SaveNotes);
+    return notes;
+}
+
+std::vector<std::string> RecoverCutShortSaves(const std::string& dir) {
+    TidySaveDirectory(dir, SaveNotes);
+    return TakeSaveNotes();
 }
 
 ssize_t ReadFileAt(const TextFile& file, void* buffer, size_t size, off_t at) {
@@ -428,7 +368,7 @@ void WriteFileText(TextFile& file, std::string_view bytes) {
     if (file.BufferLen + bytes.size() > sizeof file.Buffer && !FlushWriteBuffer(file)) return;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (bytes.size() >= sizeof file.Buffer) {
-        if (!WriteAll(file, data, bytes.size())) file.WriteError = true;
+        if (!WriteAll(file, data, bytes.size())) NoteWriteError(file);
         return;
     }
     std::memcpy(file.Buffer + file.BufferLen, data, bytes.size());
@@ -441,14 +381,24 @@ bool CloseFile(TextFile& file) {
         close(file.Fd);
     } else if (file.Mode == TextFile::Mode::Writing) {
         ok = FlushWriteBuffer(file);
-        if (ok && (WriteFaults.FailSync || fsync(file.Fd) != 0)) ok = false;
-        if (ok && WriteFaults.FailClose) ok = false;
+        if (ok && (WriteFaults.FailSync || WriteFaults.FailClose)) {
+            errno = EIO;
+            NoteWriteError(file);
+            ok = false;
+        }
+        if (ok && fsync(file.Fd) != 0) {
+            NoteWriteError(file);
+            ok = false;
+        }
         // The file is put in place while it is still open: a nameless one
         // can be given a name only through its descriptor.
         if (ok && !PlaceWrittenFile(file)) {
             file.PlaceError = errno;
+            NoteWriteError(file);
             ok = false;
         }
+        // A writer that gave up (WriteError set from outside) says nothing more.
+        if (!ok && file.FailureErrno == 0) file.FailureErrno = EIO;
         // Its bytes are on the device already; what close says changes nothing.
         close(file.Fd);
         // A named temporary file not renamed into place has served its turn.
@@ -488,7 +438,23 @@ FileIdentity IdentityFrom(const struct stat& st, const std::string& path) {
 FileIdentity IdentityOf(const TextFile& file) {
     struct stat st;
     if (file.Mode != TextFile::Mode::Reading || fstat(file.Fd, &st) != 0) return {};
-    return IdentityFrom(st, file.OpenPath);
+    FileIdentity id = IdentityFrom(st, file.OpenPath);
+    id.HashedBytes = file.BytesRead;
+    id.Hash = file.ReadHash;
+    return id;
+}
+
+FileIdentity HashedIdentityOfPath(const std::string& path) {
+    FileIdentity id = IdentityOfPath(path);
+    int fd = id.Known ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0) return id;
+    uint64_t hash = HashStart, done = 0;
+    if (HashFilePrefix(fd, static_cast<uint64_t>(id.Size), hash, done) && done == static_cast<uint64_t>(id.Size)) {
+        id.HashedBytes = done;
+        id.Hash = hash;
+    }
+    close(fd);
+    return id;
 }
 
 FileIdentity IdentityOfPath(const std::string& path) {
@@ -503,10 +469,15 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
     return same_path || (a.Device == b.Device && a.Inode == b.Inode);
 }
 
-bool ChangedSince(const FileIdentity& before, const FileIdentity& now) {
+bool ChangedSince(const FileIdentity& before, const TextFile& file) {
+    FileIdentity now = IdentityOf(file);
     if (!SameFile(before, now)) return false;
     bool same_inode = before.Device == now.Device && before.Inode == now.Inode;
-    return !same_inode || before.Size != now.Size || before.ModifiedNs != now.ModifiedNs;
+    if (!same_inode || before.Size != now.Size || before.ModifiedNs != now.ModifiedNs) return true;
+    if (before.HashedBytes == 0) return false;
+    uint64_t hash = HashStart, done = 0;
+    return !HashFilePrefix(file.Fd, before.HashedBytes, hash, done) || done != before.HashedBytes ||
+           hash != before.Hash;
 }
 
 std::string ResolveDosPath(std::string_view typed) {

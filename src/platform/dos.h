@@ -40,14 +40,21 @@ struct TextFile {
     // exactly as bound, and only when nothing of that name exists (the
     // rescue). CloseFile then fails with PlaceError EEXIST.
     bool NoReplace = false;
-    // The file being replaced has other hard links, or an owner or group
-    // the new file cannot be given: on close its bytes are rewritten in
-    // place, after a backup copy, instead of a new file being renamed over.
+    // The file being replaced has other hard links, an owner or group the
+    // new file cannot be given, or an attribute that cannot be copied: on
+    // close its bytes are rewritten in place, after a backup copy, instead
+    // of a new file being renamed over (platform/dos_save_files.h).
     bool InPlace = false;
     // After closing a written file: false when the file it replaced had an
     // owner or group, or other hard links, that could not be kept.
     bool OwnerKept = true;
     int PlaceError = 0;  // errno of a failed close, 0 when none is known
+    // Why creating, writing or putting the file in place failed (an errno),
+    // 0 while nothing has: what a message about the failure names.
+    int FailureErrno = 0;
+    // Reading: how many bytes were read from the file so far, and their
+    // hash, which tells a file rewritten with its size and time put back.
+    uint64_t BytesRead = 0, ReadHash = 0;
     // Reading: the path the bound name resolved to, and why it could not
     // be opened (an errno value; EISDIR for a directory, ENODEV for a
     // device, a pipe or a socket, 0 when it opened).
@@ -62,6 +69,10 @@ struct WriteFaultPlan {
     int64_t FailAfterBytes = -1;  // bytes past this many in one file fail (ENOSPC); -1 = never
     bool FailSync = false;        // flushing to the device fails (EIO)
     bool FailClose = false;       // closing fails (EIO)
+    // A rewrite in place kills its process (SIGKILL) between writing the new
+    // bytes and cutting the file to their length; only ever set in a child
+    // process a test forks.
+    bool KillBeforeTruncate = false;
 };
 extern WriteFaultPlan WriteFaults;
 
@@ -98,6 +109,13 @@ void WriteFileText(TextFile& file, std::string_view bytes);
 // same way.
 bool CloseFile(TextFile& file);
 
+// What tidying up after saves cut short had to tell the user since the
+// last call (a file put back, a backup kept): one line each. Every save
+// tidies its target's directory first; see platform/dos_save_files.h.
+std::vector<std::string> TakeSaveNotes();
+// The same tidying for dir, at start: its notes.
+std::vector<std::string> RecoverCutShortSaves(const std::string& dir);
+
 // Code of the last open or create, 0 = success; reading it clears it.
 int LastIoResult();
 // The codes of LastIoResult and of the directory search, as DOS numbers them.
@@ -112,13 +130,19 @@ struct FileIdentity {
     std::string Path;  // absolute, links resolved
     uint64_t Device = 0, Inode = 0;
     int64_t Size = 0, ModifiedNs = 0;
+    // The hash of the file's first HashedBytes bytes as they were read.
+    uint64_t HashedBytes = 0, Hash = 0;
 };
 FileIdentity IdentityOf(const TextFile& file);       // a file open for reading
 FileIdentity IdentityOfPath(const std::string& path);  // the file a path names now
+// IdentityOfPath with the hash of the whole file (one that was just saved).
+FileIdentity HashedIdentityOfPath(const std::string& path);
 // Both known, and the same file: by path, or by device and inode.
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
-// Same file but no longer as it was.
-bool ChangedSince(const FileIdentity& before, const FileIdentity& now);
+// Same file but no longer as it was: another file under its name, another
+// size or time, or other bytes where a hash of them was kept (now is the
+// file open for reading).
+bool ChangedSince(const FileIdentity& before, const TextFile& now);
 
 // Resolves a typed name against the file system (see above). Components
 // that do not exist are kept as typed.

@@ -4,7 +4,9 @@
 // waits for it, ignoring the keyboard's interrupt and quit signals meanwhile
 // (they are the child's to act on).
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/dos_run.h"
 #include "platform/host.h"
+#include "platform/terminal/terminal_modes.h"
 
 extern char** environ;
 
@@ -98,6 +101,30 @@ void ReclaimTerminal(bool was_foreground) {
     sigaction(SIGTTOU, &saved, nullptr);
 }
 
+// Waits for the child to end. A signal that ends this program is acted on
+// at once, not when the child is gone: the host rescues the page then (a
+// service manager's SIGKILL after its grace period must not lose it).
+void WaitForChild(pid_t child) {
+    int child_fd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    bool told = false;
+    for (;;) {
+        int status;
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) break;
+        if (!told && EndingSignalCaught()) {
+            told = true;
+            int pass_on = CurrentHost ? CurrentHost->EndingSignalDuringChild() : 0;
+            if (pass_on) kill(child, pass_on);
+        }
+        DrainSignalPipe();
+        // Without a process descriptor (an old kernel) the child's end is
+        // looked for every tenth of a second.
+        struct pollfd fds[2] = {{child_fd, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
+        poll(fds, 2, child_fd >= 0 ? -1 : 100);
+    }
+    if (child_fd >= 0) close(child_fd);
+}
+
 }  // namespace
 
 void ReplaceEnvironmentBlock(std::string_view block) { FrontBlock.assign(block); }
@@ -164,9 +191,7 @@ bool RunProgram(const std::string& path, const std::string& tail) {
             started = false;
             RunError = error;
         }
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        WaitForChild(child);
     }
     close(error_pipe[0]);
     ReclaimTerminal(was_foreground);

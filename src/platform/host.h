@@ -36,9 +36,19 @@ struct Host {
     // 3 (80 x 25 colour) or 7 (monochrome adapter).
     virtual uint16_t StartupTextMode() { return 3; }
 
+    // Drops every key that has arrived and not yet been delivered (bytes
+    // waiting in the terminal's input queue included), before a child
+    // program is given the terminal.
+    virtual void DiscardInput() {}
+
     // Hands the terminal to a child program and takes it back.
     virtual void SuspendForChild() {}
     virtual void ResumeAfterChild() {}
+    // While a child program runs, a signal that ends the program has come:
+    // the host acts on it at once (the terminal host rescues the page), and
+    // ends the program once the child is gone. The signal to pass on to the
+    // child, 0 for none.
+    virtual int EndingSignalDuringChild() { return 0; }
 
     // Monotonic milliseconds of program time.
     virtual uint64_t NowMs() = 0;

@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/console.h"
+#include "platform/host.h"
 
 namespace ruzoruda {
 
@@ -19,8 +20,8 @@ QueuedKey Buffer[BufferSize];
 unsigned Head = 0, Tail = 0;
 uint32_t LatestPaste = 0;     // the highest paste number queued so far
 uint32_t DroppedThrough = 0;  // keys of pastes up to this number are dropped
-bool LastPasted = false;
-uint64_t QueuedEver = 0;  // codes queued since the buffer was last cleared
+uint32_t LastPaste = 0;       // the paste of the key PopKey last gave; 0: typed
+uint64_t QueuedEver = 0;      // codes queued since the buffer was last cleared
 
 unsigned Used() { return (Tail - Head) % BufferSize; }
 
@@ -41,10 +42,14 @@ void PushKey(uint8_t code, uint32_t paste) {
     Queue(code, paste);
 }
 
-void PushExtendedKey(uint8_t scan_code) {
+void PushExtendedKey(uint8_t scan_code, uint32_t paste) {
+    if (paste != 0) {
+        if (paste <= DroppedThrough) return;
+        if (paste > LatestPaste) LatestPaste = paste;
+    }
     if (Used() >= BufferSize - 2) return;
-    Queue(0, 0);
-    Queue(scan_code, 0);
+    Queue(0, paste);
+    Queue(scan_code, paste);
 }
 
 bool KeyBufferEmpty() { return Head == Tail; }
@@ -52,7 +57,7 @@ bool KeyBufferEmpty() { return Head == Tail; }
 uint8_t PopKey() {
     QueuedKey key = Buffer[Head];
     Head = (Head + 1) % BufferSize;
-    LastPasted = key.Paste != 0;
+    LastPaste = key.Paste;
     return key.Code;
 }
 
@@ -63,22 +68,42 @@ void ClearKeyBuffer() {
     Head = Tail = 0;
     QueuedEver = 0;
     LatestPaste = DroppedThrough = 0;
-    LastPasted = false;
+    LastPaste = 0;
 }
 
 unsigned KeyBufferRoom() { return BufferSize - 1 - Used(); }
 
-bool LastKeyPasted() { return LastPasted; }
+bool LastKeyPasted() { return LastPaste != 0; }
 
-void DiscardPastedKeys() {
-    DroppedThrough = LatestPaste;
+uint32_t LastKeyPaste() { return LastPaste; }
+
+namespace {
+// Drops the queued keys of pastes up to `through`, and those still to come.
+void DropPastesThrough(uint32_t through) {
+    if (through > DroppedThrough) DroppedThrough = through;
     unsigned kept = Head;
     for (unsigned at = Head; at != Tail; at = (at + 1) % BufferSize) {
-        if (Buffer[at].Paste != 0) continue;
+        if (Buffer[at].Paste != 0 && Buffer[at].Paste <= through) continue;
         Buffer[kept] = Buffer[at];
         kept = (kept + 1) % BufferSize;
     }
     Tail = kept;
+}
+}  // namespace
+
+void DiscardPastedKeys() { DropPastesThrough(LatestPaste); }
+
+void DiscardRestOfPaste() {
+    if (LastPaste != 0) DropPastesThrough(LastPaste);
+}
+
+void DiscardWaitingKeys() {
+    // The numbers of pastes to drop stay: a paste cut off here must not
+    // type its remainder later.
+    uint32_t dropped = LatestPaste;
+    ClearKeyBuffer();
+    DroppedThrough = LatestPaste = dropped;
+    if (CurrentHost) CurrentHost->DiscardInput();
 }
 
 uint8_t GetTypedKey() {

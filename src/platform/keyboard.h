@@ -14,7 +14,7 @@
 namespace ruzoruda {
 
 void PushKey(uint8_t code, uint32_t paste = 0);
-void PushExtendedKey(uint8_t scan_code);
+void PushExtendedKey(uint8_t scan_code, uint32_t paste = 0);
 bool KeyBufferEmpty();
 uint8_t PopKey();  // only when not empty
 void ClearKeyBuffer();
@@ -28,12 +28,23 @@ uint64_t KeyCodesGone();
 // the terminal while the buffer lacks room for what one read may bring.
 unsigned KeyBufferRoom();
 
-// Whether the key PopKey last gave came from a paste.
+// Whether the key PopKey last gave came from a paste, and from which (0:
+// typed by hand).
 bool LastKeyPasted();
+uint32_t LastKeyPaste();
 
 // Drops every pasted key still queued, and the keys of those pastes that
 // have yet to arrive; keys typed by hand stay, in their order.
 void DiscardPastedKeys();
+
+// Drops the keys of the paste the last key came from that are still queued
+// or yet to arrive; later pastes and typed keys stay.
+void DiscardRestOfPaste();
+
+// Drops every key queued and every key the host has received but not yet
+// delivered (the terminal's input queue too): nothing typed or pasted ahead
+// may reach the program that is about to be given the terminal.
+void DiscardWaitingKeys();
 
 // GetKey, but keys from a paste are dropped (and the rest of their paste
 // with them): the answer to a question is always typed by hand.

@@ -23,7 +23,9 @@ bool ScriptedHost::Deliver() {
         }
         switch (event.Kind) {
             case ScriptEvent::Kind::Key: PushKey(static_cast<uint8_t>(event.A), static_cast<uint32_t>(event.B)); break;
-            case ScriptEvent::Kind::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(event.A)); break;
+            case ScriptEvent::Kind::ExtendedKey:
+                PushExtendedKey(static_cast<uint8_t>(event.A), static_cast<uint32_t>(event.B));
+                break;
             case ScriptEvent::Kind::MouseMove: MouseDriverMoveBy(event.A, event.B); break;
             case ScriptEvent::Kind::MouseButton: MouseDriverButton(event.A, event.B != 0); break;
             case ScriptEvent::Kind::MouseReport:
@@ -82,6 +84,19 @@ ScriptedHost& ScriptedHost::Key(uint8_t code) {
 ScriptedHost& ScriptedHost::Extended(uint8_t scan_code) {
     Script.push_back({ScriptEvent::Kind::ExtendedKey, scan_code, 0});
     return *this;
+}
+ScriptedHost& ScriptedHost::BurstKeys(std::string_view text) {
+    if (Pastes == 0) ++Pastes;
+    for (char c : text) Script.push_back({ScriptEvent::Kind::Key, static_cast<uint8_t>(c), Pastes});
+    return *this;
+}
+ScriptedHost& ScriptedHost::BurstExtended(uint8_t scan_code) {
+    if (Pastes == 0) ++Pastes;
+    Script.push_back({ScriptEvent::Kind::ExtendedKey, scan_code, Pastes});
+    return *this;
+}
+void ScriptedHost::DiscardInput() {
+    while (!Script.empty() && Script.front().Kind != ScriptEvent::Kind::Wait) Script.pop_front();
 }
 ScriptedHost& ScriptedHost::Wait(int ms) {
     Script.push_back({ScriptEvent::Kind::Wait, ms, 0});

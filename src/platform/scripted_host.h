@@ -15,7 +15,9 @@ namespace ruzoruda {
 
 struct ScriptEvent {
     enum class Kind { Key, ExtendedKey, Wait, MouseMove, MouseButton, MouseReport } Kind;
-    int A = 0, B = 0;  // for a key, B is the number of the paste it came from (0: typed)
+    // For a key, B is the number of the paste it came from (0: typed); a
+    // paste's number also marks the keys of the burst that ended it.
+    int A = 0, B = 0;
     MouseEvent Mouse{};  // a report from the terminal (MouseReport)
 };
 
@@ -41,6 +43,7 @@ struct ScriptedHost : Host {
     void Tone(int hz) override;
     uint16_t StartupTextMode() override { return Mode; }
     void SuspendForChild() override { ++Suspends; }
+    void DiscardInput() override;  // drops the events up to the next wait: they have arrived
     uint64_t NowMs() override { return Now; }
 
     // Script building.
@@ -48,6 +51,10 @@ struct ScriptedHost : Host {
     ScriptedHost& Paste(std::string_view text);  // each byte one key, all of one paste
     ScriptedHost& Key(uint8_t code);
     ScriptedHost& Extended(uint8_t scan_code);
+    // Keys that arrived in the burst of the last paste (as keys behind an
+    // end marker inside the pasted text do): they count as that paste's.
+    ScriptedHost& BurstKeys(std::string_view text);
+    ScriptedHost& BurstExtended(uint8_t scan_code);
     ScriptedHost& Wait(int ms);  // no input arrives for ms of program time
     // The cursor pad's view only: the pointer moved by cells, a button
     // without a place.

@@ -131,5 +131,25 @@ TEST(CommandLine, AMissingFileIsReportedInsideTheEditor) {
     QuitWithAltX(session);
 }
 
+// A save killed while it rewrote a file in place left it torn beside its
+// backup: starting the editor in that directory puts the file back, and
+// says so once the user's screen is back.
+TEST(CommandLine, StartingPutsBackAFileASaveLeftTorn) {
+    ScratchDirectory dir;
+    const std::string old_bytes = "\x1b[1;31mthe old drawing, whole", new_bytes = "NEW";
+    dir.Write("PIC.ANS", new_bytes + old_bytes.substr(new_bytes.size()));
+    dir.Write("PIC.ANS.ruzoruda-backup", old_bytes);
+    dir.Write(".PIC.ANS.ruzoruda-new", new_bytes);
+    TerminalSession session;
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+    EXPECT_EQ(dir.Read("PIC.ANS"), old_bytes);
+    EXPECT_FALSE(dir.Exists("PIC.ANS.ruzoruda-backup"));
+    EXPECT_FALSE(dir.Exists(".PIC.ANS.ruzoruda-new"));
+    QuitWithAltX(session);
+    EXPECT_NE(session.Output.find("PIC.ANS was put back as it was before a save that was cut short"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace ruzoruda::e2e

@@ -1,6 +1,9 @@
 // A stand-in for the editor, run by the real terminal host: it draws an
-// unsaved page, waits for a key and then runs out of memory, a way out the
+// unsaved page, waits for a key and then runs out of memory (or, with the
+// argument "abort", fails as a fault in the program does), ways out the
 // editor cannot be made to take on demand.
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "editor/canvas.h"
@@ -9,6 +12,8 @@
 #include "platform/terminal/terminal_host.h"
 
 namespace {
+
+bool AbortInstead = false;
 
 int RunOutOfMemory() {
     using namespace ruzoruda;
@@ -21,9 +26,13 @@ int RunOutOfMemory() {
     }
     ScreenChanged = true;
     GetKey();
+    if (AbortInstead) std::abort();
     throw std::bad_alloc();
 }
 
 }  // namespace
 
-int main() { return ruzoruda::RunInTerminal({RunOutOfMemory, ruzoruda::RescueBeforeExit}); }
+int main(int argc, char** argv) {
+    AbortInstead = argc > 1 && std::strcmp(argv[1], "abort") == 0;
+    return ruzoruda::RunInTerminal({RunOutOfMemory, ruzoruda::RescueBeforeExit, ruzoruda::RescueAfterFault});
+}

@@ -51,4 +51,6 @@ ssize_t __wrap_pread(int fd, void* buffer, size_t size, off_t at) {
 }
 }
 
-int main() { return ruzoruda::RunInTerminal({ruzoruda::RuzorudaMain, ruzoruda::RescueBeforeExit}); }
+int main() {
+    return ruzoruda::RunInTerminal({ruzoruda::RuzorudaMain, ruzoruda::RescueBeforeExit, ruzoruda::RescueAfterFault});
+}

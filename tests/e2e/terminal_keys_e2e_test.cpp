@@ -3,6 +3,10 @@
 // noise, none of which may end the program or harm the page.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "e2e/editor_in_terminal.h"
@@ -65,6 +69,46 @@ TEST_F(TerminalKeys, EndlessSequenceIsNotTyped) {
     ASSERT_TRUE(Session.WaitForText(1, "ok")) << t.Dump();
     EXPECT_EQ(t.RowText(1), "ok");
     EXPECT_TRUE(CursorAt(1, 3));
+}
+
+// Under a terminal whose erase character is ^H while terminfo says DEL
+// (PuTTY's setting, some serial lines), ^H is Backspace still: it deletes
+// left of the cursor, not at it.
+TEST(TerminalKeysErase, TheTerminalsEraseCharacterIsBackspace) {
+    ruzoruda::testing::ScratchDirectory dir;
+    TerminalSession session;
+    session.BeforeExec = [] {
+        struct termios modes;
+        if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+            modes.c_cc[VERASE] = 8;
+            tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        }
+    };
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+    session.Send("abc\x1b[D\x1b[D");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Term.CursorColumn() == 2; })) << session.Term.Dump();
+    session.Send("\x08");
+    EXPECT_TRUE(session.WaitFor([&] { return session.Term.RowText(1) != "abc"; })) << session.Term.Dump();
+    EXPECT_EQ(session.Term.RowText(1), "bc") << "deleted at the cursor, not left of it";
+}
+
+// Over SSH one Alt key's Esc and letter can arrive apart: 40 ms between them
+// is still Alt-L, not the Esc key (whose question the letter would answer).
+TEST(TerminalKeysErase, OverSshASlowAltKeyIsStillOneKey) {
+    ruzoruda::testing::ScratchDirectory dir;
+    TerminalSession session;
+    session.BeforeExec = [] {
+        setenv("SSH_TTY", "/dev/pts/0", 1);
+        unsetenv("ESCDELAY");
+    };
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+    session.Send("\x1b");
+    session.Pump(40);
+    session.Send("l");
+    EXPECT_TRUE(session.WaitForText(24, "Filename")) << session.Term.Dump();
+    EXPECT_FALSE(session.Exited);
 }
 
 }  // namespace

@@ -148,8 +148,9 @@ std::string RescuedFirstRow(const std::string& path) {
 }
 
 TEST(TerminalModes, EveryEndingSignalGivesTheTerminalBackAndRescues) {
-    const int signals[] = {SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
-                           SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,  SIGRTMIN + 2};
+    // The fault signals too, when sent by kill(2): someone asks the program to end.
+    const int signals[] = {SIGHUP,  SIGQUIT, SIGINT,       SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                           SIGTRAP, SIGSYS,  SIGRTMIN + 2, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         ScratchDirectory dir;
@@ -206,6 +207,51 @@ TEST(TerminalModes, FileSizeLimitAndBrokenPipeAreErrorsNotDeaths) {
     int status = session.WaitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    // The rescue meets the same limit, and says so.
+    EXPECT_NE(session.Output.find("could not be rescued (" + dir.Path + ": File too large)"), std::string::npos)
+        << session.Output.substr(session.Output.size() > 400 ? session.Output.size() - 400 : 0);
+}
+
+// A script of the test's own as the program Alt-J runs (COMSPEC).
+void UseShellScript(const ScratchDirectory& dir, TerminalSession& session, const std::string& script) {
+    dir.Write("test-shell", script);
+    std::string shell = dir.Path + "/test-shell";
+    chmod(shell.c_str(), 0755);
+    session.BeforeExec = [shell] { setenv("COMSPEC", shell.c_str(), 1); };
+}
+
+// A service manager's SIGTERM (or a hang-up) while the Alt-J shell runs:
+// the page is rescued at once, the signal passed on to the shell, and the
+// program ends as for it when the shell is gone.
+TEST(TerminalModes, AnEndingSignalDuringTheShellRescuesAtOnce) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDirectory dir;
+        // A shell that outlives the signal (as an interactive one does
+        // SIGTERM) until the test lets it go.
+        TerminalSession session;
+        UseShellScript(dir, session,
+                       "#!/bin/sh\ntrap 'echo PASSED-ON' TERM HUP\nprintf 'CHILD-UP\\n'\n"
+                       "while [ ! -e GO ]; do sleep 0.02; done\n");
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+        session.Send("xyz");
+        ASSERT_TRUE(session.WaitForText(1, "xyz"));
+        session.Send("\x1bj");  // Alt-J
+        ASSERT_TRUE(session.WaitFor([&] { return session.Output.find("CHILD-UP") != std::string::npos; }))
+            << session.Term.Dump();
+        session.Signal(sig);
+        EXPECT_TRUE(session.WaitFor([&] { return dir.Exists("RUZORUDA.RESCUE.ANS"); }, 1000))
+            << "no rescue while the shell runs";
+        EXPECT_TRUE(session.WaitFor([&] { return session.Output.find("PASSED-ON") != std::string::npos; }, 1000));
+        EXPECT_TRUE(Running(session)) << "ended before the shell did";
+        dir.Write("GO", "");
+        int status = session.WaitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "xyz");
+        EXPECT_FALSE(dir.Exists("RUZORUDA.RESCUE.1.ANS")) << "rescued twice";
+    }
 }
 
 TEST(TerminalModes, KeysTypedWhileTooSmallActAsSoonAsThereIsRoom) {
@@ -226,11 +272,8 @@ TEST(TerminalModes, KeysTypedWhileTooSmallActAsSoonAsThereIsRoom) {
 
 TEST(TerminalModes, ChildProgramLeavesTheTerminalRawYetStartUpModesComeBack) {
     ScratchDirectory dir;
-    dir.Write("raw-shell", "#!/bin/sh\nstty raw -echo\nprintf 'CHILD-RAN'\n");
-    ASSERT_EQ(chmod((dir.Path + "/raw-shell").c_str(), 0755), 0);
-    std::string shell = dir.Path + "/raw-shell";
     TerminalSession session;
-    session.BeforeExec = [shell] { setenv("COMSPEC", shell.c_str(), 1); };
+    UseShellScript(dir, session, "#!/bin/sh\nstty raw -echo\nprintf 'CHILD-RAN'\n");
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
 
@@ -326,6 +369,27 @@ TEST(TerminalModes, OutOfMemoryRescuesThePageAndGivesTheTerminalBack) {
     ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
     EXPECT_NE(dir.Read("RUZORUDA.RESCUE.ANS").find("OOM"), std::string::npos);
     EXPECT_NE(session.Term.Dump().find("out of memory"), std::string::npos) << session.Term.Dump();
+}
+
+// A real fault in the program (here abort()): only async-signal-safe calls
+// may run then, so the terminal comes back, the page is written by the
+// rescue's own small writer, and the signal takes its course.
+TEST(TerminalModes, ARealFaultGivesTheTerminalBackAndRescuesSafely) {
+    ScratchDirectory dir;
+    TerminalSession session;
+    session.Binary = "ruzoruda-host-probe";
+    session.Arguments = {"abort"};
+    ASSERT_TRUE(session.Start()) << "ruzoruda-host-probe not built";
+    ASSERT_TRUE(session.WaitForText(1, "OOM")) << session.Term.Dump();
+    session.Send("k");
+    int status = session.WaitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    ExpectModesGivenBack(session);
+    EXPECT_NE(session.Output.find("ended by a fault (SIGABRT)"), std::string::npos) << session.Term.Dump();
+    EXPECT_NE(session.Output.find("rescued to RUZORUDA.RESCUE.ANS"), std::string::npos) << session.Term.Dump();
+    ASSERT_TRUE(dir.Exists("RUZORUDA.RESCUE.ANS"));
+    EXPECT_EQ(RescuedFirstRow(dir.Path + "/RUZORUDA.RESCUE.ANS"), "OOM");
 }
 
 TEST(TerminalModes, EscWaitFollowsEscdelay) {

@@ -181,7 +181,7 @@ TEST(Blocks, MarkingShowsTheBlockReversedAndTheKeysOnRow24) {
         }
     EXPECT_EQ(HardwareCursorX, 3);
     EXPECT_EQ(HardwareCursorY, 3);
-
+    EXPECT_EQ(PositionField(), " 3, 3") << "the position follows the corner being moved";
 }
 
 TEST(Blocks, EscOrAltMEndMarkingWithoutAChange) {

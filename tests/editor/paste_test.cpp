@@ -2,6 +2,10 @@
 // by a prompt only as far as the prompt goes, never the answer to a question.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "editor/editor_session.h"
@@ -68,6 +72,89 @@ TEST(Paste, SaveQuestionsSkipPastedAnswers) {
     EXPECT_TRUE(dir.Exists("LOGO.ASC"));
     EXPECT_FALSE(dir.Exists("PIC.ANS"));
     EXPECT_EQ(FirstRow(), "Hi");
+}
+
+// "line N" as a row of the page starts, blanks after it.
+std::string LineText(int n, const char* after = "") {
+    std::string text = "line " + std::to_string(n) + after;
+    return text + Repeat(8 - static_cast<int>(text.size()), ' ');
+}
+
+// The lines of a paste land one to a row; those that do not fit below the
+// page's last row are dropped with one beep, never glued onto it.
+TEST(Paste, LinesBeyondTheLastRowAreDroppedWithOneBeep) {
+    std::string lines;
+    for (int n = 1; n <= 30; ++n) lines += "line " + std::to_string(n) + "\r";
+    struct Case {
+        const char* Name;
+        int StartRow;
+        std::string Text;
+        int LastLine;  // the pasted line on row 24
+        int Beeps;
+    } cases[] = {
+        {"30 lines on an empty page", 1, lines, 24, 1},
+        {"from row 20", 20, lines, 5, 1},
+        {"exactly to the last row, with its line end", 1, lines.substr(0, lines.find("line 25")), 24, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditorSession s;
+        s.Go(1, c.StartRow).Script().Wait(1).Paste(c.Text).Wait(1).Keys("!");
+        s.Run();
+        for (int row = c.StartRow; row < PageRows; ++row)
+            EXPECT_EQ(PageText(row).substr(0, 8), LineText(row - c.StartRow + 1)) << "row " << row;
+        // Typed keys after the paste are typed as usual, after its last line.
+        EXPECT_EQ(PageText(24).substr(0, 8), LineText(c.LastLine, "!"));
+        EXPECT_EQ(s.Beeps(), c.Beeps);
+        EXPECT_TRUE(PageMatchesScreen());
+    }
+}
+
+// Each pasted line starts a row of its own: a line as wide as the page (the
+// cursor has already wrapped) leaves no empty row, one too long for its row
+// in insert mode beeps once and loses only its own end.
+TEST(Paste, EachLineStartsARowOfItsOwn) {
+    const std::string wide(79, '#');
+    EditorSession overtype;
+    overtype.Script().Wait(1).Paste(wide + "\r" + wide + "\rend\r");
+    overtype.Run();
+    EXPECT_EQ(PageText(1), wide);
+    EXPECT_EQ(PageText(2), wide);
+    EXPECT_EQ(PageText(3).substr(0, 4), "end ");
+    EXPECT_EQ(overtype.Beeps(), 0);
+
+    EditorSession insert;
+    insert.Script().Extended(Scan::Ins).Wait(1).Paste(std::string(90, 'i') + "\rnext");
+    insert.Run();
+    EXPECT_EQ(PageText(1), std::string(79, 'i')) << "inserted, the rest of the line dropped";
+    EXPECT_EQ(PageText(2).substr(0, 5), "next ") << "the next line on the next row";
+    EXPECT_EQ(insert.Beeps(), 1);
+}
+
+// What arrives in the burst of a paste (a key behind an end marker inside
+// the pasted text) is never one of the commands that end the program,
+// write a file, clear the page or run a program; keys typed by hand after
+// the burst are.
+TEST(Paste, KeysInAPastesBurstStartNoCommand) {
+    ScratchDirectory dir;
+    // Were Alt-J taken, it would run nothing.
+    const char* comspec = std::getenv("COMSPEC");
+    const std::string saved = comspec ? comspec : "";
+    setenv("COMSPEC", "/bin/true", 1);
+    for (uint8_t scan : {Scan::AltX, Scan::AltS, Scan::AltC, Scan::AltJ}) {
+        SCOPED_TRACE(static_cast<int>(scan));
+        EditorSession s;
+        s.Script().Keys("art").Wait(1).Paste("a").BurstExtended(scan).BurstKeys("yAPIC\roy");
+        s.Run();
+        EXPECT_FALSE(LoopFlags.QuitRequested);
+        EXPECT_EQ(s.Host.Suspends, 0);
+        EXPECT_EQ(FirstRow(), "arta") << "the rest of the burst is dropped with the command";
+        EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{});
+    }
+    if (comspec)
+        setenv("COMSPEC", saved.c_str(), 1);
+    else
+        unsetenv("COMSPEC");
 }
 
 TEST(Paste, ClosingTheHelpWindowDropsTheRest) {

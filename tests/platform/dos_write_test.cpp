@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utime.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -117,27 +121,97 @@ TEST_F(DosWriteTest, NamesResolveAsTypedOrWithoutCase) {
 
 TEST_F(DosWriteTest, CreateRefusals) {
     EXPECT_FALSE(Save("NODIR/PIC.ANS", "x"));
+    EXPECT_EQ(File.FailureErrno, ENOENT) << "the reason a message names";
     mkdir((Dir.Path + "/SUB").c_str(), 0755);
     EXPECT_FALSE(Save("SUB", "x"));  // a directory is not replaced
+    EXPECT_EQ(File.FailureErrno, EISDIR);
     EXPECT_EQ(DirectoryEntries(Dir.Path), std::vector<std::string>{"SUB"});
     if (geteuid() != 0) {
         Dir.Write("RO.ANS", "kept");
         chmod((Dir.Path + "/RO.ANS").c_str(), 0444);
         EXPECT_FALSE(Save("RO.ANS", "x"));
         EXPECT_EQ(Dir.Read("RO.ANS"), "kept");
+        EXPECT_EQ(File.FailureErrno, EACCES) << "the reason a message names";
     }
 }
 
-TEST_F(DosWriteTest, SavingThroughALinkReplacesTheFileItNames) {
-    mkdir((Dir.Path + "/real").c_str(), 0755);
-    Dir.Write("real/PIC.ANS", "old");
-    ASSERT_EQ(symlink("real/PIC.ANS", (Dir.Path + "/LINK.ANS").c_str()), 0);
-    ASSERT_TRUE(Save("LINK.ANS", "new"));
+// The file a link names is written, and the link stays: for a link whose
+// file is not there yet (dangling) too, which the save creates.
+TEST_F(DosWriteTest, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "live link");
+        const std::string dir = dangling ? "dangling" : "live", link_name = dir + ".ANS";
+        mkdir((Dir.Path + "/" + dir).c_str(), 0755);
+        if (!dangling) Dir.Write(dir + "/PIC.ANS", "old");
+        ASSERT_EQ(symlink((dir + "/PIC.ANS").c_str(), (Dir.Path + "/" + link_name).c_str()), 0);
+        ASSERT_TRUE(Save(link_name, "new"));
+        struct stat st;
+        ASSERT_EQ(lstat((Dir.Path + "/" + link_name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(Dir.Read(dir + "/PIC.ANS"), "new");
+        EXPECT_EQ(DirectoryEntries(Dir.Path + "/" + dir), std::vector<std::string>{"PIC.ANS"});
+    }
     struct stat st;
-    ASSERT_EQ(lstat((Dir.Path + "/LINK.ANS").c_str(), &st), 0);
+    // One whose directory is missing is refused, and says why.
+    ASSERT_EQ(symlink("nowhere/NEW.ANS", (Dir.Path + "/LOST.ANS").c_str()), 0);
+    EXPECT_FALSE(Save("LOST.ANS", "new"));
+    EXPECT_EQ(File.FailureErrno, ENOENT);
+    ASSERT_EQ(lstat((Dir.Path + "/LOST.ANS").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(Dir.Read("real/PIC.ANS"), "new");
-    EXPECT_EQ(DirectoryEntries(Dir.Path + "/real"), std::vector<std::string>{"PIC.ANS"});
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[512];
+    ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+// The ACL (a named user's access, and the mask the group bits show) and a
+// user attribute survive a save, whichever way the file is written.
+TEST_F(DosWriteTest, ExtendedAttributesAndTheAclStay) {
+    const std::string path = Dir.Path + "/PIC.ANS";
+    Dir.Write("PIC.ANS", "old");
+    if (setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "this file system refuses user attributes (" << std::strerror(errno) << ")";
+    if (std::system(("setfacl -m u:nobody:rw,g::r " + path + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "setfacl (Debian package acl) is missing, or this file system has no ACLs";
+    const std::string acl = Attribute(path, "system.posix_acl_access");
+    const mode_t mode = ModeOf(path);
+    ASSERT_EQ(mode & 070, 060u) << "the group bits show the ACL's mask";
+    for (const char* how : {"renamed into place", "rewritten in place"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "rewritten in place") link(path.c_str(), (Dir.Path + "/LINK.ANS").c_str());
+        ASSERT_TRUE(Save("PIC.ANS", std::string(how)));
+        EXPECT_EQ(Dir.Read("PIC.ANS"), how);
+        EXPECT_EQ(Attribute(path, "user.note"), "kept");
+        EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+}
+
+// The changed-on-disk question: a file rewritten with its size and time
+// put back is still told from the one that was read.
+TEST_F(DosWriteTest, ARewriteWithSizeAndTimePutBackCountsAsChanged) {
+    Dir.Write("PIC.ANS", "the drawing as loaded");
+    AssignFile(File, "PIC.ANS");
+    ResetFile(File);
+    ASSERT_EQ(LastIoResult(), 0);
+    while (ReadFileByte(File) >= 0) {
+    }
+    FileIdentity loaded = IdentityOf(File);
+    CloseFile(File);
+    struct stat before = StatOf(Dir.Path + "/PIC.ANS");
+
+    ResetFile(File);
+    EXPECT_FALSE(ChangedSince(loaded, File));
+    CloseFile(File);
+
+    Dir.Write("PIC.ANS", "THE DRAWING AS LOADED");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, (Dir.Path + "/PIC.ANS").c_str(), times, 0), 0);
+    ASSERT_EQ(StatOf(Dir.Path + "/PIC.ANS").st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ResetFile(File);
+    EXPECT_TRUE(ChangedSince(loaded, File));
 }
 
 TEST_F(DosWriteTest, ReusingAHandleMidWriteAbandonsTheFile) {

@@ -150,6 +150,7 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
         return false;
     }
     NotePageCommand();
+    // As it stood when it was read, with the hash of the bytes played.
     RememberLoadedFile(file);
     CloseFile(file);
     HostTitleFile(path);

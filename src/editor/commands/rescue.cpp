@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "editor/canvas.h"
 #include "editor/commands/load.h"
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/save_formats.h"
 #include "screenfiles/writer.h"
@@ -32,6 +34,9 @@ std::string RescueName(const std::string& dir, int n) {
     return n == 0 ? base + ".ANS" : base + "." + std::to_string(n) + ".ANS";
 }
 
+// Why the last rescue wrote nothing, for its message.
+std::string RescueFailure;
+
 bool WritableDirectory(const std::string& dir) { return !dir.empty() && access(dir.c_str(), W_OK | X_OK) == 0; }
 
 // Writes the page under exactly this name, and only when nothing has it:
@@ -45,6 +50,11 @@ bool SaveRescueFile(const std::string& path, bool& collided) {
     const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
     bool ok = WriteScreen(Canvas, sauce, SaveFormat::Ansi, ScreenOutput{nullptr, &file}) == WriteResult::Written;
     collided = !ok && file.PlaceError == EEXIST;
+    if (!ok && !collided) {
+        // The first place tried says why: the later ones are fallbacks.
+        if (RescueFailure.empty())
+            RescueFailure = DirectoryOf(path) + ": " + std::strerror(file.FailureErrno ? file.FailureErrno : EIO);
+    }
     return ok;
 }
 
@@ -69,6 +79,7 @@ std::string RescueUnsavedPage() {
     // Where the user works, then home, then the places for temporary files:
     // a page is better kept in /tmp than lost.
     std::string tmpdir = GetEnvironment("TMPDIR");
+    RescueFailure.clear();
     for (const std::string& dir : {GetCurrentDirectory(), GetEnvironment("HOME"), tmpdir, std::string("/tmp")}) {
         if (!WritableDirectory(dir)) continue;
         std::string path = RescueInto(dir);
@@ -83,7 +94,8 @@ void RescueBeforeExit(int) {
     if (!path.empty())
         std::fprintf(stderr, "ruzoruda: the unsaved screen was rescued to %s\n", path.c_str());
     else
-        std::fprintf(stderr, "ruzoruda: the unsaved screen could not be rescued (no writable directory)\n");
+        std::fprintf(stderr, "ruzoruda: the unsaved screen could not be rescued (%s)\n",
+                     RescueFailure.empty() ? "no writable directory" : RescueFailure.c_str());
 }
 
 }  // namespace ruzoruda

@@ -11,6 +11,12 @@ namespace ruzoruda {
 // screen, and before it exits.
 void RescueBeforeExit(int signal_number);
 
+// Handed to RunInTerminal for a real fault (a crash), and called inside the
+// signal handler: writes an unsaved page as RUZORUDA.RESCUE.ANS (or .1 ...)
+// in the working directory, else /tmp, with async-signal-safe calls alone,
+// and says where on standard error.
+void RescueAfterFault(int signal_number);
+
 // Saves an unsaved page as RUZORUDA.RESCUE.ANS (a number added when that
 // exists, in exactly that case) in the working directory, else the home
 // directory, else $TMPDIR, else /tmp. An existing file is never replaced.

@@ -1,5 +1,7 @@
 #include "editor/commands/save.h"
 
+#include <cstring>
+
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "editor/undo.h"
@@ -38,6 +40,10 @@ struct SaveRun {
     SaveFormat Format = SaveFormat::Ansi;
     int FilesSaved = 0, FilesFailed = 0;
     ShortText Written, Failed;  // their names, for the closing message
+    // Why the files failed: each name with its reason, and the reason they
+    // share, when they do (0 when not known or not shared).
+    ShortText FailedWithReasons;
+    int SharedFailure = 0;
     bool OwnerLost = false;     // a replaced file's owner or links could not be kept
 };
 SaveRun Run;
@@ -164,12 +170,22 @@ void CountResult(bool saved) {
     if (!list.Empty()) Append(list, uint8_t{' '});
     Append(list, FileName());
     if (!saved) {
+        // With the reason: "NEW.ANS (Permission denied)".
+        int error = ScreenFile.FailureErrno;
+        if (!Run.FailedWithReasons.Empty()) Append(Run.FailedWithReasons, uint8_t{' '});
+        Append(Run.FailedWithReasons, FileName());
+        if (error != 0) {
+            Append(Run.FailedWithReasons, " (");
+            Append(Run.FailedWithReasons, std::strerror(error));
+            Append(Run.FailedWithReasons, ")");
+        }
+        Run.SharedFailure = Run.FilesFailed == 0 || Run.SharedFailure == error ? error : 0;
         ++Run.FilesFailed;
         return;
     }
     ++Run.FilesSaved;
     if (!ScreenFile.OwnerKept) Run.OwnerLost = true;
-    FileIdentity now = IdentityOfPath(ScreenFile.TargetPath);
+    FileIdentity now = HashedIdentityOfPath(ScreenFile.TargetPath);
     if (SameFile(LoadedFile, now)) LoadedFile = now;
 }
 
@@ -183,10 +199,23 @@ void ShowSaveResult() {
     }
     if (Run.FilesFailed > 0) {
         AddToRow(message, TextColor, Run.FilesSaved > 0 ? "  Not saved: " : "Not saved: ");
-        AddToRow(message, KeyColor, Run.Failed.View());
+        if (Run.FilesFailed > 1 && Run.SharedFailure != 0) {
+            // One reason for them all is said once.
+            AddToRow(message, KeyColor, Run.Failed.View());
+            AddToRow(message, KeyColor, " (");
+            AddToRow(message, KeyColor, std::strerror(Run.SharedFailure));
+            AddToRow(message, KeyColor, ")");
+        } else {
+            AddToRow(message, KeyColor, Run.FailedWithReasons.View());
+        }
     }
     if (Run.FilesSaved + Run.FilesFailed == 0) AddToRow(message, TextColor, "Nothing was saved");
     if (Run.OwnerLost) AddToRow(message, TextColor, "  (owner or links not kept)");
+    // A save cut short earlier in the directory, tidied up by this one.
+    for (const std::string& note : TakeSaveNotes()) {
+        AddToRow(message, TextColor, "  ");
+        AddToRow(message, TextColor, note);
+    }
     WriteCodes(message.Codes);
     // The edit loop puts the page row back when the next key arrives; the
     // save itself ends here, so that it is complete before anything waits.
@@ -202,7 +231,7 @@ void RememberLoadedFile(const TextFile& file) { LoadedFile = IdentityOf(file); }
 bool AskOverwrite() {
     // The file is open from the existence test: is it the one the page was
     // loaded from, changed on disk since?
-    bool changed = ChangedSince(LoadedFile, IdentityOf(ScreenFile));
+    bool changed = ChangedSince(LoadedFile, ScreenFile);
     const char* what = changed ? " has changed since it was loaded! " : " exist! ";
     constexpr int Fixed = 5 + 20;  // "File " and "Abort or Overwrite :"
     ShortText text = PromptRowText(TextColor, "File ");

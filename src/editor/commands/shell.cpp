@@ -74,6 +74,8 @@ void ShellCommand() {
     ConsoleAttr = 7;
     // Whether it ran or not, the editor comes back the same way.
     const std::string shell = CommandInterpreter();
+    // Nothing typed or pasted ahead reaches the shell.
+    DiscardWaitingKeys();
     const bool started = RunProgram(shell, " ");
     const int error = LastRunError();
     // A directory removed meanwhile stays left; the editor carries on.

@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,11 @@ constexpr size_t MemoryReserveBytes = 64 * 1024;
 // A write on the way out gives up when the terminal takes nothing this long.
 constexpr int EndingWriteMs = 500;
 
+// A paste ends on quiet only once the line has been listened to this long
+// and nothing came: time spent drawing or working is not quiet (the rest of
+// the paste may be on its way), so its wait alone does not end it.
+constexpr int PasteListenMs = 20;
+
 uint64_t MonotonicMs() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -63,6 +70,7 @@ TerminalFacts ReadTerminalFacts() {
     facts.Charset = Env("RUZORUDA_CHARSET");
     facts.Mouse = Env("RUZORUDA_MOUSE");
     facts.EscDelay = Env("ESCDELAY");
+    facts.OverSsh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
     facts.Colors = TerminfoNumber("colors");
     facts.HasBold = !TerminfoString("bold").empty();
     facts.HasCursorStyle = !TerminfoString("Ss").empty();
@@ -90,6 +98,8 @@ struct TerminalHost : Host {
     bool BellWanted = false;
     bool Resized = false;
     bool InChild = false;
+    int EndAfterChild = 0;           // an ending signal that came while the child ran
+    bool Rescued = false;            // and the rescue it wrote then
     bool InputWhileWaiting = false;  // delivered while waiting for room
     uint64_t EscDeadline = 0;
     int Columns = 80, Rows = 25;
@@ -106,9 +116,11 @@ struct TerminalHost : Host {
     uint16_t StartupTextMode() override { return Caps.Colors == ColorMode::Monochrome ? 7 : 3; }
     void SuspendForChild() override;
     void ResumeAfterChild() override;
+    int EndingSignalDuringChild() override;
     uint64_t NowMs() override { return MonotonicMs(); }
     void SetMouseReporting(bool on) override;
     void SetTitleFile(std::string_view name) override;
+    void DiscardInput() override;
 
     void Setup();
     std::string EnterSequence() const;
@@ -127,6 +139,11 @@ void TerminalHost::Setup() {
     Profile = ChooseTerminalProfile(ReadTerminalFacts());
     Caps = Profile.Caps;
     LoadTerminfoKeys(Decoder);
+    // The terminal's erase character (stty erase) is Backspace as well,
+    // whatever terminfo says the key sends.
+    struct termios modes;
+    if (tcgetattr(In, &modes) == 0 && (modes.c_cc[VERASE] == 8 || modes.c_cc[VERASE] == 127))
+        Decoder.EraseByte = modes.c_cc[VERASE];
     Decoder.Cp437Input = Profile.Cp437Input;
     MemoryReserve.reset(new char[MemoryReserveBytes]);
 }
@@ -199,7 +216,7 @@ void TerminalHost::EndBySignal(int sig) {
     LeaveScreen();
     // SIGINT too: in raw mode Ctrl-C is a key, so it can only come from
     // outside, and an unsaved drawing is kept whoever ends the program.
-    if (Rescue) Rescue(sig);
+    if (Rescue && !Rescued) Rescue(sig);
     // The descriptors are shared with the shell we return to.
     if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
     if (out_flags >= 0) fcntl(Out, F_SETFL, out_flags);
@@ -258,18 +275,23 @@ bool TerminalHost::PumpInput(int timeout_ms) {
     // bytes wait in the terminal (a long paste is not cut short), and the
     // line is not listened to, so its quiet does not count.
     bool room = KeyBufferRoom() >= 2 * (InputReadSize + LongestSequence);
+    const bool paste_open = KeyDecoderInPaste(Decoder);
     if (room && KeyDecoderWaiting(Decoder)) {
         int esc_left = EscDeadline > now ? static_cast<int>(EscDeadline - now) : 0;
+        if (paste_open) esc_left = std::max(esc_left, PasteListenMs);
         if (timeout_ms < 0 || esc_left < timeout_ms) timeout_ms = esc_left;
     }
     if (HungUp) EndBySignal(SIGHUP);  // a write found the terminal gone
     struct pollfd fds[2] = {{room ? In : -1, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
+    const uint64_t listened_from = MonotonicMs();
     int ready = poll(fds, 2, timeout_ms);
     std::vector<TerminalInput> input;
+    bool heard = false;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
         char bytes[InputReadSize];
         ssize_t n = read(In, bytes, sizeof bytes);
         if (n > 0) {
+            heard = true;
             DecodeTerminalBytes(Decoder, std::string_view(bytes, static_cast<size_t>(n)), input);
             if (KeyDecoderWaiting(Decoder))
                 EscDeadline = MonotonicMs() + static_cast<uint64_t>(KeyDecoderWaitMs(Decoder, Profile.EscWaitMs));
@@ -278,7 +300,10 @@ bool TerminalHost::PumpInput(int timeout_ms) {
             EndBySignal(SIGHUP);
         }
     }
-    if (room && KeyDecoderWaiting(Decoder) && MonotonicMs() >= EscDeadline) FlushPendingInput(Decoder, input);
+    uint64_t after = MonotonicMs();
+    bool quiet = after >= EscDeadline;
+    if (paste_open) quiet = quiet && !heard && after - listened_from >= static_cast<uint64_t>(PasteListenMs);
+    if (room && KeyDecoderWaiting(Decoder) && quiet) FlushPendingInput(Decoder, input);
     HandleSignals();
     DeliverTerminalInput(input);
     return !input.empty();
@@ -357,6 +382,14 @@ void TerminalHost::SuspendForChild() {
     SpeakerTone(0);
     LeaveScreen();
     InChild = true;
+    // Whatever was typed or pasted ahead for us is not the child's.
+    tcflush(In, TCIFLUSH);
+}
+
+void TerminalHost::DiscardInput() {
+    ResetPendingInput(Decoder);
+    EscDeadline = 0;
+    if (!Ending) tcflush(In, TCIFLUSH);
 }
 
 void TerminalHost::SetMouseReporting(bool on) {
@@ -373,7 +406,29 @@ void TerminalHost::SetTitleFile(std::string_view name) {
     if (OnScreen && Profile.Titles) WriteAll(WindowTitleBytes(TitleFile));
 }
 
+// The page is rescued at once, into the child's screen; the program ends
+// when the child does. SIGHUP and SIGTERM are passed on to the child (an
+// interactive shell ignores SIGTERM, and the user may still finish there);
+// other ending signals are this program's alone.
+int TerminalHost::EndingSignalDuringChild() {
+    SignalSet caught = TakeCaughtSignals();
+    int sig = 0;
+    for (int candidate = 1; candidate < 128 && !sig; ++candidate)
+        if (caught.Has(candidate) && IsEndingSignal(candidate)) sig = candidate;
+    if (!sig || EndAfterChild) return 0;
+    EndAfterChild = sig;
+    // Nothing more is read or slept on: the terminal is the child's.
+    Ending = true;
+    int err_flags = fcntl(STDERR_FILENO, F_GETFL);
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags | O_NONBLOCK);
+    if (Rescue) Rescue(sig);
+    Rescued = true;
+    if (err_flags >= 0) fcntl(STDERR_FILENO, F_SETFL, err_flags);
+    return sig == SIGHUP || sig == SIGTERM ? sig : 0;
+}
+
 void TerminalHost::ResumeAfterChild() {
+    if (EndAfterChild) EndBySignal(EndAfterChild);
     HandleSignals();
     InChild = false;
     EnterScreen();
@@ -403,6 +458,7 @@ int RunInTerminal(const TerminalProgram& program) {
     PowerOnMachine(host);
     MouseDriver.Installed = host.Profile.MouseCapable;
 
+    SetFaultRescue(program.FaultRescue);
     InstallSignalHandlers();
     host.EnterScreen();
     int code = 0;
@@ -426,6 +482,7 @@ int RunInTerminal(const TerminalProgram& program) {
     }
     SpeakerShutdown();
     RemoveSignalHandlers();
+    SetFaultRescue(nullptr);
     CurrentHost = previous;
     return code;
 }

@@ -10,6 +10,8 @@ namespace ruzoruda {
 struct TerminalProgram {
     int (*Run)() = nullptr;
     void (*Rescue)(int signal_number) = nullptr;
+    // For a real fault, inside its signal handler (see SetFaultRescue).
+    void (*FaultRescue)(int signal_number) = nullptr;
 };
 
 // Sets up the terminal, runs the program and puts the terminal back on

@@ -95,14 +95,17 @@ void ByteKey(const KeyDecoder& decoder, uint8_t b, Output& out) {
     if (b == 0) {
         out.Extended(3);  // Ctrl-@: the PC gives 0 and scan code 3
     } else if (b == 8 || b == 127) {
-        out.Key(b == decoder.BackspaceByte ? 8 : 127);
+        // The Backspace key as terminfo has it, and the terminal's erase
+        // character too: a set-up that sends ^H where terminfo says DEL
+        // still deletes to the left.
+        out.Key(b == decoder.BackspaceByte || b == decoder.EraseByte ? 8 : 127);
     } else {
         out.Key(b);
     }
 }
 
 void AltKey(const KeyDecoder& decoder, uint8_t ch, Output& out) {
-    uint8_t scan = AltScan(ch == decoder.BackspaceByte ? uint8_t{8} : ch);
+    uint8_t scan = AltScan(ch == decoder.BackspaceByte || ch == decoder.EraseByte ? uint8_t{8} : ch);
     if (scan)
         out.Extended(scan);
     else
@@ -185,6 +188,8 @@ bool LetterKey(char final, int bits, Output& out) {
 
 void StartPaste(KeyDecoder& decoder) {
     decoder.InPaste = true;
+    decoder.PasteTail = false;
+    decoder.InPasteString = false;
     decoder.PasteAfterCr = false;
     ++decoder.Pastes;
 }
@@ -229,6 +234,16 @@ void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Outpu
         case 27: return CodedKey(decoder, p.Get(2, 0), bits, out);
         case 200:
             if (final == '~') StartPaste(decoder);
+            return;
+        case 201:
+            // An end marker with no paste open: a terminal that does not
+            // bracket pastes passing on pasted text that carries one. Only
+            // a paste sends it, so what follows in its burst is that paste.
+            if (final == '~') {
+                StartPaste(decoder);
+                decoder.InPaste = false;
+                decoder.PasteTail = true;
+            }
             return;
         default: return;
     }
@@ -428,17 +443,45 @@ size_t EscapeKey(KeyDecoder& decoder, std::string_view s, bool final, Output& ou
     return 2;
 }
 
+constexpr std::string_view PasteStart = "\x1b[200~";
 constexpr std::string_view PasteEnd = "\x1b[201~";
 
+// Whether s starts with marker, or (more may come) with a start of it.
+size_t MarkerMatch(std::string_view s, std::string_view marker, bool final, bool& partial) {
+    if (s.substr(0, marker.size()) == marker) return marker.size();
+    if (!final && s.size() < marker.size() && marker.substr(0, s.size()) == s) partial = true;
+    return 0;
+}
+
+// The second byte of ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and
+// ESC X (SOS): a string follows, up to BEL or ST.
+bool StringIntroducer(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+
 // An Esc inside a paste: the end marker, or an escape sequence that is
-// dropped whole (a paste is never a command).
+// dropped whole (a paste is never a command). After the end marker the
+// paste goes on until the line is quiet (PasteTail), so that keys carried
+// in the pasted text behind a marker of its own are still the paste; a
+// start marker there begins the next paste.
 size_t PasteEscape(KeyDecoder& decoder, std::string_view s, bool final) {
-    if (s.substr(0, PasteEnd.size()) == PasteEnd) {
+    bool partial = false;
+    if (size_t used = MarkerMatch(s, PasteEnd, final, partial)) {
         decoder.InPaste = false;
-        return PasteEnd.size();
+        decoder.PasteTail = true;
+        return used;
     }
-    if (!final && s.size() < PasteEnd.size() && PasteEnd.substr(0, s.size()) == s) return Incomplete;
+    if (decoder.PasteTail) {
+        if (size_t used = MarkerMatch(s, PasteStart, final, partial)) {
+            StartPaste(decoder);
+            return used;
+        }
+    }
+    if (partial) return Incomplete;
     if (s.size() < 2) return final ? 1 : Incomplete;
+    if (StringIntroducer(s[1])) {
+        // The string's text is dropped with it, not typed into the page.
+        decoder.InPasteString = true;
+        return 2;
+    }
     if (s[1] == '[') {
         size_t i = ParametersEnd(decoder, s, 2, final);
         if (i == Incomplete || decoder.DroppingSequence || i >= s.size()) return i;
@@ -453,9 +496,27 @@ size_t PasteEscape(KeyDecoder& decoder, std::string_view s, bool final) {
     return s[1] == Esc || static_cast<uint8_t>(s[1]) >= 0x80 ? 1 : 2;
 }
 
+// Inside a string control in a paste: every byte is dropped up to BEL or
+// ST (ESC \). CAN and SUB cancel the string; another Esc ends it and
+// starts a sequence of its own (the paste's end marker among them), so
+// that a string never left open cannot swallow the end of the paste.
+size_t PasteStringInput(KeyDecoder& decoder, std::string_view s, bool final) {
+    uint8_t b = static_cast<uint8_t>(s[0]);
+    if (b == 0x07 || b == 0x18 || b == 0x1A) {
+        decoder.InPasteString = false;
+        return 1;
+    }
+    if (b != static_cast<uint8_t>(Esc)) return 1;
+    if (s.size() < 2) return final ? 1 : Incomplete;
+    decoder.InPasteString = false;
+    if (s[1] == '\\') return 2;
+    return PasteEscape(decoder, s, final);
+}
+
 // One byte or sequence inside a paste: typed as if by hand, line ends as
 // Enter, control bytes and escape sequences dropped.
 size_t PasteInput(KeyDecoder& decoder, std::string_view s, bool final, Output& out) {
+    if (decoder.InPasteString) return PasteStringInput(decoder, s, final);
     uint8_t b = static_cast<uint8_t>(s[0]);
     bool after_cr = decoder.PasteAfterCr;
     decoder.PasteAfterCr = b == '\r';
@@ -485,7 +546,7 @@ size_t DecodeNext(KeyDecoder& decoder, std::string_view s, bool final, Output& o
         if (FinalByte(s[0])) return 1;
         // Anything else ends the sequence and counts as itself.
     }
-    if (decoder.InPaste) {
+    if (decoder.InPaste || decoder.PasteTail) {
         out.Paste = decoder.Pastes;
         return PasteInput(decoder, s, final, out);
     }
@@ -547,11 +608,15 @@ void DecodeTerminalBytes(KeyDecoder& decoder, std::string_view bytes, std::vecto
 }
 
 bool KeyDecoderWaiting(const KeyDecoder& decoder) {
-    return !decoder.Pending.empty() || decoder.InPaste || decoder.DroppingSequence;
+    return !decoder.Pending.empty() || decoder.InPaste || decoder.PasteTail || decoder.DroppingSequence;
 }
 
+bool KeyDecoderInPaste(const KeyDecoder& decoder) { return decoder.InPaste || decoder.PasteTail; }
+
 int KeyDecoderWaitMs(const KeyDecoder& decoder, int esc_wait_ms) {
-    return decoder.InPaste ? PasteQuietMs : esc_wait_ms;
+    if (decoder.InPaste) return PasteQuietMs;
+    if (decoder.PasteTail) return std::max(PasteTailQuietMs, esc_wait_ms);
+    return esc_wait_ms;
 }
 
 void FlushPendingInput(KeyDecoder& decoder, std::vector<TerminalInput>& input) {
@@ -562,6 +627,8 @@ void FlushPendingInput(KeyDecoder& decoder, std::vector<TerminalInput>& input) {
 void ResetPendingInput(KeyDecoder& decoder) {
     decoder.Pending.clear();
     decoder.InPaste = false;
+    decoder.PasteTail = false;
+    decoder.InPasteString = false;
     decoder.PasteAfterCr = false;
     decoder.DroppingSequence = false;
 }

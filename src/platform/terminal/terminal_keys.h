@@ -38,12 +38,21 @@ constexpr size_t LongestSequence = 64;
 // this long inside a paste has lost the marker.
 constexpr int PasteQuietMs = 500;
 
+// How long the line must go quiet after a paste's end marker before keys
+// count as typed again. A pasted text can carry an end marker of its own
+// (terminals that do not filter pastes pass it through); what follows it in
+// the same burst is still the paste, and so is never a command.
+constexpr int PasteTailQuietMs = 250;
+
 struct KeyDecoder {
     std::string Pending;               // bytes of a sequence not yet complete
     std::vector<TerminfoKey> Terminfo;
     uint8_t BackspaceByte = 127;       // what the Backspace key sends (terminfo kbs)
+    uint8_t EraseByte = 0;             // the terminal's erase character (termios VERASE), 8 or 127; 0: none
     bool Cp437Input = false;           // bytes 0x80-0xFF are CP437 characters as they stand, not UTF-8
     bool InPaste = false;              // between the paste markers CSI 200~ and CSI 201~
+    bool PasteTail = false;            // after an end marker, until the line goes quiet: still the paste
+    bool InPasteString = false;        // inside a string control (OSC, DCS, APC, PM, SOS) in a paste
     bool PasteAfterCr = false;         // the paste's last byte was CR: an LF now ends no further line
     uint32_t Pastes = 0;               // pastes begun so far; a pasted key carries its paste's number
     bool DroppingSequence = false;     // inside an overlong sequence, dropped up to its final byte
@@ -58,14 +67,17 @@ void LoadTerminfoKeys(KeyDecoder& decoder);
 void DecodeTerminalBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input);
 
 // Whether the decoder waits for more bytes: a sequence is cut short, a paste
-// is open or an overlong sequence is being dropped. The host then calls
+// (or the burst that ended it) is open or an overlong sequence is being
+// dropped. The host then calls
 // FlushPendingInput once the line has been quiet for KeyDecoderWaitMs.
 bool KeyDecoderWaiting(const KeyDecoder& decoder);
+// Whether a paste, or the burst that carried its end marker, is open.
+bool KeyDecoderInPaste(const KeyDecoder& decoder);
 int KeyDecoderWaitMs(const KeyDecoder& decoder, int esc_wait_ms);
 
 // The wait is over and nothing more came: a lone Esc is the Esc key, what
 // else is pending is taken as it stands (a sequence broken off is dropped),
-// and an open paste ends.
+// and an open paste, or the burst after its end marker, ends.
 void FlushPendingInput(KeyDecoder& decoder, std::vector<TerminalInput>& input);
 
 // Forgets pending bytes and an open paste (the terminal was handed to

@@ -52,6 +52,8 @@ constexpr int EndingSignals[] = {
 constexpr int QuietSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+void (*volatile FaultRescue)(int) = nullptr;
+
 std::terminate_handler PreviousTerminate = nullptr;
 bool AtExitRegistered = false;
 
@@ -77,10 +79,46 @@ void Notice(int sig) {
 
 void Quiet(int) {}
 
-void Fatal(int sig) {
+// The messages of a real fault: written with write(2) alone.
+void Say(const char* text) {
+    ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+void SayFault(int sig) {
+    const char* what = sig == SIGSEGV  ? "SIGSEGV"
+                       : sig == SIGBUS ? "SIGBUS"
+                       : sig == SIGFPE ? "SIGFPE"
+                       : sig == SIGILL ? "SIGILL"
+                                       : "SIGABRT";
+    Say("ruzoruda: ended by a fault (");
+    Say(what);
+    Say(")\n");
+}
+
+// A fault signal sent by someone (kill, sigqueue, tgkill from another
+// process) is a request to end like SIGTERM: noticed, and the program ends
+// in good order with its rescue. A real fault in this process (and abort())
+// allows only async-signal-safe calls here: the terminal is put back, the
+// program's fault rescue (written for this) runs, and the signal takes its
+// course.
+void Fatal(int sig, siginfo_t* info, void*) {
+    bool self_raised = info->si_code == SI_TKILL && info->si_pid == getpid();
+    // A signal another thread of ours passed on was noticed there already.
+    bool passed_on = self_raised && Valid(sig) && (Caught[sig / 64].load() >> (sig % 64)) & 1;
+    bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE || (info->si_code == SI_TKILL && !self_raised);
+    if (sent || passed_on) {
+        if (!passed_on || !pthread_equal(pthread_self(), MainThread)) Notice(sig);
+        return;
+    }
     EmergencyRestore();
+    SayFault(sig);
+    if (FaultRescue)
+        FaultRescue(sig);
+    else
+        Say("ruzoruda: unsaved changes could not be rescued\n");
     signal(sig, SIG_DFL);
-    raise(sig);
+    raise(sig);  // a real fault comes again as the handler returns, now at the default
 }
 
 void OnTerminate() {
@@ -133,6 +171,8 @@ void InstallSignalHandlers() {
     ForEachEndingSignal([](int sig) {
         if (Valid(sig)) EndingMask[sig / 64] |= uint64_t{1} << (sig % 64);
     });
+    // Sent from outside, the fault signals end the program as the others do.
+    for (int sig : FatalSignals) EndingMask[sig / 64] |= uint64_t{1} << (sig % 64);
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
@@ -144,8 +184,9 @@ void InstallSignalHandlers() {
     sa.sa_handler = Quiet;
     sa.sa_flags = SA_RESTART;
     for (int sig : QuietSignals) sigaction(sig, &sa, nullptr);
-    sa.sa_handler = Fatal;
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_handler = nullptr;
+    sa.sa_sigaction = Fatal;
+    sa.sa_flags = SA_SIGINFO;
     for (int sig : FatalSignals) sigaction(sig, &sa, nullptr);
     PreviousTerminate = std::set_terminate(OnTerminate);
     if (!AtExitRegistered) {
@@ -162,12 +203,18 @@ void RemoveSignalHandlers() {
     std::set_terminate(PreviousTerminate);
 }
 
+void SetFaultRescue(void (*rescue)(int)) { FaultRescue = rescue; }
+
 int SignalPipe() { return PipeFds[0]; }
 
-SignalSet TakeCaughtSignals() {
+void DrainSignalPipe() {
     char drain[64];
     while (PipeFds[0] >= 0 && read(PipeFds[0], drain, sizeof drain) > 0) {
     }
+}
+
+SignalSet TakeCaughtSignals() {
+    DrainSignalPipe();
     SignalSet set;
     set.Bits[0] = Caught[0].exchange(0);
     set.Bits[1] = Caught[1].exchange(0);

@@ -26,6 +26,10 @@ void ReapplyRawMode();
 // and SIGXFSZ do nothing: the write fails and says why. The fatal signals,
 // std::terminate and exit restore the terminal before the process goes.
 void InstallSignalHandlers();
+// Called inside the handler of a real fault, after the terminal is put
+// back: must use async-signal-safe calls alone. None: the user is told
+// that unsaved changes could not be rescued.
+void SetFaultRescue(void (*rescue)(int signal_number));
 void RemoveSignalHandlers();
 
 // The read end of the self-pipe, for poll().
@@ -41,11 +45,15 @@ struct SignalSet {
     bool Empty() const { return Bits[0] == 0 && Bits[1] == 0; }
 };
 
+// Empties the self-pipe, the signals themselves staying caught: for a wait
+// that polls the pipe without handling what it wakes for.
+void DrainSignalPipe();
 // The signals caught since the last call.
 SignalSet TakeCaughtSignals();
 // True when a signal that ends the program is waiting to be handled.
 bool EndingSignalCaught();
-// True for the signals that end the program (all but WINCH, TSTP, CONT).
+// True for the signals that end the program (all but WINCH, TSTP, CONT;
+// the fault signals when sent by kill(2)).
 bool IsEndingSignal(int sig);
 
 // The bytes that put the user's screen back (leave the alternate screen,

@@ -9,6 +9,9 @@ namespace ruzoruda {
 namespace {
 
 constexpr int DefaultEscWaitMs = 30;
+// Over a network link one Alt key's Esc and letter can arrive tens of
+// milliseconds apart; a human's Esc followed by a key is slower still.
+constexpr int SshEscWaitMs = 120;
 constexpr int ShortestEscWaitMs = 5, LongestEscWaitMs = 1000;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -70,11 +73,12 @@ bool Cp437Term(std::string_view term) {
     return InFamily(term, "syncterm") || InFamily(term, "ansi") || InFamily(term, "pcansi");
 }
 
-int EscWaitFor(std::string_view escdelay) {
-    if (escdelay.empty()) return DefaultEscWaitMs;
+int EscWaitFor(std::string_view escdelay, bool over_ssh) {
+    const int fallback = over_ssh ? SshEscWaitMs : DefaultEscWaitMs;
+    if (escdelay.empty()) return fallback;
     long value = 0;
     for (char c : escdelay) {
-        if (c < '0' || c > '9') return DefaultEscWaitMs;
+        if (c < '0' || c > '9') return fallback;
         if (value <= LongestEscWaitMs) value = value * 10 + (c - '0');
     }
     if (value < ShortestEscWaitMs) return ShortestEscWaitMs;
@@ -100,7 +104,7 @@ TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
     p.Caps.Cp437Output = cp437;
     p.Cp437Input = cp437;
 
-    p.EscWaitMs = EscWaitFor(facts.EscDelay);
+    p.EscWaitMs = EscWaitFor(facts.EscDelay, facts.OverSsh);
     // Off by the user's choice: the terminal's own selection all the time.
     p.MouseCapable = (facts.HasMouse || xterm_like) && facts.Mouse != "off";
     p.Titles = xterm_like;

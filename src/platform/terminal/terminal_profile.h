@@ -18,6 +18,7 @@ struct TerminalFacts {
     std::string Charset;      // RUZORUDA_CHARSET: "cp437", "utf8" or empty
     std::string EscDelay;     // ESCDELAY (milliseconds), empty when unset
     std::string Mouse;        // RUZORUDA_MOUSE: "off" keeps mouse reporting off
+    bool OverSsh = false;     // SSH_CONNECTION or SSH_TTY is set
     bool HaveTerminfo = false;
     int Colors = -1;          // terminfo colors, -1 when absent
     bool HasBold = false;     // terminfo bold
@@ -48,8 +49,9 @@ bool XtermLikeTerm(std::string_view term);
 bool Cp437Term(std::string_view term);
 
 // The Esc wait for an ESCDELAY value: the default when unset or not a
-// number, else the value kept within 5..1000 ms.
-int EscWaitFor(std::string_view escdelay);
+// number (longer over SSH, where the bytes of one key can arrive apart),
+// else the value kept within 5..1000 ms.
+int EscWaitFor(std::string_view escdelay, bool over_ssh = false);
 
 TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts);
 

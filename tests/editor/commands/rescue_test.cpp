@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -54,6 +55,18 @@ TEST_F(RescueTest, AnUnsavedPageComesBackFromTheRescueFile) {
     std::string path = RescueUnsavedPage();
     EXPECT_EQ(path, dir.Path + "/RUZORUDA.RESCUE.ANS");
     LoadBack("RUZORUDA.RESCUE.ANS");
+    EXPECT_TRUE(Canvas.Chars == drawn.Chars);
+    EXPECT_TRUE(Canvas.Colors == drawn.Colors);
+}
+
+// The rescue after a crash has a small writer of its own (a signal handler
+// may call nothing else): its file brings back the same page, and it too
+// never replaces an earlier rescue.
+TEST_F(RescueTest, TheRescueAfterAFaultBringsBackTheSamePage) {
+    dir.Write("RUZORUDA.RESCUE.ANS", "earlier");
+    RescueAfterFault(SIGSEGV);
+    EXPECT_EQ(dir.Read("RUZORUDA.RESCUE.ANS"), "earlier");
+    LoadBack("RUZORUDA.RESCUE.1.ANS");
     EXPECT_TRUE(Canvas.Chars == drawn.Chars);
     EXPECT_TRUE(Canvas.Colors == drawn.Colors);
 }

@@ -221,12 +221,16 @@ TEST_F(SaveTest, FailedSavesLeaveFilePageAndWarningAlone) {
         const char* Name;
         const char* Answers;
         WriteFaultPlan Plan;
+        const char* Row24;  // the failure with its reason
     } cases[] = {
-        {"disk full", "Alogo\rO", {0, false, false}},
-        {"disk full part-way", "Vlogo\r", {3, false, false}},
-        {"close fails", "Ilogo\r", {-1, false, true}},
-        {"cannot create", "Anodir/logo\r", {}},
-        {"all three, every one full", "Tlogo\rO", {0, false, false}},
+        {"disk full", "Alogo\rO", {0, false, false}, "Not saved: LOGO.ANS (No space left on device)"},
+        {"disk full part-way", "Vlogo\r", {3, false, false}, "Not saved: LOGO.AVT (No space left on device)"},
+        {"close fails", "Ilogo\r", {-1, false, true}, "Not saved: LOGO.ASC (Input/output error)"},
+        {"cannot create", "Anodir/logo\r", {}, "Not saved: nodir/LOGO.ANS (No such file or directory)"},
+        {"all three, every one full",
+         "Tlogo\rO",
+         {0, false, false},
+         "Not saved: LOGO.ASC LOGO.ANS LOGO.AVT (No space left on device)"},
     };
     for (const auto& c : cases) {
         ScratchDirectory dir;
@@ -237,7 +241,7 @@ TEST_F(SaveTest, FailedSavesLeaveFilePageAndWarningAlone) {
         WriteFaults = c.Plan;
         testing::RunProgram(host);
         WriteFaults = WriteFaultPlan{};
-        EXPECT_TRUE(host.ShowedOnRow24("Not saved: ")) << c.Name;
+        EXPECT_TRUE(host.ShowedOnRow24(c.Row24)) << c.Name;
         EXPECT_EQ(DirectoryEntries(dir.Path), Names{"LOGO.ANS"}) << c.Name;  // nothing new, no temporary file
         EXPECT_EQ(dir.Read("LOGO.ANS"), "earlier drawing") << c.Name;
         EXPECT_EQ(testing::PageText(1).substr(0, 2), "Hi") << c.Name;
@@ -259,7 +263,8 @@ TEST_F(SaveTest, AllThreeCountsAsSavedOnlyWhenEveryFileWas) {
         {"all written", "", "", true, "Saved: LOGO.ASC LOGO.ANS LOGO.AVT"},
         {"one answered Abort", "file", "A", true, "Saved: LOGO.ASC LOGO.AVT"},
         {"every one answered Abort", "all", "AAA", false, "Nothing was saved"},
-        {"one could not be created", "dir", "", false, "Saved: LOGO.ASC LOGO.ANS  Not saved: LOGO.AVT"},
+        {"one could not be created", "dir", "", false,
+         "Saved: LOGO.ASC LOGO.ANS  Not saved: LOGO.AVT (Is a directory)"},
     };
     for (const auto& c : cases) {
         ScratchDirectory dir;

@@ -83,7 +83,7 @@ TEST_F(Shell, TheChildGetsThePromptFirstAndTheWholeEnvironment) {
                .c_str(),
            1);
     EditorSession s;
-    s.Script().Extended(Scan::AltJ).Keys("z");
+    s.Script().Extended(Scan::AltJ).Wait(1).Keys("z");
     s.Run();
     EXPECT_EQ(Dir.Read("prompt.txt"), ShellPromptText);
     EXPECT_EQ(Dir.Read("ps1.txt"), "Type \"exit\" to return to RUZORUDA\n$PWD> ");
@@ -153,7 +153,7 @@ TEST_F(Shell, AWorkingDirectoryRemovedInTheShellLeavesTheEditorRunning) {
     ASSERT_EQ(chdir("work"), 0);
     setenv("COMSPEC", Script("remove.sh", "cd .. && rmdir work\n").c_str(), 1);
     EditorSession s;
-    s.Script().Keys("abc").Extended(Scan::AltJ).Keys("d");
+    s.Script().Keys("abc").Extended(Scan::AltJ).Wait(1).Keys("d");
     s.Run();
     EXPECT_FALSE(Dir.Exists("work"));
     EXPECT_EQ(PageText(1).substr(0, 5), "abcd ");
@@ -170,13 +170,24 @@ TEST_F(Shell, KeyboardSignalsReachTheChildNotTheEditor) {
            Script("signals.sh", "kill -INT $PPID\nkill -QUIT $PPID\nkill -INT $$\necho alive > alive.txt\n").c_str(),
            1);
     EditorSession s;
-    s.Script().Extended(Scan::AltJ).Keys("x");
+    s.Script().Extended(Scan::AltJ).Wait(1).Keys("x");
     s.Run();
     EXPECT_FALSE(Dir.Exists("alive.txt"));
     EXPECT_EQ(Canvas.Chars[0][0], 'x');
     struct sigaction after {};
     sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// Nothing typed ahead of Alt-J reaches the shell, nor is it typed into the
+// page after it.
+TEST_F(Shell, KeysWaitingWhenTheShellStartsAreDropped) {
+    setenv("COMSPEC", "/bin/true", 1);
+    EditorSession s;
+    s.Script().Keys("a").Extended(Scan::AltJ).Keys("echo\r").Wait(1).Keys("b");
+    s.Run();
+    EXPECT_EQ(s.Host.Suspends, 1);
+    EXPECT_EQ(PageText(1).substr(0, 3), "ab ");
 }
 
 // Alt-C.

@@ -92,18 +92,26 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
         {"the arrow glyph of Esc does not quit", "\xe2\x86\x90", ""},
         {"a character code page 437 lacks", "\xe2\x82\xac" "a", "k97"},
         {"broken UTF-8 is dropped", "\xc3" "a\xff" "b", "k97 k98"},
-        {"replies and unknown sequences are not keys", "\x1b[?1;2c\x1b[201~\x1b[99~x", "k120"},
     };
     for (const KeyCase& c : cases) {
         KeyDecoder decoder;
         EXPECT_EQ(Decode(decoder, c.Bytes), c.Expected) << c.Name;
     }
+    // Replies and unknown sequences are not keys (a paste's end marker,
+    // which only a paste sends, is: see the burst of an end marker below).
+    KeyDecoder decoder;
+    EXPECT_EQ(Decode(decoder, "\x1b[?1;2c\x1b[99~x"), "k120");
 }
 
 TEST(TerminalKeys, BackspaceFollowsTerminfo) {
     KeyDecoder decoder;
     decoder.BackspaceByte = 8;
     EXPECT_EQ(Decode(decoder, "\x08\x7f\x1b\x08"), "k8 k127 x14");
+    // The terminal's erase character is Backspace too (PuTTY sends ^H under
+    // a TERM whose terminfo says DEL).
+    KeyDecoder erase;
+    erase.EraseByte = 8;
+    EXPECT_EQ(Decode(erase, "\x08\x7f\x1b\x08\x1b\x7f"), "k8 k8 x14 x14");
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsWaitForTheRest) {
@@ -191,8 +199,7 @@ TEST(TerminalKeys, PasteIsTypedAndNeverACommand) {
          "p201 p1"},
         {"esc before a character of its own drops only the esc", "\x1b[200~\x1b\xc3\x9f\x1b[201~", "p225"},
         {"a paste start inside a paste is dropped", "\x1b[200~a\x1b[200~b\x1b[201~", "p97 p98"},
-        {"keys after the paste are keys again", "\x1b[200~x\x1b[201~\x1bj\x1b", "p120 x36 k27"},
-        {"an empty paste", "\x1b[200~\x1b[201~a", "k97"},
+        {"an empty paste", "\x1b[200~\x1b[201~", ""},
         {"an overlong sequence in a paste is dropped", "\x1b[200~a\x1b[" + std::string(100, '1') + "mb\x1b[201~",
          "p97 p98"},
     };
@@ -203,14 +210,89 @@ TEST(TerminalKeys, PasteIsTypedAndNeverACommand) {
     }
 }
 
+// Decodes bytes in one read, or one byte a read, without the wait after.
+std::vector<TerminalInput> DecodeInReads(KeyDecoder& decoder, const std::string& bytes, bool bytewise) {
+    std::vector<TerminalInput> input;
+    if (!bytewise) {
+        DecodeTerminalBytes(decoder, bytes, input);
+        return input;
+    }
+    for (char b : bytes) DecodeTerminalBytes(decoder, std::string(1, b), input);
+    return input;
+}
+
+// Pasted text can carry an end marker of its own: what follows it in the
+// same burst is still the paste (typed as text, never a command), until the
+// line has been quiet; then keys are keys again.
+TEST(TerminalKeys, TheBurstOfAnEndMarkerIsStillThePaste) {
+    const KeyCase cases[] = {
+        {"the shell", "\x1b[200~hi\x1b[201~\x1bj\r\recho PWNED > pwned.txt\rexit\r",
+         "p104 p105 p13 p13 p101 p99 p104 p111 p32 p80 p87 p78 p69 p68 p32 p62 p32 p112 p119 p110 p101 p100 p46 "
+         "p116 p120 p116 p13 p101 p120 p105 p116 p13"},
+        {"a save over a file", "\x1b[200~\x1b[201~\x1bsaV\ro", "p97 p86 p13 p111"},
+        {"quit", "\x1b[200~x\x1b[201~\x1bxy\x1b", "p120 p121"},
+        {"extended keys and a lone esc", "\x1b[200~\x1b[201~\x1b[A\x1b\x1b[13~\x1bOP\x1b", ""},
+        {"end markers over and over", "\x1b[200~a\x1b[201~b\x1b[201~\x1b[201~c", "p97 p98 p99"},
+        {"an end marker with no paste open (a terminal that does not bracket pastes)", "\x1b[201~\x1bjab", "p97 p98"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Whole, and one byte a read (all before the line goes quiet).
+        for (bool bytewise : {false, true}) {
+            KeyDecoder decoder;
+            std::vector<TerminalInput> input = DecodeInReads(decoder, c.Bytes, bytewise);
+            EXPECT_TRUE(KeyDecoderWaiting(decoder));
+            EXPECT_EQ(KeyDecoderWaitMs(decoder, 30), PasteTailQuietMs);
+            FlushPendingInput(decoder, input);
+            EXPECT_EQ(Describe(input), c.Expected);
+            for (const TerminalInput& e : input) EXPECT_EQ(e.Paste, 1u);
+            EXPECT_EQ(Decode(decoder, "\x1bj\x1b"), "x36 k27") << "after the quiet";
+        }
+    }
+    // The wait is never shorter than the Esc wait the user asked for.
+    KeyDecoder decoder;
+    Decode(decoder, "\x1b[200~\x1b[201~", false);
+    EXPECT_EQ(KeyDecoderWaitMs(decoder, 900), 900);
+}
+
+// The text of a string control (OSC, DCS, APC, PM, SOS) is dropped with it,
+// whichever way it ends; one left open never swallows the paste's end.
+TEST(TerminalKeys, StringControlsInAPasteAreDroppedWhole) {
+    const KeyCase cases[] = {
+        {"osc ended by bel", "\x1b[200~a\x1b]0;title\x07" "b\x1b[201~", "p97 p98"},
+        {"osc ended by st", "\x1b[200~a\x1b]52;c;aGk=\x1b\\" "b\x1b[201~", "p97 p98"},
+        {"dcs, apc, pm, sos", "\x1b[200~\x1bPq#0\x1b\\1\x1b_x y\x1b\\2\x1b^z\x07" "2\x1bXw\x07\r3\x1b[201~",
+         "p49 p50 p50 p13 p51"},
+        {"cancelled by can and sub", "\x1b[200~\x1b]abc\x18" "d\x1b]ef\x1ag\x1b[201~", "p100 p103"},
+        {"line ends inside are dropped", "\x1b[200~\x1b]a\rb\nc\x07" "d\x1b[201~", "p100"},
+        {"another esc ends it", "\x1b[200~\x1b]abc\x1b[Ad\x1b[201~", "p100"},
+        {"left open: the end marker ends it and the paste", "\x1b[200~\x1b]abc\x1b[201~", ""},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (bool bytewise : {false, true}) {
+            KeyDecoder decoder;
+            std::vector<TerminalInput> input = DecodeInReads(decoder, c.Bytes, bytewise);
+            EXPECT_FALSE(decoder.InPaste);
+            FlushPendingInput(decoder, input);
+            EXPECT_EQ(Describe(input), c.Expected);
+            EXPECT_EQ(Decode(decoder, "q"), "k113") << "the string is over";
+        }
+    }
+}
+
 TEST(TerminalKeys, EachPasteHasItsNumber) {
     KeyDecoder decoder;
     std::vector<TerminalInput> input;
-    DecodeTerminalBytes(decoder, "\x1b[200~a\x1b[201~b\x1b[200~c\x1b[201~", input);
-    ASSERT_EQ(input.size(), 3u);
+    DecodeTerminalBytes(decoder, "\x1b[200~a\x1b[201~", input);
+    FlushPendingInput(decoder, input);  // the line goes quiet
+    DecodeTerminalBytes(decoder, "b\x1b[200~c\x1b[201~d\x1b[200~e\x1b[201~", input);
+    ASSERT_EQ(input.size(), 5u);
     EXPECT_EQ(input[0].Paste, 1u);
     EXPECT_EQ(input[1].Paste, 0u);
     EXPECT_EQ(input[2].Paste, 2u);
+    EXPECT_EQ(input[3].Paste, 2u) << "in the burst of the end marker";
+    EXPECT_EQ(input[4].Paste, 3u) << "a start marker there begins the next paste";
 }
 
 TEST(TerminalKeys, PasteWithoutItsEndMarkerEndsWhenTheLineGoesQuiet) {
@@ -290,7 +372,9 @@ TEST(TerminalKeys, DiscardPastedKeysDropsTheRestOfThePaste) {
     // The prompt ends: the queued rest and the rest still to come are dropped,
     // keys typed meanwhile stay; a later paste is kept.
     input.clear();
-    DecodeTerminalBytes(decoder, "d\x1b[201~e", input);
+    DecodeTerminalBytes(decoder, "d\x1b[201~", input);
+    FlushPendingInput(decoder, input);  // the line goes quiet
+    DecodeTerminalBytes(decoder, "e", input);
     DeliverTerminalInput(input);
     DiscardPastedKeys();
     input.clear();
@@ -304,7 +388,9 @@ TEST(TerminalKeys, DiscardPastedKeysDropsTheRestOfThePaste) {
     PopKey();
     DiscardPastedKeys();
     input.clear();
-    DecodeTerminalBytes(decoder, "jk\x1b[201~l", input);
+    DecodeTerminalBytes(decoder, "jk\x1b[201~", input);
+    FlushPendingInput(decoder, input);
+    DecodeTerminalBytes(decoder, "l", input);
     DeliverTerminalInput(input);
     EXPECT_EQ(pop_all(), "l") << "keys of the open paste that arrive later";
     ClearKeyBuffer();

@@ -67,6 +67,15 @@ TEST(TerminalProfile, EscWaitFollowsEscdelayWithinBounds) {
     } cases[] = {{"", 30}, {"100", 100}, {"0", 5}, {"2", 5}, {"1000", 1000}, {"99999999999999", 1000},
                  {"25ms", 30}, {"-5", 30}, {" 50", 30}};
     for (const Case& c : cases) EXPECT_EQ(EscWaitFor(c.Value), c.Ms) << '"' << c.Value << '"';
+    // Over SSH one Alt key's two bytes can arrive apart: a longer default,
+    // and ESCDELAY still has the last word.
+    EXPECT_EQ(EscWaitFor("", true), 120);
+    EXPECT_EQ(EscWaitFor("x", true), 120);
+    EXPECT_EQ(EscWaitFor("40", true), 40);
+    TerminalFacts ssh;
+    ssh.Term = "xterm";
+    ssh.OverSsh = true;
+    EXPECT_EQ(ChooseTerminalProfile(ssh).EscWaitMs, 120);
 }
 
 TEST(TerminalProfile, EverySessionModeIsSwitchedOffOnTheWayOut) {
