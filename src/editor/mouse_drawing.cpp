@@ -102,8 +102,7 @@ void Stroke(int row, int column) {
 void PageMouseReporting(bool on) { HostMouseReporting(on); }
 
 bool PageCellUnder(const MouseEvent& event, int& row, int& column, bool clamp) {
-    const bool inside =
-        event.Row >= 1 && event.Row <= LastRow() && event.Column >= 1 && event.Column <= LastColumn();
+    const bool inside = event.Row >= 1 && event.Row <= LastRow() && event.Column >= 1 && event.Column <= LastColumn();
     if (!inside && !clamp) return false;
     row = std::clamp(event.Row, 1, LastRow());
     column = std::clamp(event.Column, 1, LastColumn());

@@ -32,8 +32,7 @@ struct EditorInTerminal : ::testing::Test {
 // mouse into reports of tmux's own: tmux's status row off, so that the
 // program has all 25 rows, and its server on a socket in dir. False when
 // tmux could not be started.
-inline bool StartInTmux(TerminalSession& session, const ruzoruda::testing::ScratchDirectory& dir,
-                        std::string& socket) {
+inline bool StartInTmux(TerminalSession& session, const ruzoruda::testing::ScratchDirectory& dir, std::string& socket) {
     socket = dir.Path + "/tmux.socket";
     const char* bin_dir = std::getenv("RUZORUDA_BIN");
     session.Binary = "/usr/bin/tmux";

@@ -111,7 +111,12 @@ TEST_F(DrawingInTmux, ADragPaintsAnUnbrokenLineAndIceShowsBrightBackgrounds) {
         EXPECT_GE(painted, 1) << "a gap in column " << column;
     }
     // iCE colours on, background 9 (light blue) from the grid, a letter.
-    Session.Send("\x1b" "e\x1b" "a");
+    Session.Send(
+        "\x1b"
+        "e");  // Alt-E
+    Session.Send(
+        "\x1b"
+        "a");  // Alt-A
     Session.Pump(200);
     for (int i = 0; i < 9; ++i) Session.Send("\x1b[C");
     Session.Send("\r");
@@ -120,7 +125,7 @@ TEST_F(DrawingInTmux, ADragPaintsAnUnbrokenLineAndIceShowsBrightBackgrounds) {
     ASSERT_TRUE(Session.WaitFor([&] { return t.Cell(9, 16).Glyph == U'Z'; })) << t.Dump();
     const CellView cell = t.Cell(9, 16);  // the stroke left the cursor on its last cell
     EXPECT_FALSE(cell.Blink);
-    EXPECT_GE(cell.Bg & 0xFF, 0xF0u) << std::hex << cell.Bg;       // a bright blue
+    EXPECT_GE(cell.Bg & 0xFF, 0xF0u) << std::hex << cell.Bg;          // a bright blue
     EXPECT_GE((cell.Bg >> 16) & 0xFF, 0x30u) << std::hex << cell.Bg;  // not the dark one (0x0000AA)
 }
 
