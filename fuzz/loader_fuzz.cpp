@@ -13,9 +13,10 @@
 
 using namespace ruzoruda;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void PlayAndCheck() {
     StartFuzzMachine();
-    WriteFuzzFile(data, size);
     TextFile file;
     AssignFile(file, FuzzFilePath());
     ResetFile(file);
@@ -26,5 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int row = 0; row < PageRows; ++row)
         for (int column = 0; column < PageColumns; ++column)
             if (Canvas.Chars[row][column] == ' ' && Canvas.Colors[row][column] < 15) std::abort();
+}
+
+}  // namespace
+
+// Each file is played as the name and its bytes choose (CP437, or UTF-8 when
+// it is), then once more read as UTF-8 whatever it is, as --file-charset=utf8
+// reads it.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    WriteFuzzFile(data, size);
+    PlayAndCheck();
+    ScreenFileCharset = FileCharset::Utf8;
+    PlayAndCheck();
+    ScreenFileCharset = FileCharset::Detect;
     return 0;
 }

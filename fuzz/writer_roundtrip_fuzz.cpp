@@ -1,6 +1,7 @@
 // An arbitrary page through the writer and back through the loader: what the
-// ANSI and AVATAR files show is the page that was saved, and a plain text
-// file gives back every character in colour 15.
+// ANSI and AVATAR files show is the page that was saved, blink included, and
+// a plain text file gives back every character in the colour a file starts
+// in.
 //
 // The input becomes a page in one of two ways, chosen by the low bit of the
 // first byte: even, the bytes after it are the cells themselves (character,
@@ -8,10 +9,13 @@
 // odd, the whole input is played as a screen file and the page is what it
 // drew, so that the screens of the corpus seed real pictures.
 //
-// What a screen file cannot carry is taken out of the page first: blink bits
-// (never written), characters drawn black on black (colour 0, which the
-// AVATAR writer may take as already in effect when it is not), and the bytes
-// the interpreter acts on as controls or codes rather than showing them.
+// What a screen file cannot carry is taken out of the page first: characters
+// drawn black on black (colour 0, which the AVATAR writer may take as already
+// in effect when it is not), and the bytes the editor never puts into a page
+// because every format plays them as controls (BEL, BS, TAB, LF, FF, CR, SUB,
+// ESC). The files are saved under the names the save command gives them, so
+// that .ANS and .ASC play without AVATAR codes, and read back as CP437: a
+// page whose bytes happen to be UTF-8 would otherwise be read as such.
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,20 +44,12 @@ const char* FormatName(Format format) {
     }
 }
 
-// BEL, BS, TAB, LF, FF, CR, the AVATAR lead-in, the repeat byte, SUB and ESC.
-bool IsControlByte(uint8_t ch) {
-    switch (ch) {
-        case 7: case 8: case 9: case 10: case 12: case 13: case 22: case 25: case 26: case 27:
-            return true;
-        default:
-            return false;
-    }
-}
+std::string SavedPath(Format format) { return FuzzFilePath() + "." + FormatName(format); }
 
-// The page as the load command makes it of the scratch file.
-void PlayScratchFileIntoPage() {
+// The page as the load command makes it of a scratch file.
+void PlayScratchFileIntoPage(const std::string& path = FuzzFilePath()) {
     TextFile file;
-    AssignFile(file, FuzzFilePath());
+    AssignFile(file, path);
     ResetFile(file);
     if (LastIoResult() != 0) std::abort();
     if (!PlayFileIntoPage(file, Canvas, PageSauce)) std::abort();
@@ -84,8 +80,7 @@ void BuildPage(const uint8_t* data, size_t size, Page& page) {
         for (int column = 0; column < PageColumns; ++column) {
             uint8_t& ch = page.Chars[row][column];
             uint8_t& color = page.Colors[row][column];
-            if (IsControlByte(ch)) ch ^= 0x40;
-            color &= 0x7F;
+            if (!FilesCarry(ch)) ch ^= 0x40;
             if (color == 0 && ch != ' ') color = 8;
         }
 }
@@ -96,26 +91,30 @@ void WriteAs(Format format, const Page& page) {
                                    : format == Format::Avatar ? SaveFormat::Avatar
                                                               : SaveFormat::Ascii;
     TextFile file;
-    AssignFile(file, FuzzFilePath());
+    AssignFile(file, SavedPath(format));
     const SauceRecord* sauce = PageSauce ? &*PageSauce : nullptr;
     if (WriteScreen(Canvas, sauce, save_format, ScreenOutput{nullptr, &file}) != WriteResult::Written) std::abort();
 }
 
-void LoadBack() {
+void LoadBack(Format format) {
     StartFuzzMachine();
-    PlayScratchFileIntoPage();
+    ScreenFileCharset = FileCharset::Cp437;
+    PlayScratchFileIntoPage(SavedPath(format));
+    ScreenFileCharset = FileCharset::Detect;
+    unlink(SavedPath(format).c_str());
     if (!ConsoleInvariantsHold()) std::abort();
 }
 
 bool IsBlankOnBlack(uint8_t ch, uint8_t color) { return ch == ' ' && color < 16; }
 
 bool CellsMatch(Format format, uint8_t want_ch, uint8_t want_color, uint8_t got_ch, uint8_t got_color) {
-    if (format == Format::Ascii) return want_ch == got_ch && got_color == 15;
+    if (format == Format::Ascii) return want_ch == got_ch && got_color == (got_ch == ' ' ? 15 : FileStartColor);
     if (IsBlankOnBlack(want_ch, want_color)) return IsBlankOnBlack(got_ch, got_color);
     if (want_ch != got_ch) return false;
     // The AVATAR writer gives a blank the colour of the cell before it when
-    // the two share a background: only the background of a blank shows.
-    if (format == Format::Avatar && want_ch == ' ') return (want_color & 0x70) == (got_color & 0x70);
+    // the two share a background: only the background (and blink, a bright
+    // background in iCE colours) of a blank shows.
+    if (format == Format::Avatar && want_ch == ' ') return (want_color & 0xF0) == (got_color & 0xF0);
     return want_color == got_color;
 }
 
@@ -130,7 +129,7 @@ bool CellsMatch(Format format, uint8_t want_ch, uint8_t want_color, uint8_t got_
 
 void CheckRoundTrip(Format format, const Page& page) {
     WriteAs(format, page);
-    LoadBack();
+    LoadBack(format);
     for (int row = 0; row < PageRows; ++row)
         for (int column = 0; column < PageColumns; ++column)
             if (!CellsMatch(format, page.Chars[row][column], page.Colors[row][column], Canvas.Chars[row][column],

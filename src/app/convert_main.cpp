@@ -83,6 +83,11 @@ constexpr const char* HelpText =
     "                            record's letter spacing, else 8)\n"
     "      --colors=24bit|256|16 utf8: the colours used (default 24bit)\n"
     "\n"
+    "Reading FILE:\n"
+    "      --charset=cp437|utf8  reads FILE as CP437 bytes or as UTF-8 (default: UTF-8\n"
+    "                            when FILE has no SAUCE record and is UTF-8 with\n"
+    "                            characters outside ASCII; --file-charset is the same)\n"
+    "\n"
     "  -h, --help                shows this text\n"
     "  -V, --version             shows the version\n"
     "\n"
@@ -536,7 +541,7 @@ int Run(const Request& request) {
 // --------------------------------------------------------------------------
 // The command line.
 
-enum LongOnly { OptTitle = 256, OptAuthor, OptGroup, OptNoSauce, OptIce, OptNoIce, OptFont, OptColors };
+enum LongOnly { OptTitle = 256, OptAuthor, OptGroup, OptNoSauce, OptIce, OptNoIce, OptFont, OptColors, OptCharset };
 
 int ParseArguments(int argc, char** argv, Request& request, bool& done) {
     static const option long_options[] = {
@@ -551,6 +556,8 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
         {"font", required_argument, nullptr, OptFont},
         {"colors", required_argument, nullptr, OptColors},
         {"colours", required_argument, nullptr, OptColors},
+        {"charset", required_argument, nullptr, OptCharset},
+        {"file-charset", required_argument, nullptr, OptCharset},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
@@ -596,6 +603,14 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
                     return UsageError("--colors takes 24bit, 256 or 16");
                 break;
             }
+            case OptCharset:
+                if (std::string_view(optarg) == "cp437")
+                    ScreenFileCharset = FileCharset::Cp437;
+                else if (std::string_view(optarg) == "utf8")
+                    ScreenFileCharset = FileCharset::Utf8;
+                else
+                    return UsageError("--charset takes cp437 or utf8");
+                break;
             case 'h':
             case 'V':
                 if (c == 'h')

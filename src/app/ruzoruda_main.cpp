@@ -14,11 +14,13 @@
 #include "platform/dos.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
+#include "screenfiles/play_file.h"
 
 namespace ruzoruda {
 namespace {
 
-constexpr const char* UsageLine = "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--no-mouse] [FILE]";
+constexpr const char* UsageLine =
+    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] [--no-mouse] [FILE]";
 
 constexpr const char* HelpText =
     "Usage: ruzoruda [OPTION]... [FILE]\n"
@@ -29,7 +31,12 @@ constexpr const char* HelpText =
     "Alt-L loads a typed name. Alt-H inside the editor lists the commands.\n"
     "\n"
     "  --charset=cp437|utf8  what the terminal is sent: the raw CP437 bytes, or\n"
-    "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET)\n"
+    "                        their UTF-8 glyphs (sets RUZORUDA_CHARSET); the same\n"
+    "                        as --terminal-charset\n"
+    "  --file-charset=cp437|utf8\n"
+    "                        how screen files are read: CP437 bytes, or UTF-8\n"
+    "                        (default: UTF-8 for a file without a SAUCE record\n"
+    "                        that is UTF-8 with characters outside ASCII)\n"
     "  --no-mouse            leaves the mouse to the terminal's own selection\n"
     "                        (sets RUZORUDA_MOUSE=off); while the mouse draws,\n"
     "                        Shift with it still selects in most terminals\n"
@@ -64,11 +71,13 @@ std::string VersionText() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256, NoMouseOption };
+    enum { CharsetOption = 256, FileCharsetOption, NoMouseOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"charset", required_argument, nullptr, CharsetOption},
+        {"terminal-charset", required_argument, nullptr, CharsetOption},
+        {"file-charset", required_argument, nullptr, FileCharsetOption},
         {"no-mouse", no_argument, nullptr, NoMouseOption},
         {nullptr, 0, nullptr, 0},
     };
@@ -86,6 +95,14 @@ int Main(int argc, char** argv) {
                 if (std::strcmp(optarg, "cp437") != 0 && std::strcmp(optarg, "utf8") != 0)
                     return Usage("--charset must be cp437 or utf8, not", optarg);
                 charset = optarg;
+                break;
+            case FileCharsetOption:
+                if (std::strcmp(optarg, "cp437") == 0)
+                    ScreenFileCharset = FileCharset::Cp437;
+                else if (std::strcmp(optarg, "utf8") == 0)
+                    ScreenFileCharset = FileCharset::Utf8;
+                else
+                    return Usage("--file-charset must be cp437 or utf8, not", optarg);
                 break;
             case NoMouseOption: no_mouse = true; break;
             case ':': return Usage("a value is missing after", argv[optind - 1]);

@@ -150,6 +150,10 @@ void EraseBlock(const PageRect& rect) {
 }
 
 void FillBlock(const PageRect& rect, uint8_t ch) {
+    if (!FilesCarry(ch)) {
+        Beep();
+        return;
+    }
     SetCells(rect, &ch, &CurrentColor);
     PageChanged();
 }

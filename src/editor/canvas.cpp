@@ -67,21 +67,12 @@ void ShowQuotingMessage(uint8_t colour, std::string_view before, uint8_t quote_c
     WriteCodes(rest);
 }
 
-ShortText ScreenColorText(uint8_t colour) {
-    ShortText text = ColorCodeText(colour);
-    // The AVATAR colour code leaves bit 7 out; its blink code puts it back,
-    // so that the screen holds the page's colour whole (blink, or under iCE
-    // colours a bright background).
-    if ((colour & 0x80) && UseAvatarColors) Append(text, "\x16\x02");
-    return text;
-}
-
 void DrawCell(uint8_t colour, uint8_t ch) {
-    WriteCodes(ScreenColorText(colour));
+    WriteCodes(ColorCodeText(colour));
     WriteGlyph(ch);
 }
 
-void PlaceCursor() { WriteCodes(CursorPositionText(CursorRow, CursorColumn) + ScreenColorText(CurrentColor)); }
+void PlaceCursor() { WriteCodes(CursorPositionText(CursorRow, CursorColumn) + ColorCodeText(CurrentColor)); }
 
 void ShowModeCursor() {
     if (InsertMode)

@@ -62,13 +62,20 @@ ShortText PromptRowText(uint8_t colour, std::string_view text);
 // is too short: it loses its start and begins with a 0x11 mark.
 void ShowQuotingMessage(uint8_t colour, std::string_view before, uint8_t quote_colour, const ShortText& quoted,
                         std::string_view after);
-// The colour code that gives the screen a page colour whole, bit 7 included.
-ShortText ScreenColorText(uint8_t colour);
 // One page cell drawn at the screen cursor: its colour code, then the
 // character as its glyph, whatever byte it is.
 void DrawCell(uint8_t colour, uint8_t ch);
 // ESC [ row ; column H.
 ShortText CursorPositionText(int row, int column);
+// Whether a byte may go into the page from the keyboard, the character
+// sets, a control code or a fill. Refused (with the beep): the bytes that
+// the player acts on in every kind of screen file, so that a saved file
+// could not show them as glyphs again: BEL, BS, TAB, LF, FF, CR, SUB
+// (the end of a file) and ESC. 0x16 and 0x19 are taken: .ANS and .ASC files
+// play them as glyphs, and the AVATAR writer repeats them once.
+constexpr bool FilesCarry(uint8_t ch) {
+    return !(ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 12 || ch == 13 || ch == 26 || ch == 27);
+}
 // ESC [ row ; 1 H ESC [ 0 K: a screen row erased in the interpreter's
 // current colour, the cursor at its start.
 ShortText ErasedRowText(int row);

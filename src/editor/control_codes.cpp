@@ -46,12 +46,13 @@ void ShowFileMissing() {
 // column 80 it beeps and is dropped, after column 79 the cursor moves to the
 // next row (except on the last row).
 void PlaceTokenChar(uint8_t ch) {
-    if (CursorColumn > LastColumn()) {
+    // A TAB or ESC in a token would act as itself in the saved file: it is
+    // refused as a typed one is.
+    if (CursorColumn > LastColumn() || !FilesCarry(ch)) {
         Beep();
         return;
     }
     PlaceCursor();
-    // A TAB or ESC in a token is a character of the page like any other.
     WriteGlyph(ch);
     Canvas.Chars[CursorRow - 1][CursorColumn - 1] = ch;
     Canvas.Colors[CursorRow - 1][CursorColumn - 1] = CurrentColor;

@@ -235,6 +235,19 @@ void EditLoop() {
         if (!EditLoopTakesKey(key)) continue;
         if (GuardedCommandKey(key)) DiscardPastedKeys();
         BeginKeyChanges();
+        // Everything in a paste but its line ends and tabs is a character,
+        // never the command its byte is as a key: a pasted ↓ (0x19) is typed,
+        // not Ctrl-Y; a pasted → (SUB) or ← (ESC) is refused with the beep
+        // like any byte a saved file could not show.
+        if (LastKeyPasted() && typed != 0 && typed != KeyChar::Enter && typed != KeyChar::Tab) {
+            NoteTypedChar();
+            if (InsertMode)
+                InsertChar(typed, CursorRow, CursorColumn);
+            else
+                OvertypeChar(typed);
+            EndKeyChanges();
+            continue;
+        }
         switch (typed) {
             case 0: HandleExtendedKey(key.Code); break;
             case 7: case 10: case 12: break;

@@ -87,7 +87,7 @@ void RepaintPageRow(int row, int first_column) {
 }
 
 void OvertypeChar(uint8_t ch) {
-    if (CursorColumn == PastLastColumn()) {
+    if (CursorColumn == PastLastColumn() || !FilesCarry(ch)) {
         Beep();
         return;
     }
@@ -106,7 +106,7 @@ void OvertypeChar(uint8_t ch) {
 }
 
 void InsertChar(uint8_t ch, int row, int column) {
-    if (column == PastLastColumn()) {
+    if (column == PastLastColumn() || !FilesCarry(ch)) {
         Beep();
         return;
     }

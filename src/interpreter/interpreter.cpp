@@ -11,6 +11,7 @@ namespace ruzoruda {
 
 InterpreterRecord Interpreter;
 bool LineFeedReturns = false;
+bool AvatarCodes = true;
 bool LineEndsOpen = false;
 
 namespace {
@@ -352,11 +353,11 @@ void InterpretByte(uint8_t b) {
         in.State = State::Escape;
         return;
     }
-    if (b == AvatarLeadIn && !AvatarLeadInIsData(in.State)) {
+    if (b == AvatarLeadIn && AvatarCodes && !AvatarLeadInIsData(in.State)) {
         in.State = State::AvatarCommand;
         return;
     }
-    if (b == RepeatLeadIn && !AvatarLeadInIsData(in.State)) {
+    if (b == RepeatLeadIn && AvatarCodes && !AvatarLeadInIsData(in.State)) {
         in.TextBuffer.Length = 0;
         in.State = State::RepeatArgs;
         return;
@@ -606,9 +607,9 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
             size_t taken = 0;
             if (b == Esc)
                 taken = player.Csi(at, end);
-            else if (b == AvatarLeadIn)
+            else if (b == AvatarLeadIn && AvatarCodes)
                 taken = player.Avatar(at, end);
-            else if (b == RepeatLeadIn)
+            else if (b == RepeatLeadIn && AvatarCodes)
                 taken = player.Repeat(at, end);
             else if (ShownAsGlyph(b)) {
                 player.Screen.Glyph(b);

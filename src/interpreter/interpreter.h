@@ -64,6 +64,11 @@ extern bool LineFeedReturns;
 // rule and the player agree on every byte, in one pass.
 extern bool LineEndsOpen;
 
+// While a screen file that is ANSI or plain text plays (by its name or its
+// SAUCE record), 0x16 and 0x19 are the glyphs they are in such art, not the
+// lead-ins of AVATAR codes. On otherwise: the editor's own output is AVATAR.
+extern bool AvatarCodes;
+
 // Puts the record in its start state (program start-up).
 void InterpreterStartup();
 

@@ -1,5 +1,7 @@
 #include "screenfiles/color_codes.h"
 
+#include <cstring>
+
 namespace ruzoruda {
 
 bool UseAvatarColors = true;
@@ -7,11 +9,17 @@ bool UseAnsiColors = true;
 
 namespace {
 
+// The attribute byte goes without its blink bit, as AVATAR has it; blink is
+// its own code after it.
 ShortText AvatarCode(uint8_t attr) {
     ShortText text;
     Append(text, uint8_t{0x16});
     Append(text, uint8_t{0x01});
     Append(text, static_cast<uint8_t>(attr & 0x7F));
+    if (attr & 0x80) {
+        Append(text, uint8_t{0x16});
+        Append(text, uint8_t{0x02});
+    }
     return text;
 }
 
@@ -28,8 +36,14 @@ ShortText Sequence(std::string_view body) {
 ShortText ColorCodeText(uint8_t attr, ColorSwitches switches) {
     if (switches.Avatar) return AvatarCode(attr);
     if (!switches.Ansi) return {};
-    const char body[] = {IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr), 'm'};
-    return Sequence(std::string_view(body, sizeof body));
+    const char body[] = {
+        IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr), ';', '5', 'm'};
+    // ESC [ i ; 3 f ; 4 b m, with ;5 before the m for a blinking colour.
+    if (attr & 0x80) return Sequence(std::string_view(body, sizeof body));
+    char plain[8];
+    std::memcpy(plain, body, 7);
+    plain[7] = 'm';
+    return Sequence(std::string_view(plain, sizeof plain));
 }
 
 ShortText ForegroundText(uint8_t attr, ColorSwitches switches) {

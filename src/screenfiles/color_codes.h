@@ -30,6 +30,9 @@ constexpr char BackgroundDigit(uint8_t attr) { return AnsiDigit(attr >> 4); }
 constexpr char IntensityDigit(uint8_t attr) { return (attr & 0x08) ? '1' : '0'; }
 
 // The texts for the switches given; without them, for the switches in force.
+// Blink (bit 7) is part of the full text: AVATAR adds its blink code
+// 0x16 0x02, ANSI a 5. The partial ANSI texts leave it out; the writer sends
+// it with them (see writer.cpp).
 ShortText ColorCodeText(uint8_t attr, ColorSwitches switches);
 ShortText ForegroundText(uint8_t attr, ColorSwitches switches);
 ShortText BackgroundText(uint8_t attr, ColorSwitches switches);

@@ -12,9 +12,29 @@
 #include "interpreter/music.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "screenfiles/play_utf8.h"
 #include "screenfiles/sauce.h"
 
 namespace ruzoruda {
+
+FileCharset ScreenFileCharset = FileCharset::Detect;
+
+bool PlaysAvatarCodes(std::string_view name, const SauceRecord* sauce) {
+    if (sauce && sauce->DataType == SauceCharacterData &&
+        (sauce->FileType == SauceAnsiFile || sauce->FileType == SauceAsciiFile))
+        return false;
+    if (name.size() < 4) return true;
+    std::string_view extension = name.substr(name.size() - 4);
+    auto is = [&](const char* upper) {
+        for (size_t i = 0; i < 4; ++i) {
+            char c = extension[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != upper[i]) return false;
+        }
+        return true;
+    };
+    return !is(".ANS") && !is(".ASC");
+}
 
 namespace {
 constexpr int Sub = 26;
@@ -73,14 +93,16 @@ struct KeyWatch {
     }
 };
 
-// Plays the file's first content bytes, its picture, from where it is read.
-// The file's line ends are settled by its first one, as the interpreter
-// meets it (LineEndsOpen).
-PlayEnd PlayContent(TextFile& file, uint64_t content, bool until_key) {
-    LineFeedReturns = false;
-    LineEndsOpen = true;
-    KeyWatch watch(until_key);
-    PlayEnd end = PlayEnd::Whole;
+// Whether the file is read as UTF-8, and how its characters are taken.
+bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& scan) {
+    if (ScreenFileCharset == FileCharset::Cp437) return false;
+    if (ScreenFileCharset == FileCharset::Detect && content.Sauce) return false;
+    scan = ScanUtf8(file, content.Length);
+    return ScreenFileCharset == FileCharset::Utf8 || (scan.Valid && scan.OutsideAscii);
+}
+
+// The first content bytes of a CP437 file from where it is read.
+PlayEnd PlayBytes(TextFile& file, uint64_t content, KeyWatch& watch) {
     for (uint64_t played = 0; played < content;) {
         // The bytes already in the file's buffer go to the interpreter as a
         // block; it stops short of a SUB outside a sequence, which ends the
@@ -93,18 +115,51 @@ PlayEnd PlayContent(TextFile& file, uint64_t content, bool until_key) {
             if (played >= content) break;
         }
         // Between two buffers, where nothing is half done.
-        if (watch.KeyArrived()) {
-            end = PlayEnd::StoppedByKey;
-            break;
-        }
+        if (watch.KeyArrived()) return PlayEnd::StoppedByKey;
         int b = ReadFileByte(file);
         if (b < 0) break;
         ++played;
         if (b == Sub && !InSequence()) break;
         InterpretByte(static_cast<uint8_t>(b));
     }
+    return PlayEnd::Whole;
+}
+
+// The first content bytes of a UTF-8 file from where it is read, a
+// buffer's worth at a time.
+PlayEnd PlayUtf8(TextFile& file, uint64_t content, bool latin1_art, KeyWatch& watch) {
+    Utf8Reading reading;
+    reading.Latin1Art = latin1_art;
+    PlayEnd end = PlayEnd::Whole;
+    for (uint64_t played = 0; played < content && !reading.Ended;) {
+        played += PlayUtf8Block(file, std::min<uint64_t>(content - played, sizeof file.Buffer), reading);
+        if (played < content && !reading.Ended && watch.KeyArrived()) {
+            end = PlayEnd::StoppedByKey;
+            break;
+        }
+    }
+    FinishUtf8(reading);
+    return end;
+}
+
+// Plays the file's picture, its content bytes, from where it is read.
+// The file's line ends are settled by its first one, as the interpreter
+// meets it (LineEndsOpen); its name and record say whether it has AVATAR
+// codes (AvatarCodes).
+PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key) {
+    LineFeedReturns = false;
+    LineEndsOpen = true;
+    AvatarCodes = PlaysAvatarCodes(file.Name, what.Sauce ? &*what.Sauce : nullptr);
+    KeyWatch watch(until_key);
+    PlayEnd end = PlayEnd::Whole;
+    Utf8Scan scan;
+    if (ReadsAsUtf8(file, what, scan))
+        end = PlayUtf8(file, what.Length, scan.Latin1Art, watch);
+    else
+        end = PlayBytes(file, what.Length, watch);
     LineFeedReturns = false;
     LineEndsOpen = false;
+    AvatarCodes = true;
     // A file that ends inside a sequence must not take the editor's next
     // codes for the rest of it.
     ReturnToGround();
@@ -117,7 +172,10 @@ PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sau
     ConsoleAttr = BlankColor;
     SetWindow(1, 1, ScreenWidth, ScreenHeight);
     ClearScreen();
-    PlayEnd end = PlayContent(file, content.Length, until_key);
+    // The screen is cleared in the page's own blank colour; the file's text
+    // before any colour code is light grey.
+    ConsoleAttr = FileStartColor;
+    PlayEnd end = PlayContent(file, content, until_key);
     if (end == PlayEnd::StoppedByKey) return end;
     page = MakePage(StandardPageRows, StandardPageColumns);
     CaptureScreen(page);
@@ -128,7 +186,7 @@ PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sau
 
 }  // namespace
 
-bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file).Length, false) == PlayEnd::Whole; }
+bool PlayScreenFile(TextFile& file) { return PlayContent(file, ContentOf(file), false) == PlayEnd::Whole; }
 
 void CaptureScreen(Page& page) {
     const int rows = std::min(page.Rows, ScreenHeight), columns = std::min(page.Columns, ScreenWidth);

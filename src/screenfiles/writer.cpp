@@ -22,6 +22,9 @@ bool IsVisible(const Page& page, int row, int column) { return !IsPlainBlank(pag
 
 constexpr uint8_t Esc = 27;
 constexpr int ChunkLimit = 200;
+// AVATAR: the previous colour at the start of a row, a marker of no colour
+// and no background group, taken as the code 0x16 0x01 0x00.
+constexpr int RowStart = 0x100;
 
 template <size_t N>
 bool IsText(std::string_view text, const char (&literal)[N]) {
@@ -48,22 +51,24 @@ Code MakeCode(std::string_view text) {
     return code;
 }
 
-// The colour texts of every attribute (blink dropped) for the switches in
-// force, taken once per file from the colour-code operations.
+// The colour texts of every attribute for the switches in force, taken
+// once per file from the colour-code operations (the partial ANSI texts
+// have no blink; the ANSI writer adds it).
 // Each text also has a key, equal for equal texts, so that the writer can
-// compare what it would send with what it sent by a byte.
+// compare what it would send with what it sent by a number.
+using Key = uint16_t;
 struct ColorTable {
-    Code Full[128], Fg[128], Bg[128], Intensity[128];
-    uint8_t FullKey[128], FgKey[128], BgKey[128], IntensityKey[128];
-    uint8_t BlackBackgroundKey = 254;  // of ESC [40m among the background texts
-    uint8_t NormalIntensityKey = 254;  // of ESC [0m among the intensity texts
+    Code Full[256], Fg[256], Bg[256], Intensity[256];
+    Key FullKey[256], FgKey[256], BgKey[256], IntensityKey[256];
+    Key BlackBackgroundKey = 0xFFFE;  // of ESC [40m among the background texts
+    Key NormalIntensityKey = 0xFFFE;  // of ESC [0m among the intensity texts
 };
 
-constexpr uint8_t NoneSent = 255;
+constexpr Key NoneSent = 0xFFFF;
 
-void Keys(const Code (&texts)[128], uint8_t (&keys)[128]) {
-    for (int a = 0; a < 128; ++a) {
-        keys[a] = static_cast<uint8_t>(a);
+void Keys(const Code (&texts)[256], Key (&keys)[256]) {
+    for (int a = 0; a < 256; ++a) {
+        keys[a] = static_cast<Key>(a);
         for (int b = 0; b < a; ++b)
             if (texts[b] == texts[a]) {
                 keys[a] = keys[b];
@@ -74,7 +79,7 @@ void Keys(const Code (&texts)[128], uint8_t (&keys)[128]) {
 
 void BuildColorTable(ColorTable& table, Format format) {
     const ColorSwitches switches = SwitchesOf(format);
-    for (int attr = 0; attr < 128; ++attr) {
+    for (int attr = 0; attr < 256; ++attr) {
         uint8_t a = static_cast<uint8_t>(attr);
         table.Full[attr] = MakeCode(ColorCodeText(a, switches).View());
         if (format != Format::Ansi) continue;
@@ -86,7 +91,7 @@ void BuildColorTable(ColorTable& table, Format format) {
     Keys(table.Fg, table.FgKey);
     Keys(table.Bg, table.BgKey);
     Keys(table.Intensity, table.IntensityKey);
-    for (int a = 127; a >= 0; --a) {
+    for (int a = 255; a >= 0; --a) {
         if (table.Bg[a].View() == "\x1b[40m") table.BlackBackgroundKey = table.BgKey[a];
         if (table.Intensity[a].View() == "\x1b[0m") table.NormalIntensityKey = table.IntensityKey[a];
     }
@@ -148,8 +153,13 @@ struct Writer {
     RowBytes Line;
     // What was last sent, as keys of the colour table: the texts
     // LastFg, LastBg and LastIntensity. NoneSent when nothing was.
-    uint8_t LastFg = NoneSent, LastBg = NoneSent, LastIntensity = NoneSent;
-    uint8_t Previous = 0, Current = 0;
+    Key LastFg = NoneSent, LastBg = NoneSent, LastIntensity = NoneSent;
+    // ANSI: blink is on on the terminal. A file starts without it, and
+    // pages without blinking cells never turn it on.
+    bool LastBlink = false;
+    // The colour of the previous and the current cell; RowStart in
+    // AVATAR format at the start of a row.
+    int Previous = 0, Current = 0;
     std::string Out;
     uint64_t BytesOut = 0;  // handed to the output so far
 };
@@ -166,11 +176,13 @@ void AppendCursorForward(std::string& text, int n) {
     text += 'C';
 }
 
-// Chooses the colour text that brings the terminal from what was last sent
-// to the cell's colour, sending only what changed; intensity 0 resets
+// The colour text that brings the terminal from what was last sent to the
+// colour a (no blink), sending only what changed; intensity 0 resets
 // everything, so a return to normal intensity carries the colours with it.
-void AnsiColorPath(Writer& w, uint8_t attr) {
-    const int a = attr & 0x7F;
+// Its length, 0 when nothing changed; the text goes to out, sixteen bytes
+// copied at once.
+size_t AnsiColorText(Writer& w, int a, char (&out)[16]) {
+    const uint8_t attr = static_cast<uint8_t>(a);
     const Code& full = w.Table->Full[a];
     const Code& fg = w.Table->Fg[a];
     const Code& bg = w.Table->Bg[a];
@@ -178,7 +190,7 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
     const ColorTable& t = *w.Table;
     const bool fg_differs = t.FgKey[a] != w.LastFg, bg_differs = t.BgKey[a] != w.LastBg;
     const bool intensity_differs = t.IntensityKey[a] != w.LastIntensity;
-    if (!fg_differs && !bg_differs && !intensity_differs) return;
+    if (!fg_differs && !bg_differs && !intensity_differs) return 0;
 
     // FULL is ESC [ i ; 3 f ; 4 b m.
     const char i = IntensityDigit(attr), f = ForegroundDigit(attr), b = BackgroundDigit(attr);
@@ -241,13 +253,59 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
     if (fg_differs) w.LastFg = t.FgKey[a];
     if (bg_differs) w.LastBg = t.BgKey[a];
     if (intensity_differs) w.LastIntensity = t.IntensityKey[a];
-    w.Line.AddShortCode(text.data(), text.size());
+    // Every text here lies in an array of sixteen bytes.
+    std::memcpy(out, text.data(), sizeof out);
+    return text.size();
+}
+
+// The colour path of a cell, blink included. Blink is turned on with a 5 in
+// every colour text of a blinking cell (so that no bare ESC [40m or ESC [0m
+// stands before blinking blanks, which the clean-up would otherwise make
+// cursor moves or drop), and off only by a reset: ESC [0;...m spells the
+// whole colour again, and every reader knows it.
+void AnsiColorPath(Writer& w, uint8_t attr) {
+    const int a = attr & 0x7F;
+    const bool blink = attr & 0x80;
+    if (!blink && w.LastBlink) {
+        const ColorTable& t = *w.Table;
+        w.LastBlink = false;
+        w.LastFg = t.FgKey[a];
+        w.LastBg = t.BgKey[a];
+        w.LastIntensity = t.IntensityKey[a];
+        if (a == 0x07) return w.Line.AddShortCode(NormalIntensity.Bytes, NormalIntensity.Length);
+        char reset[16] = {Esc, '[', '0', ';'};
+        std::string_view full = t.Full[a].View();  // ESC [ i ; 3 f ; 4 b m
+        if (IntensityDigit(attr) == '1') {
+            std::memcpy(reset + 4, full.data() + 2, full.size() - 2);
+            return w.Line.AddShortCode(reset, full.size() + 2);
+        }
+        return w.Line.AddShortCode(full.data(), full.size());
+    }
+    char text[16];
+    size_t n = AnsiColorText(w, a, text);
+    if (!blink) {
+        if (n > 0) w.Line.AddShortCode(text, n);
+        return;
+    }
+    if (n == 0 && w.LastBlink) return;
+    if (n == 0) {
+        text[0] = static_cast<char>(Esc);
+        text[1] = '[';
+        n = 2;
+    } else {
+        // The text without its m, then ;5m (at most ten bytes become twelve).
+        text[n - 1] = ';';
+    }
+    text[n++] = '5';
+    text[n++] = 'm';
+    w.LastBlink = true;
+    w.Line.AddShortCode(text, n);
 }
 
 // Writes the cell at column c; returns the number of cells it covered.
 int AnsiCell(Writer& w, int row, int c) {
     const uint8_t ch = CellChar(*w.P, row, c);
-    if (IsPlainBlank(*w.P, row, c) && w.LastBg == w.Table->BlackBackgroundKey) {
+    if (IsPlainBlank(*w.P, row, c) && w.LastBg == w.Table->BlackBackgroundKey && !w.LastBlink) {
         const int run = BlankRunLength(*w.P, row, c);
         if (run > 3) {
             std::string move;
@@ -258,10 +316,15 @@ int AnsiCell(Writer& w, int row, int c) {
         w.Line.Add(static_cast<char>(ch), true);
         return 1;
     }
-    AnsiColorPath(w, w.Current);
+    AnsiColorPath(w, static_cast<uint8_t>(w.Current));
     w.Line.Add(static_cast<char>(ch), true);
     return 1;
 }
+
+// The bytes an AVATAR player would take for a code: written as a repeat of
+// one, which shows the byte as its glyph. (BEL, BS, TAB, LF, FF and CR are
+// acted on even there; the editor never puts them into a page.)
+bool NeedsAvatarRepeat(uint8_t ch) { return ch == 0x16 || ch == 0x19 || ch == 0x1A || ch == 0x1B; }
 
 void AvatarCell(Writer& w, uint8_t ch) {
     if (ch == ' ') {
@@ -270,15 +333,20 @@ void AvatarCell(Writer& w, uint8_t ch) {
         if (w.Current < 0x80 && w.Previous < 0x80 && (w.Current & 0x70) == (w.Previous & 0x70))
             w.Current = w.Previous;
         // The previous cell's colour is taken as the one in effect; at the
-        // start of a row that is the marker 0x80, whose code is 0x16 0x01
+        // start of a row that is the marker RowStart, whose code is 0x16 0x01
         // 0x00. Only a character drawn black on black can then come out in
         // another colour, and that one cannot be seen.
-        w.LastFg = w.Table->FullKey[w.Previous & 0x7F];
+        w.LastFg = w.Table->FullKey[w.Previous == RowStart ? 0 : w.Previous];
     }
-    const int a = w.Current & 0x7F;
+    const int a = w.Current;
     if (w.Table->FullKey[a] != w.LastFg) {
         w.Line.AddShortCode(w.Table->Full[a].Bytes, w.Table->Full[a].Length);
         w.LastFg = w.Table->FullKey[a];
+    }
+    if (NeedsAvatarRepeat(ch)) {
+        const char repeat[3] = {0x19, static_cast<char>(ch), 0x01};
+        w.Line.AddCode(std::string_view(repeat, 3));
+        return;
     }
     w.Line.Add(static_cast<char>(ch), true);
 }
@@ -332,7 +400,7 @@ void FlushChunk(Writer& w, bool row_ends) {
 
 void WriteRow(Writer& w, int row, int last_row) {
     w.Line.Length = 0;
-    if (w.Fmt == Format::Avatar) w.Current = 0x80;
+    if (w.Fmt == Format::Avatar) w.Current = RowStart;
     const int last_column = LastUsedColumn(*w.P, w.Fmt, row);
     int c = 1;
     while (c <= last_column) {
@@ -353,7 +421,10 @@ void WriteRow(Writer& w, int row, int last_row) {
     if (w.Fmt == Format::Ansi) {
         OptimizeAnsiInto(w.Out, w.Line.View(), true);
         if (!is_last && w.Current > 15) {
-            w.Out += "\x1b[40m";
+            // Blink must not run on into the next row's blanks: a reset
+            // ends it with the background.
+            w.Out += w.LastBlink ? "\x1b[0m" : "\x1b[40m";
+            w.LastBlink = false;
             w.LastBg = w.Table->BlackBackgroundKey;
             w.LastFg = NoneSent;
             w.LastIntensity = NoneSent;
@@ -486,10 +557,13 @@ void OptimizeAnsiInto(std::string& out, std::string_view text, bool row_ends) {
 
 std::string CompressAvatarRuns(std::string_view text) {
     std::string is_cell(text.size(), '\1');
-    for (size_t i = 0; i + 2 < text.size(); ++i)
-        if (text[i] == 0x16 && text[i + 1] == 0x01) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == 0x16 && text[i + 1] == 0x01 && i + 2 < text.size()) {
             is_cell[i] = is_cell[i + 1] = is_cell[i + 2] = '\0';
             i += 2;
+        } else if (text[i] == 0x16 && text[i + 1] == 0x02) {
+            is_cell[i] = is_cell[i + 1] = '\0';
+            i += 1;
         }
     std::string out;
     CompressMarked(out, text.data(), is_cell.data(), text.size());

@@ -221,9 +221,37 @@ TEST_F(ConvertTool, ExitStatuses) {
         {"--to json --sauce-author=\xe2\x82\xac A.ANS", 2},  // the euro sign: not in code page 437
         {"--to json --sauce-author=\xc1\x81 A.ANS", 2},      // "A" in an overlong form: not UTF-8
         {"--to json -o NO-SUCH-DIR A.ANS", 1},
+        {"--to json --charset=latin1 A.ANS", 2},
+        {"--to json --charset A.ANS", 2},
     };
     for (auto [arguments, status] : cases) EXPECT_EQ(RunConverter(arguments).Status, status) << arguments;
     EXPECT_FALSE(scratch.Exists("OUT.ANS"));
+}
+
+// A UTF-8 screen is read as UTF-8 unless --charset says CP437; --charset=utf8
+// reads a file that is not UTF-8 with stand-ins.
+TEST_F(ConvertTool, CharsetChoosesHowFilesAreRead) {
+    testing::ScratchDirectory scratch;
+    scratch.Write("U.ANS", "\xe2\x96\x88\xdb");  // not all UTF-8: CP437 unless told
+    scratch.Write("V.ANS", "\xe2\x96\x88");
+    const struct {
+        const char* Arguments;
+        std::vector<int> Row;
+    } cases[] = {
+        {"V.ANS", {0xDB, 32}},
+        {"--charset=cp437 V.ANS", {0xE2, 0x96, 0x88, 32}},
+        {"--file-charset=cp437 V.ANS", {0xE2, 0x96, 0x88, 32}},
+        {"U.ANS", {0xE2, 0x96, 0x88, 0xDB, 32}},
+        {"--charset=utf8 U.ANS", {0xDB, 0xA8, 32}},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = RunConverter(std::string("--to json ") + c.Arguments);
+        ASSERT_EQ(run.Status, 0) << c.Arguments;
+        Planes planes;
+        ASSERT_TRUE(ParsePlanes(run.Out, planes)) << c.Arguments;
+        std::vector<int> row(planes.Rows[0][0].begin(), planes.Rows[0][0].begin() + static_cast<long>(c.Row.size()));
+        EXPECT_EQ(row, c.Row) << c.Arguments;
+    }
 }
 
 TEST_F(ConvertTool, ErrorsNameTheFile) {
@@ -303,7 +331,7 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->Title, "Old title");
     EXPECT_EQ(kept->FileSize, kept_bytes.size() - 129);
-    EXPECT_EQ(kept_bytes.substr(0, kept->FileSize + 1), "\x1b[1;37mscreen\x1a");
+    EXPECT_EQ(kept_bytes.substr(0, kept->FileSize + 1), "\x1b[0mscreen\x1a");
 
     auto [set, set_bytes] = written("--sauce-title='Caf\xc3\xa9' --sauce-group=New");
     ASSERT_TRUE(set);
@@ -313,7 +341,7 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
 
     auto [dropped, dropped_bytes] = written("--no-sauce");
     EXPECT_FALSE(dropped);
-    EXPECT_EQ(dropped_bytes, "\x1b[1;37mscreen");
+    EXPECT_EQ(dropped_bytes, "\x1b[0mscreen");
     EXPECT_EQ(RunConverter("--to json --no-sauce S.ANS").Out.find("sauce"), std::string::npos);
 
     // A screen without a record gets one when a text is given.
@@ -350,7 +378,7 @@ TEST_F(ConvertTool, NeverWritesOverTheFileItReads) {
         EXPECT_NE(errors.find("TALL.ANS"), std::string::npos) << arguments << ": " << errors;
         EXPECT_EQ(scratch.Read("TALL.ANS"), tall) << arguments;
     }
-    EXPECT_EQ(scratch.Read("OTHER.ANS"), "\x1b[1;37mother");
+    EXPECT_EQ(scratch.Read("OTHER.ANS"), "\x1b[0mother");
 }
 
 }  // namespace

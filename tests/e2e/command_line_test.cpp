@@ -59,6 +59,8 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
         {"-q", 2, nullptr},
         {"--charset", 2, nullptr},
         {"--charset=latin1", 2, nullptr},
+        {"--file-charset=latin1", 2, nullptr},
+        {"--terminal-charset", 2, nullptr},
         {"A.ANS B.ANS", 2, nullptr},
         {"''", 2, nullptr},
     };
@@ -79,7 +81,8 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
     }
     // The help names every option.
     std::string help = RunWith("--help").Out;
-    for (const char* option : {"--charset=cp437|utf8", "--no-mouse", "--help", "--version"})
+    for (const char* option :
+         {"--charset=cp437|utf8", "--terminal-charset", "--file-charset=cp437|utf8", "--no-mouse", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -111,6 +114,26 @@ TEST(CommandLine, TheNamedFileIsOnTheScreenAfterTheTitle) {
     session.Pump(200);
     EXPECT_EQ(session.Term.RowText(24), "last row");
     QuitWithAltX(session);
+}
+
+// A UTF-8 screen shows its glyphs; --file-charset=cp437 reads its bytes
+// as CP437 instead, while the terminal is still sent UTF-8.
+TEST(CommandLine, FileCharsetChoosesHowTheFileIsRead) {
+    ScratchDirectory dir;
+    dir.Write("u.ans", "\xe2\x96\x88 block");
+    for (bool cp437 : {false, true}) {
+        SCOPED_TRACE(cp437 ? "cp437" : "detected");
+        TerminalSession session;
+        session.Arguments = {"u.ans", "--terminal-charset=utf8"};
+        if (cp437) session.Arguments.push_back("--file-charset=cp437");
+        ASSERT_TRUE(session.Start());
+        session.WaitFor([&] { return session.LastOutputMs != 0; });
+        session.Pump(300);
+        if (session.Term.RowText(1).find("block") == std::string::npos) session.Send(" ");
+        const char* shown = cp437 ? "\xce\x93\xc3\xbb\xc3\xaa block" : "\xe2\x96\x88 block";  // Γûê or █
+        ASSERT_TRUE(session.WaitForText(1, shown)) << session.Term.Dump();
+        QuitWithAltX(session);
+    }
 }
 
 TEST(CommandLine, AMissingFileIsReportedInsideTheEditor) {

@@ -127,6 +127,26 @@ TEST_F(DrawingInTmux, ADragPaintsAnUnbrokenLineAndIceShowsBrightBackgrounds) {
     EXPECT_FALSE(cell.Blink);
     EXPECT_GE(cell.Bg & 0xFF, 0xF0u) << std::hex << cell.Bg;          // a bright blue
     EXPECT_GE((cell.Bg >> 16) & 0xFF, 0x30u) << std::hex << cell.Bg;  // not the dark one (0x0000AA)
+
+    // Saved, cleared and loaded back: the same bright background, and the
+    // file's SAUCE record says iCE.
+    Session.Send("\x1bs");
+    ASSERT_TRUE(Session.WaitForText(24, "Save format?")) << t.Dump();
+    Session.Send("A");
+    Session.Send("BRIGHT\r");
+    ASSERT_TRUE(Session.WaitForText(24, "BRIGHT.ANS")) << t.Dump();
+    Session.Send("\x1b" "c");
+    ASSERT_TRUE(Session.WaitFor([&] { return t.Cell(9, 16).Glyph == U' '; })) << t.Dump();
+    Session.Send("\x1bl");
+    ASSERT_TRUE(Session.WaitForText(24, "Filename :")) << t.Dump();
+    Session.Send("BRIGHT.ANS\r");
+    ASSERT_TRUE(Session.WaitFor([&] { return t.Cell(9, 16).Glyph == U'Z'; })) << t.Dump();
+    EXPECT_EQ(t.Cell(9, 16).Bg, cell.Bg);
+    EXPECT_FALSE(t.Cell(9, 16).Blink);
+    const std::string saved = Dir.Read("BRIGHT.ANS");
+    ASSERT_GE(saved.size(), 128u);
+    EXPECT_EQ(saved.substr(saved.size() - 128, 5), "SAUCE");
+    EXPECT_EQ(saved[saved.size() - 128 + 105] & 1, 1) << "the iCE flag";
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(ControlCodes, TokenIsTheFirstWordOfTheFirst58Characters) {
     };
     const Case cases[] = {
         {"leading spaces skipped", "   @USER@ name", "@USER@"},
-        {"a tab belongs to the word", "A\tB rest", "A\tB"},
+        {"a tab belongs to the word, and is refused", "A\tB rest", "AB"},
         {"a single word keeps its trailing spaces", "ONLY   ", "ONLY   "},
         {"a token beyond column 58 is cut away", std::string(59, ' ') + "LATE", ""},
         {"a long token is cut at 58", std::string(70, 'Q'), std::string(58, 'Q')},

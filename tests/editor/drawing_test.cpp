@@ -306,9 +306,12 @@ TEST(IceColors, ASaveCarriesTheFlagAndALoadTurnsItOn) {
     ScratchDirectory dir;
     {
         DrawingSession s;
-        s.Script().Keys("hi").Extended(Scan::AltE);
+        s.Script().Keys("hi").Extended(Scan::AltE).Extended(Scan::AltA);
+        for (int i = 0; i < 12; ++i) s.Script().Extended(Scan::Right);  // background 12, light red
+        s.Script().Key(KeyChar::Enter).Keys("!");
         s.Script().Extended(Scan::AltS).Keys("A").Keys("ICE").Key(KeyChar::Enter);
         s.Run();
+        ASSERT_EQ(ColorAt(1, 3), 0xCF);
     }
     std::string saved = dir.Read("ICE.ANS");
     SauceRecord record;
@@ -319,7 +322,9 @@ TEST(IceColors, ASaveCarriesTheFlagAndALoadTurnsItOn) {
     s.Run();
     EXPECT_TRUE(IceColorsOn());
     EXPECT_TRUE(BrightBackgrounds);
-    EXPECT_EQ(PageText(1).substr(0, 2), "hi");
+    EXPECT_EQ(PageText(1).substr(0, 3), "hi!");
+    EXPECT_EQ(ColorAt(1, 3), 0xCF) << "white on light red, the blink bit in the file";
+    EXPECT_EQ(ScreenAttr(3, 1), 0xCF);
 }
 
 TEST(SauceFields, AltNTitleAuthorAndGroupAreSaved) {

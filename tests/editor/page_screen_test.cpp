@@ -79,9 +79,10 @@ TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
     for (const HeldBackEnding& e : endings) {
         SCOPED_TRACE(e.what);
         ScratchDirectory dir;
-        dir.Write("HELD.ANS", "\x1b[1;33mHELD\r\nrow two" + e.bytes);
+        // AVATAR codes play in an .AVT file.
+        dir.Write("HELD.AVT", "\x1b[1;33mHELD\r\nrow two" + e.bytes);
         EditorSession s;
-        LoadByName(s, "held.ans");
+        LoadByName(s, "held.avt");
         s.Run();
         EXPECT_FALSE(InSequence());
         EXPECT_TRUE(PageMatchesScreen());
@@ -107,13 +108,14 @@ TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
 
 // Control bytes typed or placed from a control code are characters of the
 // page: shown as their glyphs, kept by every row operation, and drawn again
-// as glyphs when row 24 is repainted after a prompt.
+// as glyphs when row 24 is repainted after a prompt. (The ESC and TAB of the
+// token are refused: no saved file could show them.)
 TEST(PageAndScreen, ControlBytesInThePageAreShownAsGlyphs) {
     ScratchDirectory dir;
     std::string saved_data = ControlCodeDataDirectory;
     ControlCodeDataDirectory = dir.Path + "/none";
     dir.Write("RUZORUDA.CTL", "\x1b[2J\x16\x01\x1f\tZ\x19x\x05 a token full of codes\r\n");
-    const std::string token = "\x1b[2J\x16\x01\x1f\tZ\x19x\x05";
+    const std::string token = "[2J\x16\x01\x1fZ\x19x\x05";
 
     EditorSession s;
     // Ctrl-V typed between two colours, in overtype and in insert mode.
@@ -223,7 +225,7 @@ TEST(PageAndScreen, AKeyStopsAFileBeingLoaded) {
     ScratchDirectory dir;
     // 255 chimes (about 30 s), then eight whole notes at the slowest tempo,
     // then more text than the page holds.
-    dir.Write("NOISY.ANS", std::string("A\x19\x07\xff") + "\x1b[MT32L1CDEFGABC\x0e" + "B\x1b[MT200L8C\x0e" + "C" +
+    dir.Write("NOISY.AVT", std::string("A\x19\x07\xff") + "\x1b[MT32L1CDEFGABC\x0e" + "B\x1b[MT200L8C\x0e" + "C" +
                                std::string(1 << 20, 'w'));
     struct Case {
         const char* what;
@@ -237,7 +239,7 @@ TEST(PageAndScreen, AKeyStopsAFileBeingLoaded) {
         s.Run();
         s.ForgetTones();
         const uint64_t start = s.Host.Now;
-        s.Script().Extended(Scan::AltL).Keys("noisy.ans").Key(13);
+        s.Script().Extended(Scan::AltL).Keys("noisy.avt").Key(13);
         if (!c.press) s.Script().Wait(200000);
         if (c.press) {
             s.Script().Wait(1000);
@@ -259,7 +261,7 @@ TEST(PageAndScreen, AKeyStopsAFileBeingLoaded) {
         }
         EXPECT_LT(took, 1500u);
         EXPECT_LE(s.Beeps(), 10);
-        const std::string said = "Loading NOISY.ANS stopped: the page is as it was";
+        const std::string said = "Loading NOISY.AVT stopped: the page is as it was";
         EXPECT_EQ(ScreenText(24, 1, 79), said + Repeat(79 - said.size(), ' '));
         EXPECT_EQ(PageText(1).substr(0, 4), "old ");
         EXPECT_EQ(ScreenText(1, 1, 4), "old ");
@@ -295,6 +297,30 @@ TEST(PageAndScreen, BeepsAreLeftOutWhileMoreKeysWait) {
     for (int i = 0; i < 3; ++i) s.Script().Wait(300).Key('p');
     s.Continue();
     EXPECT_EQ(s.Beeps(), 4);
+}
+
+// Blinking cells stay blinking on the screen through a prompt's repaint of
+// row 24, so the row operations that read the screen back keep the blink
+// in the page, and a save and a load give it back.
+TEST(PageAndScreen, BlinkSurvivesPromptsRowOperationsAndASave) {
+    ScratchDirectory dir;
+    dir.Write("BLINK.ANS", "\x1b[5;1;33;44mtop\x1b[24;1H\x1b[0;5;31mlast\x1b[0m row");
+    EditorSession s;
+    LoadByName(s, "blink.ans");
+    s.Run();
+    ASSERT_EQ(ColorAt(24, 1), 0x84);
+    SaveAnsi(s, "first");
+    s.Script().Key(12);
+    s.Go(1, 23).Script().Extended(Scan::AltY);
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_EQ(ColorAt(23, 1), 0x84) << "row 24, moved up after the prompt's repaint";
+    EXPECT_EQ(ColorAt(1, 1), 0x9E);
+    PagePicture drawn = PagePicture::Take();
+    SaveAnsi(s, "second");
+    s.Script().Key(12);
+    LoadByName(s, "second.ans");
+    EXPECT_TRUE(StepKeepsPageAndScreen(s));
+    EXPECT_TRUE(PagePicture::Take() == drawn);
 }
 
 }  // namespace

@@ -20,7 +20,11 @@ struct ColorCodesTest : ::testing::Test {
 };
 
 std::string Esc(const char* rest) { return std::string("\x1b") + rest; }
-std::string Av(uint8_t attr) { return std::string("\x16\x01", 2) + static_cast<char>(attr); }
+// The attribute code, and after it the blink code for a blinking colour.
+std::string Av(uint8_t attr) {
+    std::string code = std::string("\x16\x01", 2) + static_cast<char>(attr & 0x7F);
+    return attr & 0x80 ? code + "\x16\x02" : code;
+}
 
 TEST_F(ColorCodesTest, EachOperationInEachForm) {
     using Op = ShortText (*)(uint8_t);
@@ -32,14 +36,14 @@ TEST_F(ColorCodesTest, EachOperationInEachForm) {
         std::string Expected;
     } cases[] = {
         {Form::Avatar, ColorCodeText, "full", 0x0F, Av(0x0F)},
-        {Form::Avatar, ColorCodeText, "full", 0x8F, Av(0x0F)},
+        {Form::Avatar, ColorCodeText, "full", 0x8F, std::string("\x16\x01\x0F\x16\x02", 5)},
         {Form::Avatar, ColorCodeText, "full", 0x00, Av(0x00)},
         {Form::Avatar, ForegroundText, "fg", 0x1E, Av(0x1E)},
-        {Form::Avatar, BackgroundText, "bg", 0x9E, Av(0x1E)},
+        {Form::Avatar, BackgroundText, "bg", 0x9E, Av(0x9E)},
         {Form::Avatar, IntensityText, "intensity", 0x1E, Av(0x1E)},
         {Form::Ansi, ColorCodeText, "full", 0x07, Esc("[0;37;40m")},
         {Form::Ansi, ColorCodeText, "full", 0x70, Esc("[0;30;47m")},
-        {Form::Ansi, ColorCodeText, "full", 0xFC, Esc("[1;31;47m")},
+        {Form::Ansi, ColorCodeText, "full", 0xFC, Esc("[1;31;47;5m")},
         {Form::Ansi, ColorCodeText, "full", 0x1E, Esc("[1;33;44m")},
         {Form::Ansi, ColorCodeText, "full", 0x63, Esc("[0;36;43m")},
         {Form::Ansi, ColorCodeText, "full", 0x5D, Esc("[1;35;45m")},
@@ -64,11 +68,15 @@ TEST_F(ColorCodesTest, FormsOverEveryAttribute) {
         EXPECT_TRUE(ColorCodeText(a).Empty() && ForegroundText(a).Empty() && BackgroundText(a).Empty() &&
                     IntensityText(a).Empty());
         Choose(Form::Ansi);
-        EXPECT_EQ(ColorCodeText(a).Length, 10);
-        EXPECT_EQ(ColorCodeText(a).Str(), ColorCodeText(a ^ 0x80).Str());  // blink is never expressed
+        // Blink is a 5 at the end of the full text, and only there.
+        std::string plain = ColorCodeText(a & 0x7F).Str();
+        EXPECT_EQ(plain.size(), 10u);
+        EXPECT_EQ(ColorCodeText(a).Str(), a & 0x80 ? plain.substr(0, 9) + ";5m" : plain);
+        EXPECT_EQ(ForegroundText(a).Str(), ForegroundText(a ^ 0x80).Str());
+        EXPECT_EQ(BackgroundText(a).Str(), BackgroundText(a ^ 0x80).Str());
         // AVATAR wins whatever the ANSI switch says.
         UseAvatarColors = true;
-        EXPECT_EQ(ColorCodeText(a).Str(), Av(a & 0x7F));
+        EXPECT_EQ(ColorCodeText(a).Str(), Av(a));
     }
 }
 

@@ -1,8 +1,6 @@
 // The page as a PNG picture, read back with libpng; and pages of real
 // screens drawn next to libansilove's own picture of the file.
-#include <ansilove.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <unistd.h>
 
@@ -19,32 +17,15 @@
 #include "platform/dos.h"
 #include "platform/scripted_host.h"
 #include "screenfiles/export_png.h"
+#include "screenfiles/pictures.h"
 #include "screenfiles/play_file.h"
 #include "support/program_runner.h"
 
 namespace ruzoruda {
 namespace {
 
-struct Picture {
-    int Width = 0, Height = 0;
-    std::vector<uint8_t> Rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &Rgb[(static_cast<size_t>(y) * Width + x) * 3];
-        return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-    }
-};
-
-bool Decode(const void* bytes, size_t size, Picture& picture) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.Width = static_cast<int>(image.width);
-    picture.Height = static_cast<int>(image.height);
-    picture.Rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
-}
+using testing::Decode;
+using testing::Picture;
 
 struct PngExport : ::testing::Test {
     ScriptedHost host;
@@ -128,15 +109,9 @@ void PngExport::ExpectTheRenderersPicture(const std::vector<std::string>& paths)
         CloseFile(file);
         Picture ours = Render(8, false);
 
-        ansilove_ctx ctx;
-        ansilove_options options;
-        ASSERT_EQ(ansilove_init(&ctx, &options), 0);
-        ASSERT_EQ(ansilove_loadfile(&ctx, path.c_str()), 0);
-        options.columns = 80;
-        ASSERT_EQ(ansilove_ansi(&ctx, &options), 0) << ansilove_error(&ctx);
         Picture theirs;
-        ASSERT_TRUE(Decode(ctx.png.buffer, static_cast<size_t>(ctx.png.length), theirs));
-        ansilove_clean(&ctx);
+        std::string error;
+        ASSERT_TRUE(testing::RendererPicture(path, false, theirs, error)) << error;
 
         ASSERT_EQ(theirs.Width, ours.Width);
         int rows = std::min(theirs.Height, ours.Height) / 16;

@@ -14,10 +14,11 @@ namespace {
 struct PlayFileTest : InterpreterTest {
     testing::ScratchDirectory scratch;
 
-    bool PlayBytes(const std::string& bytes) {
-        scratch.Write("SCREEN.ANS", bytes);
+    // Played under a name that keeps AVATAR codes, unless told.
+    bool PlayBytes(const std::string& bytes, const char* name = "SCREEN.AVT") {
+        scratch.Write(name, bytes);
         TextFile file;
-        AssignFile(file, "SCREEN.ANS");
+        AssignFile(file, name);
         ResetFile(file);
         EXPECT_EQ(LastIoResult(), 0);
         bool ok = PlayScreenFile(file);
@@ -60,20 +61,31 @@ TEST_F(PlayFileTest, AFileEndingInsideASequenceEndsAtGround) {
 
 // The player hands runs of text straight to the screen; the picture must be
 // the one that byte-by-byte interpretation gives, across buffer refills too.
+// Both with AVATAR codes (an .AVT file, unless its record says ANSI) and
+// without (an .ANS file), read as CP437.
 void PlayFileTest::ExpectPlaysAsByteByByte(const std::vector<std::string>& inputs) {
-    for (const auto& bytes : inputs) {
-        SetUp();
-        PlayBytes(bytes);
-        std::vector<uint16_t> played = Screen();
-        SetUp();
-        LineEndsOpen = true;
-        for (char c : bytes) {
-            if (c == '\x1a' && !InSequence()) break;
-            InterpretByte(static_cast<uint8_t>(c));
+    ScreenFileCharset = FileCharset::Cp437;
+    for (const auto& bytes : inputs)
+        for (const char* name : {"SCREEN.AVT", "SCREEN.ANS"}) {
+            SauceRecord record;
+            const bool has_record = ParseSauce(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), record);
+            const bool avatar = PlaysAvatarCodes(name, has_record ? &record : nullptr);
+            SetUp();
+            PlayBytes(bytes, name);
+            EXPECT_TRUE(AvatarCodes) << "left off";
+            std::vector<uint16_t> played = Screen();
+            SetUp();
+            LineEndsOpen = true;
+            AvatarCodes = avatar;
+            for (char c : bytes) {
+                if (c == '\x1a' && !InSequence()) break;
+                InterpretByte(static_cast<uint8_t>(c));
+            }
+            LineFeedReturns = LineEndsOpen = false;
+            AvatarCodes = true;
+            EXPECT_TRUE(played == Screen()) << bytes.size() << " bytes, AVATAR " << avatar;
         }
-        LineFeedReturns = LineEndsOpen = false;
-        EXPECT_TRUE(played == Screen()) << bytes.size() << " bytes";
-    }
+    ScreenFileCharset = FileCharset::Detect;
 }
 
 // A file whose first line end is a lone LF had its line ends turned into

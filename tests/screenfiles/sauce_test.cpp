@@ -199,7 +199,8 @@ TEST(SauceInTheEditor, PagesWithoutARecordGetNone) {
         s.LoadByName("plain.ans");
         SaveAs(s, "A", "PLAIN2");
         ASSERT_TRUE(s.Run().ScriptRanOut);
-        EXPECT_EQ(dir.Read("PLAIN2.ANS"), "\x1b[1;37mplain");
+        // A file starts in light grey.
+        EXPECT_EQ(dir.Read("PLAIN2.ANS"), "\x1b[0mplain");
     }
     {
         PickerSession s;

@@ -93,40 +93,98 @@ std::vector<Case> Cases() {
         {"empty page", {}, Fmt::Ascii, ""},
         {"blanks on black only", {{5, 10, "   ", 0x07}}, Fmt::Ansi, ""},
         {"coloured blanks only", blue_blanks, Fmt::Ascii, CrLf + CrLf},
-        {"coloured blanks only", blue_blanks, Fmt::Ansi, CrLf + CrLf + Esc("[0;30;44m") + std::string(10, ' ') + Esc("[0m")},
+        {"coloured blanks only", blue_blanks, Fmt::Ansi,
+         CrLf + CrLf + Esc("[0;30;44m") + std::string(10, ' ') + Esc("[0m")},
         {"coloured blanks only", blue_blanks, Fmt::Avatar,
          Av(0) + CrLf + Av(0) + CrLf + Av(0x10) + Rep(' ', 10) + Av(0)},
-        {"trailing blanks on black dropped", {{1, 1, "AB", 0x0F}, {1, 3, "   ", 0x07}}, Fmt::Ansi, Esc("[1;37m") + "AB"},
+        {"trailing blanks on black dropped",
+         {{1, 1, "AB", 0x0F}, {1, 3, "   ", 0x07}},
+         Fmt::Ansi,
+         Esc("[1;37m") + "AB"},
         {"trailing blanks on black dropped", {{1, 1, "AB", 0x0F}, {1, 3, "   ", 0x07}}, Fmt::Ascii, "AB"},
-        {"trailing blue blanks kept", {{1, 1, "AB", 0x0F}, {1, 3, "  ", 0x10}}, Fmt::Ansi,
+        {"trailing blue blanks kept",
+         {{1, 1, "AB", 0x0F}, {1, 3, "  ", 0x10}},
+         Fmt::Ansi,
          Esc("[1;37m") + "AB" + Esc("[0;30;44m") + "  " + Esc("[0m")},
         {"three blanks between words", words3, Fmt::Ansi, Esc("[0m") + "a   b"},
         {"four blanks between words", words4, Fmt::Ansi, Esc("[0m") + "a" + Esc("[4C") + "b"},
         {"three blanks between words", words3, Fmt::Avatar, Av(0x07) + "a" + Rep(' ', 3) + "b"},
         {"two blanks between words", {{1, 1, "a  b", 0x07}}, Fmt::Avatar, Av(0x07) + "a  b"},
-        {"blank after bare return to black", {{1, 1, "X", 0x17}, {1, 2, "A B", 0x07}}, Fmt::Ansi,
+        {"blank after bare return to black",
+         {{1, 1, "X", 0x17}, {1, 2, "A B", 0x07}},
+         Fmt::Ansi,
          Esc("[0;37;44m") + "X" + Esc("[40m") + "A" + Esc("[1C") + "B"},
-        {"bright stays in effect", {{1, 1, "A", 0x19}, {1, 2, "X", 0x0F}}, Fmt::Ansi,
+        {"bright stays in effect",
+         {{1, 1, "A", 0x19}, {1, 2, "X", 0x0F}},
+         Fmt::Ansi,
          Esc("[1;34;44m") + "A" + Esc("[37;40m") + "X"},
-        {"return to normal carries colours", {{1, 1, "A", 0x09}, {1, 2, "X", 0x11}}, Fmt::Ansi,
+        {"return to normal carries colours",
+         {{1, 1, "A", 0x09}, {1, 2, "X", 0x11}},
+         Fmt::Ansi,
          Esc("[1;34m") + "A" + Esc("[0;34;44m") + "X" + Esc("[0m")},
         {"grey after white", {{1, 1, "a", 0x0F}, {1, 2, "b", 0x07}}, Fmt::Ansi, Esc("[1;37m") + "a" + Esc("[0m") + "b"},
-        {"grey after yellow", {{1, 1, "a", 0x0E}, {1, 2, "b", 0x07}}, Fmt::Ansi, Esc("[1;33m") + "a" + Esc("[0m") + "b"},
+        {"grey after yellow",
+         {{1, 1, "a", 0x0E}, {1, 2, "b", 0x07}},
+         Fmt::Ansi,
+         Esc("[1;33m") + "a" + Esc("[0m") + "b"},
         {"grey after red", {{1, 1, "a", 0x04}, {1, 2, "b", 0x07}}, Fmt::Ansi, Esc("[0;31m") + "a" + Esc("[37m") + "b"},
-        {"blink never written", {{1, 1, "a", 0x8E}, {1, 2, "b", 0x0E}}, Fmt::Ansi, Esc("[1;33m") + "ab"},
-        {"attribute byte never joins a run", {{1, 1, "X", 0x0F}, {1, 2, "   ", 0x20}, {1, 5, "Y", 0x0F}}, Fmt::Avatar,
+        // Blink goes with the colour text, and off with a reset that spells
+        // the colour again; AVATAR has a code of its own for it.
+        {"blink on and off",
+         {{1, 1, "a", 0x8E}, {1, 2, "b", 0x0E}},
+         Fmt::Ansi,
+         Esc("[1;33;5m") + "a" + Esc("[0;1;33;40m") + "b"},
+        {"blink on and off",
+         {{1, 1, "a", 0x8E}, {1, 2, "b", 0x0E}},
+         Fmt::Avatar,
+         Av(0x0E) +
+             "\x16\x02"
+             "a" +
+             Av(0x0E) + "b"},
+        {"blink alone",
+         {{1, 1, "a", 0x0E}, {1, 2, "b", 0x8E}},
+         Fmt::Ansi,
+         Esc("[1;33m") + "a" + Esc("[5m") + "b" + Esc("[0m")},
+        {"blink ends before the next row",
+         {{1, 1, "a", 0x9E}, {2, 1, " b", 0x07}},
+         Fmt::Ansi,
+         Esc("[1;33;44;5m") + "a" + Esc("[0m") + CrLf + " " + Esc("[0m") + "b"},
+        {"blinking blanks are not cursor moves",
+         {{1, 1, "a     b", 0x87}},
+         Fmt::Ansi,
+         Esc("[0;5m") + "a     b" + Esc("[0m")},
+        {"attribute byte never joins a run",
+         {{1, 1, "X", 0x0F}, {1, 2, "   ", 0x20}, {1, 5, "Y", 0x0F}},
+         Fmt::Avatar,
          Av(0x0F) + "X" + Av(0x20) + Rep(' ', 3) + Av(0x0F) + "Y"},
-        {"colour change breaks a run", {{1, 1, "AA", 0x07}, {1, 3, "A", 0x0E}}, Fmt::Avatar,
+        {"colour change breaks a run",
+         {{1, 1, "AA", 0x07}, {1, 3, "A", 0x0E}},
+         Fmt::Avatar,
          Av(0x07) + "AA" + Av(0x0E) + "A"},
-        {"control characters raw and never compressed", {{1, 1, std::string("\x1b\x16\x01" "AAA\x01\x01\x01", 9), 0x07}},
-         Fmt::Avatar, Av(0x07) + std::string("\x1b\x16\x01", 3) + Rep('A', 3) + std::string("\x01\x01\x01", 3)},
-        {"control characters raw", {{1, 1, std::string("\x1b\x16\x00", 3), 0x07}}, Fmt::Ascii,
+        // AVATAR's lead-ins, SUB and ESC as a repeat of one, which shows the
+        // glyph; other control characters raw, never compressed.
+        {"control characters never compressed",
+         {{1, 1,
+           std::string("\x1b\x16\x01"
+                       "AAA\x01\x01\x01\x19\x1a",
+                       11),
+           0x07}},
+         Fmt::Avatar,
+         Av(0x07) + Rep('\x1b', 1) + Rep('\x16', 1) + "\x01" + Rep('A', 3) + std::string("\x01\x01\x01", 3) +
+             Rep('\x19', 1) + Rep('\x1a', 1)},
+        {"control characters raw",
+         {{1, 1, std::string("\x1b\x16\x00", 3), 0x07}},
+         Fmt::Ascii,
          std::string("\x1b\x16\x00", 3)},
-        {"255 is never compressed", {{1, 1, "\xff\xff\xff\xfe\xfe\xfe", 0x07}}, Fmt::Avatar,
+        {"255 is never compressed",
+         {{1, 1, "\xff\xff\xff\xfe\xfe\xfe", 0x07}},
+         Fmt::Avatar,
          Av(0x07) + "\xff\xff\xff" + Rep('\xfe', 3)},
         // A row-start blank takes 0x16 0x01 0x00 as in effect, so a black on
         // black character after it gets no code of its own.
-        {"colour-0 character after a row-start blank", {{1, 1, "A", 0x0F}, {2, 1, " X", 0x00}}, Fmt::Avatar,
+        {"colour-0 character after a row-start blank",
+         {{1, 1, "A", 0x0F}, {2, 1, " X", 0x00}},
+         Fmt::Avatar,
          Av(0x0F) + "A" + CrLf + " X"},
         {"last row ends on a coloured cell", {{2, 1, "Z", 0x1F}}, Fmt::Avatar, Av(0) + CrLf + Av(0x1F) + "Z" + Av(0)},
     };
@@ -222,7 +280,7 @@ Played Play(const std::string& bytes, Fmt f) {
     Played p{};
     int row = 0, column = 0;
     int fg = 7, bg = 0;
-    bool bright = false;
+    bool bright = false, blink = false;
     uint8_t avatar = 7;
     auto put = [&](uint8_t ch) {
         if (row >= PageRows || column >= PageColumns) {
@@ -230,7 +288,8 @@ Played Play(const std::string& bytes, Fmt f) {
             return;
         }
         p.Chars[row][column] = ch;
-        p.Colors[row][column] = f == Fmt::Avatar ? avatar : static_cast<uint8_t>(bg << 4 | fg | (bright ? 8 : 0));
+        p.Colors[row][column] =
+            f == Fmt::Avatar ? avatar : static_cast<uint8_t>((blink ? 0x80 : 0) | bg << 4 | fg | (bright ? 8 : 0));
         p.Written[row][column] = true;
         ++column;
     };
@@ -252,8 +311,10 @@ Played Play(const std::string& bytes, Fmt f) {
             if (j < bytes.size() && bytes[j] == 'C') column += params[0];
             if (j < bytes.size() && bytes[j] == 'm')
                 for (int v : params) {
-                    if (v == 0) fg = 7, bg = 0, bright = false;
+                    if (v == 0) fg = 7, bg = 0, bright = false, blink = false;
                     if (v == 1) bright = true;
+                    if (v == 5) blink = true;
+                    if (v == 25) blink = false;
                     if (v >= 30 && v <= 37) fg = pc[v - 30];
                     if (v >= 40 && v <= 47) bg = pc[v - 40];
                 }
@@ -261,6 +322,9 @@ Played Play(const std::string& bytes, Fmt f) {
         } else if (f == Fmt::Avatar && b == 0x16 && i + 2 < bytes.size() && bytes[i + 1] == 1) {
             avatar = static_cast<uint8_t>(bytes[i + 2]);
             i += 2;
+        } else if (f == Fmt::Avatar && b == 0x16 && i + 1 < bytes.size() && bytes[i + 1] == 2) {
+            avatar |= 0x80;
+            i += 1;
         } else if (f == Fmt::Avatar && b == 0x19 && i + 2 < bytes.size()) {
             for (int n = 0; n < static_cast<uint8_t>(bytes[i + 2]); ++n) put(static_cast<uint8_t>(bytes[i + 1]));
             i += 2;
@@ -272,23 +336,22 @@ Played Play(const std::string& bytes, Fmt f) {
 }
 
 // Every cell shows as it should: characters exactly, the colour of what
-// can be seen (a blank's foreground cannot, nor blink, which the formats
-// leave out), blanks on black blank on black.
+// can be seen (a blank's foreground cannot), blink included (it is a bright
+// background in iCE colours), blanks on black blank on black.
 void ExpectSamePicture(const Played& p, Fmt f, const std::string& what) {
     ASSERT_FALSE(p.Overflow) << what;
     int faults = 0;
     for (int r = 0; r < PageRows && faults < 5; ++r)
         for (int c = 0; c < PageColumns && faults < 5; ++c) {
-            uint8_t ch = Canvas.Chars[r][c], attr = Canvas.Colors[r][c] & 0x7F;
-            // Blink is never written, so a blinking blank on black is blank.
-            bool plain = ch == ' ' && (attr & 0x70) == 0;
+            uint8_t ch = Canvas.Chars[r][c], attr = Canvas.Colors[r][c];
+            bool plain = ch == ' ' && attr < 16;
             bool ok;
             if (f == Fmt::Ascii)
                 ok = p.Written[r][c] ? p.Chars[r][c] == ch : ch == ' ';
             else if (plain)
-                ok = !p.Written[r][c] || (p.Chars[r][c] == ' ' && (p.Colors[r][c] & 0x70) == 0);
+                ok = !p.Written[r][c] || (p.Chars[r][c] == ' ' && p.Colors[r][c] < 16);
             else if (ch == ' ')
-                ok = p.Written[r][c] && p.Chars[r][c] == ' ' && (p.Colors[r][c] & 0x70) == (attr & 0x70);
+                ok = p.Written[r][c] && p.Chars[r][c] == ' ' && (p.Colors[r][c] & 0xF0) == (attr & 0xF0);
             else
                 ok = p.Written[r][c] && p.Chars[r][c] == ch && p.Colors[r][c] == attr;
             if (!ok) {

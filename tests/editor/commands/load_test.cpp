@@ -157,7 +157,7 @@ TEST(LoadCommand, EscInThePickerLeavesEverythingAsItWas) {
 // screen is the page again, rows 1-24 and the status line, not the picker's.
 TEST(LoadCommand, ALoadFromThePickerStoppedByAKeyShowsThePageAgain) {
     ScratchDirectory dir;
-    dir.Write("NOISY.ANS", std::string("x\x19\x07\xff") + "y");  // 30 s of chimes
+    dir.Write("NOISY.AVT", std::string("x\x19\x07\xff") + "y");  // 30 s of chimes, AVATAR
     PickerSession s;
     s.Host.Keys("drawn");
     s.OpenPicker().Press(Scan::Right).Key(13);
@@ -166,7 +166,7 @@ TEST(LoadCommand, ALoadFromThePickerStoppedByAKeyShowsThePageAgain) {
     EXPECT_LT(s.Host.Now, 5000u);
     EXPECT_EQ(PageText(1).substr(0, 6), "drawn ");
     EXPECT_EQ(ScreenText(1, 1, 6), "drawn ");
-    EXPECT_NE(ScreenText(24, 1, 79).find("NOISY.ANS stopped: the page is as it was"), std::string::npos);
+    EXPECT_NE(ScreenText(24, 1, 79).find("NOISY.AVT stopped: the page is as it was"), std::string::npos);
     EXPECT_EQ(ScreenText(25, 1, 16), "( 1, 6) Color:15");
     EXPECT_TRUE(ScreenChanged);
     for (int row = 2; row <= 23; ++row) EXPECT_EQ(Trimmed(ScreenText(row, 1, 80)), "") << row;
