@@ -2,10 +2,11 @@
 // inputs must do. One pass, each byte looked at once, all state in locals:
 // text goes into the cells; CR and LF move the cursor (the rows wrap round
 // instead of scrolling); ESC [ numbers ; final is parsed, each number taken
-// as a colour as it ends (the work SGR needs), and H, f and C move the
-// cursor; AVATAR colour, goto and repeat are carried out. Everything else is
-// skipped. It is not a correct interpreter and draws nothing anyone should
-// rely on: its speed is the floor a real one is measured against.
+// as a colour as it ends (the work SGR needs), H, f, A, B, C and D move the
+// cursor and s and u save and restore it; AVATAR colour, goto and repeat are
+// carried out. Everything else is skipped. It is not a correct interpreter
+// and draws nothing anyone should rely on: its speed is the floor a real one
+// is measured against.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +21,7 @@ inline void FloorPlay(const uint8_t* bytes, size_t count, Cell (&cells)[ScreenHe
     enum { Text, Escape, Csi, AvatarSub, AvatarAttr, GotoRow, GotoColumn, RepeatChar, RepeatCount };
     static constexpr uint8_t Pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     int state = Text;
-    int x = 0, y = 0;
+    int x = 0, y = 0, saved_x = 0, saved_y = 0;
     uint8_t attr = 7, repeat = 0;
     unsigned p0 = 0, p1 = 0, param = 0;
     int params = 0;
@@ -72,6 +73,21 @@ inline void FloorPlay(const uint8_t* bytes, size_t count, Cell (&cells)[ScreenHe
                 } else if (b == 'C') {
                     x += p0 ? static_cast<int>(p0) : 1;
                     if (x >= ScreenWidth) x = ScreenWidth - 1;
+                } else if (b == 'D') {
+                    x -= p0 ? static_cast<int>(p0) : 1;
+                    if (x < 0) x = 0;
+                } else if (b == 'A') {
+                    y -= p0 ? static_cast<int>(p0) : 1;
+                    if (y < 0) y = ScreenHeight - 2;
+                } else if (b == 'B') {
+                    y += p0 ? static_cast<int>(p0) : 1;
+                    if (y > ScreenHeight - 2) y = 0;
+                } else if (b == 's') {
+                    saved_x = x;
+                    saved_y = y;
+                } else if (b == 'u') {
+                    x = saved_x;
+                    y = saved_y;
                 }
                 break;
             case AvatarSub:

@@ -83,21 +83,119 @@ std::string AvatarRepeats() {
     return out;
 }
 
+unsigned NextRandom(uint32_t& seed) {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+}
+
+// Random cursor codes, one glyph after each: positions (H and f), relative
+// moves (A, B, C, D) and saves and restores.
+std::string CursorHeavy() {
+    std::string out;
+    uint32_t seed = 1;
+    static const char moves[] = "ABCD";
+    while (out.size() < InputSize) {
+        unsigned r = NextRandom(seed);
+        switch (r % 8) {
+            case 0:
+            case 1:
+                out += "\x1b[" + std::to_string(1 + NextRandom(seed) % 24) + ";" +
+                       std::to_string(1 + NextRandom(seed) % 80) + (r % 8 == 0 ? "H" : "f");
+                break;
+            case 6: out += "\x1b[s"; break;
+            case 7: out += "\x1b[u"; break;
+            default: out += "\x1b[" + std::to_string(1 + NextRandom(seed) % 10) + moves[r % 8 - 2]; break;
+        }
+        out += static_cast<char>('A' + r % 26);
+    }
+    return out;
+}
+
+// Short lines, each ended by CR LF or by one to four bare LFs: the screen
+// scrolls by several rows a line.
+std::string ScrollHeavy() {
+    std::string out;
+    uint32_t seed = 2;
+    while (out.size() < InputSize) {
+        unsigned r = NextRandom(seed);
+        out.append(1 + r % 8, static_cast<char>('a' + r % 26));
+        if (r % 5 == 0)
+            out += "\r\n";
+        else
+            out.append(1 + (r >> 3) % 4, '\n');
+    }
+    return out;
+}
+
+// The audit's: AVATAR repeats of LF, 255 line feeds in three bytes.
+std::string LineFeedRepeats() {
+    std::string out;
+    while (out.size() < InputSize) out += "\x19\x0a\xff";
+    return out;
+}
+
+// Repeats of each control code but the bell (which sounds), in changing
+// counts, a glyph after each.
+std::string ControlRepeats() {
+    std::string out;
+    uint32_t seed = 3;
+    static const char codes[] = {'\n', '\r', '\b', '\t', '\f', '\n', '\n', '\r'};
+    while (out.size() < InputSize) {
+        unsigned r = NextRandom(seed);
+        out += '\x19';
+        out += codes[r % 8];
+        out += static_cast<char>(r >> 4);
+        out += static_cast<char>('A' + r % 26);
+    }
+    return out;
+}
+
+// The audit's worst: a pattern of AVATAR repeats of LF, 85 repeats of 255
+// line feeds in seven bytes.
+std::string LineFeedPatterns() {
+    std::string out;
+    while (out.size() < InputSize) out += "\x16\x19\x03\x19\x0a\xff\xff";
+    return out;
+}
+
+// Patterns of control codes: repeats of LF in two colours in turn, repeats
+// of BS, TAB and CR with text, and a pattern of those patterns.
+std::string ControlPatterns() {
+    static const std::string in_colours = "\x16\x19\x0c\x16\x01\x1f\x19\x0a\xff\x16\x01\x2f\x19\x0a\xff\xff";
+    static const std::string moves = "\x16\x19\x0a\x19\x08\x20\x19\x09\x05" "AB\x19\x0d\x02\xff";
+    static const std::string nested = "\x16\x19\x07\x16\x19\x03\x19\x0a\xff\xff\xff";
+    std::string out;
+    while (out.size() < InputSize) out += in_colours + moves + nested;
+    return out;
+}
+
 std::string CorpusBytes() {
     std::string out;
     for (const auto& screen : CorpusScreens()) out += screen;
     return out;
 }
 
+// The input families. Those from LineFeedRepeats on are AVATAR control-code
+// repeats and patterns, which neither libvterm nor the floor knows: they are
+// judged by their throughput alone.
+enum Kind { Plain, Corpus, Colour, Avatar, Cursor, Scroll, LfRepeats, Repeats, LfPatterns, Patterns, Kinds };
+
 const std::string& Input(int kind) {
-    static const std::string inputs[] = {PlainText(), CorpusBytes(), ColourHeavy(), AvatarRepeats()};
+    static const std::string inputs[] = {PlainText(),        CorpusBytes(),    ColourHeavy(),     AvatarRepeats(),
+                                         CursorHeavy(),      ScrollHeavy(),    LineFeedRepeats(), ControlRepeats(),
+                                         LineFeedPatterns(), ControlPatterns()};
     return inputs[kind];
 }
 
-const char* const KindNames[] = {"plain_text", "corpus", "colour_heavy", "avatar_repeats"};
+const char* const KindNames[] = {"plain_text",   "corpus",     "colour_heavy",    "avatar_repeats", "cursor_heavy",
+                                 "scroll_heavy", "lf_repeats", "control_repeats", "lf_patterns",    "control_patterns"};
 
-double LibvtermMBps[4] = {0, 0, 0, 0};
-double FloorMBps[4] = {0, 0, 0, 0};
+bool HasYardsticks(int kind) { return kind < LfRepeats; }
+// libvterm knows the input (AVATAR it shows as text).
+bool LibvtermKnows(int kind) { return kind != Avatar && kind < LfRepeats; }
+
+double LibvtermMBps[Kinds] = {};
+double FloorMBps[Kinds] = {};
 
 double MBps(size_t bytes, double seconds) { return seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0; }
 
@@ -162,20 +260,25 @@ void BM_Interpreter(benchmark::State& state, int kind, bool bytewise) {
         double ratio = ours / LibvtermMBps[kind];
         state.counters["x_libvterm"] = ratio;
         // libvterm does not know AVATAR: that ratio is shown for scale only.
-        ReportFigure(path + " vs libvterm, " + KindNames[kind], ratio, !bytewise && kind <= 2 ? 3.0 : 0, true, "x");
+        double budget = !bytewise && LibvtermKnows(kind) ? 3.0 : 0;
+        ReportFigure(path + " vs libvterm, " + KindNames[kind], ratio, budget, true, "x");
     }
     if (FloorMBps[kind] > 0 && ours > 0) {
         double slower = FloorMBps[kind] / ours;
         state.counters["floor_x"] = slower;
-        if (!bytewise) ReportFigure(path + " time / one-pass floor, " + KindNames[kind], slower, 2.0, false, "x");
+        if (!bytewise) ReportFigure(path + " time / one-pass floor, " + KindNames[kind], slower, 1.5, false, "x");
     }
+    if (!bytewise && !HasYardsticks(kind))
+        ReportFigure(path + " MB/s, " + KindNames[kind], ours, kind == LfPatterns ? 20.0 : 5.0, true, "MB/s");
 }
 
 // Interleaved so that ours follows libvterm's and the floor's on the same input.
 [[maybe_unused]] const int Registered = [] {
-    for (int kind = 0; kind < 4; ++kind) {
-        benchmark::RegisterBenchmark((std::string("libvterm/") + KindNames[kind]).c_str(), BM_Libvterm, kind);
-        benchmark::RegisterBenchmark((std::string("floor/") + KindNames[kind]).c_str(), BM_Floor, kind);
+    for (int kind = 0; kind < Kinds; ++kind) {
+        if (HasYardsticks(kind)) {
+            benchmark::RegisterBenchmark((std::string("libvterm/") + KindNames[kind]).c_str(), BM_Libvterm, kind);
+            benchmark::RegisterBenchmark((std::string("floor/") + KindNames[kind]).c_str(), BM_Floor, kind);
+        }
         benchmark::RegisterBenchmark((std::string("interpreter/") + KindNames[kind]).c_str(), BM_Interpreter, kind,
                                      false);
         benchmark::RegisterBenchmark((std::string("interpreter_bytewise/") + KindNames[kind]).c_str(),

@@ -35,13 +35,26 @@ struct PollingHost : QuietHost {
     }
 };
 
-// Lines of text of 1 to 79 characters, each ended by CR LF, in a file that
-// stays for the run.
+// The bytes in a file of /tmp that is removed when the run ends; empty when it
+// cannot be written.
+std::string TemporaryFile(const std::string& bytes) {
+    char name[] = "/tmp/ruzoruda-load-bench-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) return std::string();
+    bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    static std::vector<std::string> made;
+    if (made.empty())
+        std::atexit([] {
+            for (const std::string& path : made) unlink(path.c_str());
+        });
+    made.push_back(name);
+    return written ? std::string(name) : std::string();
+}
+
+// Lines of text of 1 to 79 characters, each ended by CR LF.
 const std::string& TextFilePath() {
     static const std::string path = [] {
-        char name[] = "/tmp/ruzoruda-load-bench-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd < 0) return std::string();
         std::string text;
         unsigned length = 17;
         while (text.size() < FileSize) {
@@ -49,13 +62,42 @@ const std::string& TextFilePath() {
             for (unsigned i = 0; i < length; ++i) text += static_cast<char>('a' + (text.size() + i) % 26);
             text += "\r\n";
         }
-        bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        close(fd);
-        if (!written) return std::string();
-        std::atexit([] { unlink(TextFilePath().c_str()); });
-        return std::string(name);
+        return TemporaryFile(text);
     }();
     return path;
+}
+
+// The worst input of the interpreter's audit, a pattern of AVATAR repeats
+// of LF over and over (4 MB), as Alt-L plays it: the keyboard watched.
+void BM_LoadLineFeedPatterns(benchmark::State& state) {
+    static const std::string path = [] {
+        std::string bytes;
+        while (bytes.size() < FileSize / 4) bytes += "\x16\x19\x03\x19\x0a\xff\xff";
+        return TemporaryFile(bytes);
+    }();
+    if (path.empty()) {
+        state.SkipWithError("cannot write the file in /tmp");
+        return;
+    }
+    PollingHost host;
+    ResetMachine(host);
+    size_t size = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        TextFile file;
+        AssignFile(file, path);
+        ResetFile(file);
+        Page page;
+        std::optional<SauceRecord> sauce;
+        if (PlayFileIntoPageUntilKey(file, page, sauce) != PlayEnd::Whole)
+            state.SkipWithError("the file did not play whole");
+        size = FileSize / 4;
+        CloseFile(file);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double mbps = seconds > 0 ? static_cast<double>(size) * static_cast<double>(state.iterations()) / seconds / 1e6 : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+    ReportFigure("load MB/s watching the keyboard, 4 MB of LF-repeat patterns", mbps, 20, true, "MB/s");
 }
 
 double UnwatchedSeconds = 0;
@@ -94,6 +136,7 @@ void BM_Load(benchmark::State& state, bool watched) {
 
 BENCHMARK_CAPTURE(BM_Load, unwatched, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_Load, watched, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadLineFeedPatterns)->Name("BM_Load/watched_lf_patterns")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace ruzoruda::bench

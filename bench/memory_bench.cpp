@@ -45,7 +45,11 @@ void MeasurePeakMemory(benchmark::State& state, const ChildOptions& options, con
     ReportMemory(state, name, peak, wait4_peak);
 }
 
-void BM_EditorPeakMemory(benchmark::State& state) {
+// The editor in an 80 x 25 pty through the steps, to its end: from the
+// title (a key during the slide-in ends it once it has slid in) to Esc y
+// (Esc needs a pause after it to count as Esc and not as Alt with the next
+// key).
+void MeasureEditorPeakMemory(benchmark::State& state, const std::vector<PtyStep>& steps, const std::string& name) {
     std::string binary = BuiltProgram(state, "ruzoruda");
     if (binary.empty()) return;
     ChildOptions options;
@@ -53,12 +57,22 @@ void BM_EditorPeakMemory(benchmark::State& state) {
     options.WorkDir = BenchDir().Path;
     options.UsePty = true;
     options.Trace = true;
-    // A key during the slide-in ends the title once it has slid in; Esc
-    // needs a pause after it to count as Esc and not as Alt with the next key.
-    options.Steps = {{"Rezivavur", 0, " "}, {"", 300, "\x1b"}, {"", 200, "y"}};
+    options.Steps = steps;
     options.TimeoutMs = 10000;
-    MeasurePeakMemory(state, options, "ruzoruda (start, quit)", "ruzoruda did not quit on Esc y in its terminal",
-                      "Rezivavur", "ruzoruda never showed its title in the terminal");
+    MeasurePeakMemory(state, options, name, "ruzoruda did not quit on Esc y in its terminal", "Rezivavur",
+                      "ruzoruda never showed its title in the terminal");
+}
+
+void BM_EditorPeakMemory(benchmark::State& state) {
+    MeasureEditorPeakMemory(state, {{"Rezivavur", 0, " "}, {"", 300, "\x1b"}, {"", 200, "y"}},
+                            "ruzoruda (start, quit)");
+}
+
+// The editor's first sound: Backspace at row 1, column 1 beeps, and the
+// first tone loads the sound library.
+void BM_EditorPeakMemoryAfterABeep(benchmark::State& state) {
+    MeasureEditorPeakMemory(state, {{"Rezivavur", 0, " "}, {"Alt-H", 300, "\x7f"}, {"", 800, "\x1b"}, {"", 200, "y"}},
+                            "ruzoruda (start, a beep, quit)");
 }
 
 // The keys of a long session, each key whole (an escape sequence split over
@@ -125,6 +139,25 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
     MeasurePeakMemory(state, options, "ruzoruda-convert (1 MB to json)", "ruzoruda-convert failed on the 1 MB file");
 }
 
+// --to tones on 5.5 MB of music, about 170 MB of events: they are written
+// out as they come, so the peak is that of a short tune.
+void BM_ConvertTonesPeakMemory(benchmark::State& state) {
+    std::string binary = BuiltProgram(state, "ruzoruda-convert");
+    if (binary.empty()) return;
+    static const std::string tune = [] {
+        std::string one = "\x1b[MT255L64O6" + std::string(210, 'C') + "\x0e";
+        std::string bytes;
+        while (bytes.size() < 5500000) bytes += one;
+        return BenchDir().Write("TUNES.ANS", bytes);
+    }();
+    ChildOptions options;
+    options.Args = {binary, "--to", "tones", tune};
+    options.WorkDir = BenchDir().Path;
+    options.Trace = true;
+    MeasurePeakMemory(state, options, "ruzoruda-convert (5.5 MB of music to tones)",
+                      "ruzoruda-convert failed on the music file");
+}
+
 [[maybe_unused]] const auto* RegisteredEditor = benchmark::RegisterBenchmark("memory/ruzoruda", BM_EditorPeakMemory)
                                                     ->Iterations(2)
                                                     ->UseRealTime()
@@ -139,6 +172,14 @@ void BM_ConvertPeakMemory(benchmark::State& state) {
         ->Iterations(3)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+// Two runs each, timed by the clock (the work is the child's).
+benchmark::internal::Benchmark* TwoRuns(benchmark::internal::Benchmark* b) {
+    return b->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+[[maybe_unused]] const auto* RegisteredBeep =
+    TwoRuns(benchmark::RegisterBenchmark("memory/ruzoruda_after_a_beep", BM_EditorPeakMemoryAfterABeep));
+[[maybe_unused]] const auto* RegisteredTones =
+    TwoRuns(benchmark::RegisterBenchmark("memory/ruzoruda-convert_tones", BM_ConvertTonesPeakMemory));
 
 }  // namespace
 }  // namespace ruzoruda::bench

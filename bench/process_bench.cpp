@@ -67,8 +67,10 @@ void BM_Process(benchmark::State& state, int megabytes, int rounds) {
     state.counters["libvterm_ms"] = their_median;
     state.counters["x_libvterm"] = our_median > 0 ? their_median / our_median : 0;
     std::string name = megabytes ? std::to_string(megabytes) + " MB of corpus screens" : "one real screen";
+    // One screen: ours at most 0.8 of libvterm's time, its time at least
+    // 1.25 x ours.
     ReportFigure("whole process vs libvterm player, " + name, our_median > 0 ? their_median / our_median : 0,
-                 megabytes ? 0 : 1.0, true, "x");
+                 megabytes ? 0 : 1.25, true, "x");
     if (!megabytes) ReportFigure("ruzoruda-convert, one real screen, whole process", our_median, 0, false, "ms");
 }
 

@@ -64,7 +64,8 @@ struct SnapshotHost : QuietHost {
 };
 
 struct Screens {
-    bool Ok = false;
+    bool Ok = false;         // the program reached the editor
+    bool HasCorpus = false;  // and a corpus screen was played
     Snapshot First, Editor, Typed1, Typed2, Moved, Corpus;
 };
 
@@ -103,7 +104,8 @@ const Screens& ProgramScreens() {
                 s.Corpus = shot;
             }
         }
-        s.Ok = most > 0;
+        s.Ok = true;
+        s.HasCorpus = most > 0;
         return s;
     }();
     return screens;
@@ -133,6 +135,10 @@ void Measure(benchmark::State& state, const char* what, Snapshot Screens::*to, d
     const Screens& s = ProgramScreens();
     if (!s.Ok) {
         state.SkipWithError("the program did not reach the editor with the keys given");
+        return;
+    }
+    if (to == &Screens::Corpus && !s.HasCorpus) {
+        state.SkipWithError("no corpus screen to play: " RUZORUDA_CORPUS_DIR " holds no .ANS file");
         return;
     }
     int mode = static_cast<int>(state.range(0));

@@ -95,24 +95,54 @@ constexpr const char* HelpText =
     "read or an output could not be written (the other files are still\n"
     "converted), 2 wrong usage.\n";
 
+bool WriteAll(int fd, std::string_view bytes);
+
+// The events of --to tones, written out as they come so that a long tune
+// costs no more memory than a short one: gathered a block at a time, then
+// handed to standard output or to the file being written.
+struct ToneStream {
+    static constexpr size_t BlockBytes = 64 * 1024;
+    TextFile* File = nullptr;  // nullptr: standard output
+    std::string Pending;
+    bool Failed = false;
+
+    void Add(std::string_view event, int value = -1) {
+        Pending += event;
+        if (value >= 0) {
+            char digits[16];
+            int n = std::snprintf(digits, sizeof digits, " %d", value);
+            Pending.append(digits, static_cast<size_t>(n));
+        }
+        Pending += '\n';
+        if (Pending.size() >= BlockBytes) Flush();
+    }
+    void Flush() {
+        if (File)
+            WriteFileText(*File, Pending);
+        else if (!Failed && !WriteAll(STDOUT_FILENO, Pending))
+            Failed = true;
+        Pending.clear();
+    }
+};
+
 // No terminal, no keyboard, no speaker: pauses take no time, and tones are
-// collected when asked for.
+// written out when asked for.
 struct ConvertHost : Host {
-    std::string* ToneOutput = nullptr;
+    ToneStream* ToneOutput = nullptr;
     uint64_t Now = 0;
 
     void Present() override {}
     void WaitForInput(int) override {}
     void Sleep(int ms) override {
         Now += static_cast<uint64_t>(ms);
-        if (ToneOutput) *ToneOutput += "pause " + std::to_string(ms) + "\n";
+        if (ToneOutput) ToneOutput->Add("pause", ms);
     }
     void Tone(int hz) override {
         if (!ToneOutput) return;
         if (hz)
-            *ToneOutput += "tone " + std::to_string(hz) + "\n";
+            ToneOutput->Add("tone", hz);
         else
-            *ToneOutput += "stop\n";
+            ToneOutput->Add("stop");
     }
     bool SpeakerSilent() override { return false; }
     uint64_t NowMs() override { return Now; }
@@ -453,6 +483,40 @@ bool IsTheSameFile(const std::string& name, const std::string& out_name) {
            in.st_ino == out.st_ino;
 }
 
+// --to tones: the events go out while FILE plays, into a file that replaces
+// what stood under out_name only once the whole file has played and every
+// event is written (a file that cannot be read leaves it as it was), or to
+// standard output, which then has the events up to the failure.
+bool StreamTones(const std::string& name, const std::string& out_name, ConvertHost& host, Converted& converted) {
+    ToneStream tones;
+    TextFile out;
+    if (out_name != "-") {
+        AssignFile(out, out_name);
+        RewriteFile(out);
+        if (LastIoResult() != 0) {
+            FileError(out_name, "cannot be written");
+            return false;
+        }
+        tones.File = &out;
+    }
+    host.ToneOutput = &tones;
+    bool played = PlayIntoPage(name, converted);
+    tones.Flush();
+    host.ToneOutput = nullptr;
+    if (!played) {
+        if (tones.File) AssignFile(out, out_name);  // abandons the file being written
+        return false;
+    }
+    if (tones.File ? !CloseFile(out) : tones.Failed) {
+        if (tones.File)
+            FileError(out_name, "cannot be written");
+        else
+            FileError("standard output", std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 // One FILE converted to out_name. False after a message.
 bool ConvertOne(const Request& request, const std::string& name, const std::string& out_name) {
     if (IsTheSameFile(name, out_name)) {
@@ -460,15 +524,14 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
         return false;
     }
     ConvertHost host;
-    std::string tones;
-    if (request.To->Value == Format::Tones) host.ToneOutput = &tones;
     StartMachine(host);
     Converted converted;
+    SoundHeard = request.To->Value == Format::Tones;
+    if (SoundHeard) return StreamTones(name, out_name, host, converted);
     if (!PlayIntoPage(name, converted)) return false;
     ApplySauceOptions(request, converted.Sauce);
     switch (request.To->Value) {
         case Format::Json: return WriteOutput(out_name, PageAsJson(converted));
-        case Format::Tones: return WriteOutput(out_name, tones);
         case Format::Utf8: {
             Utf8Options options;
             options.Colors = request.Colors;

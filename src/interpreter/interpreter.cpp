@@ -30,6 +30,7 @@ bool EscIsData(State s) {
     return s == State::AvatarAttr || s == State::AvatarGoto || s == State::RepeatArgs || s == State::Pattern;
 }
 bool AvatarLeadInIsData(State s) { return s == State::AvatarCommand || EscIsData(s); }
+bool IsLeadIn(uint8_t b) { return b == Esc || b == AvatarLeadIn || b == RepeatLeadIn; }
 
 // The relative moves stop one short of the window's last row and column,
 // which on the full screen is the page: row 24, column 79.
@@ -46,7 +47,7 @@ bool CursorInsideWindow() {
 
 void Chime() {
     // A file's bells end with its music, when a key ends the sound.
-    if (SoundEndedByKey()) return;
+    if (!SoundHeard || SoundEndedByKey()) return;
     StopTone();
     for (int hz : {600, 800, 1000}) {
         if (SoundEndedByKey()) break;
@@ -150,14 +151,6 @@ void EraseInLine(uint16_t mode) {
     }
 }
 
-// Inserting or deleting more lines than there are from the cursor row down
-// leaves the same blank rows, so the count stops there: a huge count costs
-// no more than a full window.
-int LinesWorthMoving(uint16_t count) {
-    int rows = WindowBottom - HardwareCursorY + 1;
-    return count < rows ? count : rows;
-}
-
 // The command of a sequence's final byte, with the parameter list as it is.
 void FinalByte(uint8_t b) {
     uint16_t* p = Interpreter.P;
@@ -194,12 +187,8 @@ void FinalByte(uint8_t b) {
         case 'f': MoveCursorLow8(p[1], p[0]); return;
         case 'J': EraseInDisplay(p[0]); return;
         case 'K': EraseInLine(p[0]); return;
-        case 'L':
-            for (int i = LinesWorthMoving(p[0]); i > 0; --i) InsertLine();
-            return;
-        case 'M':
-            for (int i = LinesWorthMoving(p[0]); i > 0; --i) DeleteLine();
-            return;
+        case 'L': InsertLines(p[0]); return;
+        case 'M': DeleteLines(p[0]); return;
         case 'R':
             Interpreter.SavedRow = p[0];
             Interpreter.SavedColumn = p[1];
@@ -254,10 +243,14 @@ void ReplayPattern(uint8_t count) {
     Interpreter.State = State::Ground;
     ShortText& buffer = Interpreter.TextBuffer;
     uint8_t expansion[255];
-    size_t length = 0;
-    for (int i = 0; i < count && length < sizeof expansion && buffer.Length > 0; ++i) {
-        size_t part = std::min<size_t>(buffer.Length, sizeof expansion - length);
-        std::memcpy(expansion + length, buffer.Bytes, part);
+    size_t wanted = std::min<size_t>(sizeof expansion, static_cast<size_t>(buffer.Length) * count);
+    size_t length = std::min<size_t>(buffer.Length, wanted);
+    std::memcpy(expansion, buffer.Bytes, length);
+    // The copies made so far are copied again after themselves: a whole
+    // number of patterns each time, so the expansion stays in step.
+    while (length < wanted) {
+        size_t part = std::min(length, wanted - length);
+        std::memcpy(expansion + length, expansion, part);
         length += part;
     }
     std::memcpy(buffer.Bytes, expansion, length);
@@ -265,12 +258,41 @@ void ReplayPattern(uint8_t count) {
 
     if (Interpreter.ReplayDepth == 0) Interpreter.ReplayBytesLeft = MaxReplayBytes;
     if (Interpreter.ReplayDepth >= MaxReplayDepth) return;
+    // The replay takes its share of the budget before it plays, so that the
+    // expansion can go to the block player whole; what it starts in turn
+    // gets what is left.
+    size_t played = std::min<size_t>(length, Interpreter.ReplayBytesLeft);
+    Interpreter.ReplayBytesLeft -= static_cast<uint32_t>(played);
     ++Interpreter.ReplayDepth;
-    for (size_t i = 0; i < length && Interpreter.ReplayBytesLeft > 0; ++i) {
-        --Interpreter.ReplayBytesLeft;
-        InterpretByte(expansion[i]);
-    }
+    InterpretBytes(expansion, played);
     --Interpreter.ReplayDepth;
+}
+
+// HandleControlChar(ch) count times, in one step where that comes to the
+// same: a line feed is one scroll by the feeds the window's bottom row
+// leaves over, CR and FF do what they do once, TAB and BS stop when the
+// cursor stops.
+void RepeatControlChar(uint8_t ch, int count) {
+    if (count <= 0) return;
+    switch (ch) {
+        case 10:
+            HandleControlChar(ch);
+            LineFeeds(static_cast<size_t>(count - 1));
+            return;
+        case 12:
+        case 13: HandleControlChar(ch); return;
+        case 8:
+        case 9:
+            for (int i = 0; i < count; ++i) {
+                int x = HardwareCursorX;
+                HandleControlChar(ch);
+                if (HardwareCursorX == x) return;
+            }
+            return;
+        default:
+            for (int i = 0; i < count; ++i) HandleControlChar(ch);
+            return;
+    }
 }
 
 void AvatarCommand(uint8_t b) {
@@ -436,8 +458,7 @@ void InterpretByte(uint8_t b) {
                 SetBufferTo(b);
             } else {
                 in.State = State::Ground;
-                uint8_t ch = in.TextBuffer[0];
-                for (int i = 0; i < b; ++i) HandleControlChar(ch);
+                RepeatControlChar(in.TextBuffer[0], b);
             }
             return;
         case State::PatternLength:
@@ -521,9 +542,12 @@ struct BlockPlayer {
         if (q == at + 2 && (final == 'M' || final == '=' || final == '?')) return 0;
         if (final == '"' || final == '\'' || final == Esc || final == AvatarLeadIn || final == RepeatLeadIn) return 0;
         size_t taken = static_cast<size_t>(q - at) + 1;
-        // The record keeps the parameter list: an AVATAR code can run a
-        // command letter on it later.
-        if (final == 'C' && p[0] == 0) p[0] = 1;
+        // The record keeps the parameter list, with the defaults the cursor
+        // commands give it: an AVATAR code can run a command letter on it
+        // later.
+        bool moves = final == 'A' || final == 'B' || final == 'C' || final == 'D' || final == 'H' || final == 'f';
+        if (moves && p[0] == 0) p[0] = 1;
+        if ((final == 'H' || final == 'f') && p[1] == 0) p[1] = 1;
         Interpreter.TextBuffer.Length = 0;
         std::memcpy(Interpreter.P, p, sizeof p);
         Interpreter.ParamCount = static_cast<uint16_t>(count);
@@ -531,11 +555,8 @@ struct BlockPlayer {
             Rendition(p, count);
             return taken;
         }
-        if (final == 'C') {
-            ConsoleBatch& c = Screen;
-            int x = c.X - c.Left + 1 + p[0];
-            if (x > c.Right - 1) x = c.Right - 1;
-            if (x >= 1 && x <= c.Right - c.Left + 1) c.X = c.Left + x - 1;
+        if (moves || final == 's' || final == 'u') {
+            CursorCommand(final, p[0], p[1]);
             return taken;
         }
         Store();
@@ -544,9 +565,55 @@ struct BlockPlayer {
         return taken;
     }
 
-    // 0x16 with its sub-code 0x01 (colour) or 0x08 (goto) and arguments,
-    // whole in [at, end): carried out, and the bytes it took returned; else 0.
+    // MoveCursor on the locals: window-relative, a place outside ignored.
+    void MoveTo(int x, int y) {
+        ConsoleBatch& c = Screen;
+        if (x < 1 || y < 1 || x > c.Right - c.Left + 1 || y > c.Bottom - c.Top + 1) return;
+        c.X = c.Left + x - 1;
+        c.Y = c.Top + y - 1;
+    }
+
+    // FinalByte's cursor commands (A, B, C, D, H, f, s, u) on the locals,
+    // with the defaults of the parameters already in p0 and p1.
+    void CursorCommand(uint8_t final, int p0, int p1) {
+        ConsoleBatch& c = Screen;
+        int x = c.X - c.Left + 1, y = c.Y - c.Top + 1;
+        // The relative moves stop one short of the window's last row and
+        // column (RowLimit and ColumnLimit).
+        int row_limit = c.Bottom - 1, column_limit = c.Right - 1;
+        switch (final) {
+            case 'A': MoveTo(x, y - p0 >= 1 ? y - p0 : row_limit); return;
+            case 'B': MoveTo(x, y + p0 <= row_limit ? y + p0 : 1); return;
+            case 'C': MoveTo(x + p0 < column_limit ? x + p0 : column_limit, y); return;
+            case 'D': MoveTo(x - p0 > 1 ? x - p0 : 1, y); return;
+            case 'H':
+            case 'f': MoveTo(p1 & 0xFF, p0 & 0xFF); return;
+            case 's':
+                Interpreter.SavedColumn = static_cast<uint16_t>(x);
+                Interpreter.SavedRow = static_cast<uint16_t>(y);
+                return;
+            default: MoveTo(Interpreter.SavedColumn & 0xFF, Interpreter.SavedRow & 0xFF); return;
+        }
+    }
+
+    // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
+    // and arguments, whole in [at, end): carried out, and the bytes it took
+    // returned; else 0.
     size_t Avatar(const uint8_t* at, const uint8_t* end) {
+        if (end - at >= 4 && at[1] == RepeatLeadIn && !IsLeadIn(at[2])) {
+            // The length (a lead-in there starts a new code), the pattern's
+            // bytes (any value is data there) and the count.
+            size_t length = at[2];
+            if (static_cast<size_t>(end - at) < 4 + length) return 0;
+            ShortText& buffer = Interpreter.TextBuffer;
+            std::memcpy(buffer.Bytes, at + 3, length);
+            buffer.Length = static_cast<uint8_t>(length);
+            Interpreter.ParamCount = static_cast<uint16_t>(length);
+            Store();
+            ReplayPattern(at[3 + length]);
+            Load();
+            return 4 + length;
+        }
         if (end - at >= 3 && at[1] == 0x01) {
             Screen.Attr = at[2];
             return 3;
@@ -567,11 +634,68 @@ struct BlockPlayer {
 
     // 0x19, a character shown as a glyph and a count, whole in [at, end).
     size_t Repeat(const uint8_t* at, const uint8_t* end) {
-        if (end - at < 3 || !ShownAsGlyph(at[1])) return 0;
+        if (end - at < 3) return 0;
+        if (at[1] == '\r' || at[1] == '\n') return LineEnds(at, end);
+        if (!ShownAsGlyph(at[1])) return 0;
         Interpreter.TextBuffer.Bytes[0] = at[1];
         Interpreter.TextBuffer.Length = 1;
         Screen.Glyphs(at[1], at[2]);
         return 3;
+    }
+
+    // A run of CR, LF and repeats of either, from at: the cursor goes to the
+    // left edge if any of them takes it there, down by the line feeds, and
+    // the window scrolls once by the feeds the bottom row leaves over.
+    // Returns the bytes taken (at least one).
+    size_t LineEnds(const uint8_t* at, const uint8_t* end) {
+        const uint8_t* q = at;
+        size_t feeds = 0;
+        bool to_left = false;
+        int repeated = -1;
+        while (q < end) {
+            if (!LineEndsOpen) {
+                // The common run, repeats of LF once the line ends are known.
+                const uint8_t* run = q;
+                size_t run_feeds = 0;
+                while (end - q >= 3 && q[0] == RepeatLeadIn && q[1] == '\n') {
+                    run_feeds += q[2];
+                    q += 3;
+                }
+                if (q != run) repeated = '\n';
+                to_left |= LineFeedReturns && run_feeds != 0;
+                feeds += run_feeds;
+                if (q >= end) break;
+            }
+            uint8_t ch = *q;
+            size_t count = 1;
+            if (ch == RepeatLeadIn) {
+                if (end - q < 3 || (q[1] != '\r' && q[1] != '\n')) break;
+                ch = q[1];
+                count = q[2];
+                repeated = ch;
+                q += 3;
+                if (count == 0) continue;
+            } else if (ch == '\r' || ch == '\n') {
+                ++q;
+            } else {
+                break;
+            }
+            if (ch == '\n') {
+                if (LineEndsOpen) LineFeedReturns = FirstLineEndIsLineFeed();
+                to_left |= LineFeedReturns;
+                feeds += count;
+            } else {
+                LineEndsOpen = false;
+                to_left = true;
+            }
+        }
+        if (repeated >= 0) {
+            Interpreter.TextBuffer.Bytes[0] = static_cast<uint8_t>(repeated);
+            Interpreter.TextBuffer.Length = 1;
+        }
+        if (to_left) Screen.X = Screen.Left;
+        Screen.LineFeeds(feeds);
+        return static_cast<size_t>(q - at);
     }
 };
 
@@ -590,17 +714,8 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
                 at = player.Screen.Text(at, end);
                 continue;
             }
-            if (b == '\r') {
-                LineEndsOpen = false;
-                player.Screen.X = player.Screen.Left;
-                ++at;
-                continue;
-            }
-            if (b == '\n') {
-                if (LineEndsOpen) player.LineFeedReturns = FirstLineEndIsLineFeed();
-                if (player.LineFeedReturns) player.Screen.X = player.Screen.Left;
-                player.Screen.LineFeed();
-                ++at;
+            if (b == '\r' || b == '\n') {
+                at += player.LineEnds(at, end);
                 continue;
             }
             if (b == Sub && stop_at_sub) break;

@@ -46,10 +46,11 @@ struct InterpreterRecord {
 
 // Limits of nested pattern replay: how deep patterns may nest, and how many
 // bytes the replays started by one byte of input may hand back in all. One
-// pattern gives at most 255 bytes; sixteen of those is more than any screen
-// needs, and keeps a file built to multiply as cheap as plain text.
+// pattern gives at most 255 bytes; the patterns it starts get as many again
+// between them. Each replayed byte is work, so this bounds the work a byte
+// of input can cause: a file built to multiply plays at a few MB/s still.
 constexpr int MaxReplayDepth = 4;
-constexpr uint32_t MaxReplayBytes = 16 * 255;
+constexpr uint32_t MaxReplayBytes = 2 * 255;
 
 extern InterpreterRecord Interpreter;
 

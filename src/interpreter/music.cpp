@@ -194,7 +194,10 @@ void MusicStep(MusicCursor& cursor) {
 
 void MusicStartup() { MusicSettings = MusicSettingsRecord{7, 120, 4, 3}; }
 
+bool SoundHeard = true;
+
 void PlayMusic(const ShortText& text) {
+    if (!SoundHeard) return;
     MusicCursor cursor{text};
     while (!cursor.AtEnd()) MusicStep(cursor);
     StopTone();

@@ -21,6 +21,12 @@ extern const uint16_t NoteTable[85];  // entries 1..84; [0] unused
 void MusicStartup();
 void PlayMusic(const ShortText& text);
 
+// Whether anyone hears the sound (on unless turned off). The converter
+// writing a page turns it off: tunes and bells are then passed over, since
+// they change nothing on the screen, and a file full of them plays as fast
+// as any other.
+extern bool SoundHeard;
+
 // While a file is being loaded a key pressed ends its sound, bells and
 // tunes, at once; the load command then stops the playing too. Keys that
 // were already waiting when the playing began (typed ahead) do not count,

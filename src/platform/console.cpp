@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host.h"
@@ -21,12 +22,6 @@ void BlankRow(int screen_row, int left, int right) { FillRegion(left, screen_row
 void CopyRow(int from_row, int to_row) {
     std::memcpy(&ScreenCells[to_row - 1][WindowLeft - 1], &ScreenCells[from_row - 1][WindowLeft - 1],
                 sizeof(Cell) * static_cast<size_t>(WindowWidth()));
-}
-
-// Moves window rows first..WindowBottom up by one; the bottom row is blanked.
-void ScrollUpFrom(int first) {
-    for (int row = first; row < WindowBottom; ++row) CopyRow(row + 1, row);
-    BlankRow(WindowBottom, WindowLeft, WindowRight);
 }
 
 void Beep() {
@@ -72,19 +67,32 @@ int CursorX() { return HardwareCursorX - WindowLeft + 1; }
 int CursorY() { return HardwareCursorY - WindowTop + 1; }
 
 void ClearScreen() {
-    for (int row = WindowTop; row <= WindowBottom; ++row) BlankRow(row, WindowLeft, WindowRight);
+    FillRegion(WindowLeft, WindowTop, WindowRight, WindowBottom, ' ');
     HardwareCursorX = WindowLeft;
     HardwareCursorY = WindowTop;
 }
 
 void ClearToEndOfLine() { BlankRow(HardwareCursorY, HardwareCursorX, WindowRight); }
 
-void InsertLine() {
-    for (int row = WindowBottom; row > HardwareCursorY; --row) CopyRow(row - 1, row);
-    BlankRow(HardwareCursorY, WindowLeft, WindowRight);
+void InsertLines(int count) {
+    int rows = WindowBottom - HardwareCursorY + 1;
+    if (count <= 0 || rows <= 0) return;
+    if (count > rows) count = rows;
+    for (int row = WindowBottom; row >= HardwareCursorY + count; --row) CopyRow(row - count, row);
+    FillRegion(WindowLeft, HardwareCursorY, WindowRight, HardwareCursorY + count - 1, ' ');
 }
 
-void DeleteLine() { ScrollUpFrom(HardwareCursorY); }
+void DeleteLines(int count) {
+    int rows = WindowBottom - HardwareCursorY + 1;
+    if (count <= 0 || rows <= 0) return;
+    if (count > rows) count = rows;
+    for (int row = HardwareCursorY; row + count <= WindowBottom; ++row) CopyRow(row + count, row);
+    FillRegion(WindowLeft, WindowBottom - count + 1, WindowRight, WindowBottom, ' ');
+}
+
+void InsertLine() { InsertLines(1); }
+
+void DeleteLine() { DeleteLines(1); }
 
 void WriteChar(uint8_t ch) {
     switch (ch) {
@@ -115,14 +123,44 @@ void ScrollWindowUp(size_t rows) {
             std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row - 1 + shift][WindowLeft - 1],
                          sizeof(Cell) * static_cast<size_t>(width));
     }
-    for (int row = WindowTop + kept; row <= WindowBottom; ++row) BlankRow(row, WindowLeft, WindowRight);
+    FillRegion(WindowLeft, WindowTop + kept, WindowRight, WindowBottom, ' ');
 }
+
+namespace {
+// Copies of the last cell filled with, as many as a fill has needed, each
+// made by doubling: a clear of the screen is then one block copy, and a
+// fill with another cell makes only as many as it needs.
+Cell Filled[ScreenHeight * ScreenWidth];
+size_t FilledCount = 0;
+
+const Cell* FilledWith(Cell cell, size_t count) {
+    if (FilledCount == 0 || Filled[0].Char != cell.Char || Filled[0].Attr != cell.Attr) {
+        Filled[0] = cell;
+        FilledCount = 1;
+    }
+    while (FilledCount < count) {
+        size_t more = std::min(FilledCount, count - FilledCount);
+        std::memcpy(Filled + FilledCount, Filled, sizeof(Cell) * more);
+        FilledCount += more;
+    }
+    return Filled;
+}
+}  // namespace
 
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     if (left > right || top > bottom) return;
     if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) ScreenCells[y - 1][x - 1] = Cell{ch, ConsoleAttr};
+    // Rows of the whole width lie one after another: one copy. Narrower
+    // rows are copied one by one.
+    size_t width = static_cast<size_t>(right - left + 1);
+    size_t rows = static_cast<size_t>(bottom - top + 1);
+    if (width == ScreenWidth) {
+        std::memcpy(&ScreenCells[top - 1][0], FilledWith(Cell{ch, ConsoleAttr}, width * rows),
+                    sizeof(Cell) * width * rows);
+        return;
+    }
+    const Cell* filled = FilledWith(Cell{ch, ConsoleAttr}, width);
+    for (int y = top; y <= bottom; ++y) std::memcpy(&ScreenCells[y - 1][left - 1], filled, sizeof(Cell) * width);
 }
 
 void SetForeground(int colour) { ConsoleAttr = static_cast<uint8_t>((ConsoleAttr & 0x70) | (colour & 0x0F)); }

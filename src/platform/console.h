@@ -66,6 +66,9 @@ void ClearScreen();
 void ClearToEndOfLine();
 void InsertLine();
 void DeleteLine();
+// InsertLine or DeleteLine count times, in one move of the rows.
+void InsertLines(int count);
+void DeleteLines(int count);
 void WriteChar(uint8_t ch);
 void SetForeground(int colour);
 void SetBackground(int colour);
@@ -148,7 +151,15 @@ struct ConsoleBatch {
         if (Y < Bottom)
             ++Y;
         else
-            Scroll();
+            Scroll(1);
+    }
+    // LineFeed count times: down to the window's bottom row, then one
+    // scroll by the feeds left.
+    void LineFeeds(size_t count) {
+        size_t room = static_cast<size_t>(Bottom - Y);
+        size_t down = count < room ? count : room;
+        Y += static_cast<int>(down);
+        if (count > down) Scroll(count - down);
     }
     // PutGlyph, with the cursor inside the window.
     void Glyph(uint8_t ch) {
@@ -193,7 +204,10 @@ struct ConsoleBatch {
 
     // Nothing here hands the batch's address on, so that the caller's
     // compiler can keep it in registers.
-    void Scroll();
+    //
+    // The batch's one scroll: the window up by rows rows, the rows that come
+    // in blank in Attr. A scroll of the whole window or more blanks it.
+    void Scroll(size_t rows);
     void LeaveTall();
 };
 
@@ -204,26 +218,37 @@ extern Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
 // image's last place (the rows that stay are moved to the top).
 int RestartTall(int base);
 
-inline void ConsoleBatch::Scroll() {
+inline void ConsoleBatch::Scroll(size_t rows) {
     if (TallBase < 0) {
         bool full_screen = Left == 1 && Top == 1 && Right == ScreenWidth && Bottom == ScreenHeight;
         if (!full_screen || ++DirectScrolls <= DirectScrollsBeforeTall) {
-            // The blank row comes in in the batch's attribute.
+            // The blank rows come in in the batch's attribute.
             ConsoleAttr = Attr;
-            ScrollWindowUp(1);
+            ScrollWindowUp(rows);
             return;
         }
     }
-    if (TallBase >= 0 && TallBase < TallSlack)
-        ++TallBase;
-    else
-        TallBase = RestartTall(TallBase);
-    Rows = &TallCells[TallBase];
     if (BlankAttr != Attr) {
         for (Cell& cell : BlankCells) cell = Cell{' ', Attr};
         BlankAttr = Attr;
     }
-    std::memcpy(Rows[ScreenHeight - 1], BlankCells, sizeof BlankCells);
+    if (TallBase < 0) {
+        TallBase = RestartTall(TallBase) - 1;
+        Rows = &TallCells[TallBase];
+    }
+    if (rows >= ScreenHeight) {
+        // Nothing of the screen stays: the rows are blanked where they are.
+        for (int row = 0; row < ScreenHeight; ++row) std::memcpy(Rows[row], BlankCells, sizeof BlankCells);
+        return;
+    }
+    for (; rows > 0; --rows) {
+        if (TallBase < TallSlack)
+            ++TallBase;
+        else
+            TallBase = RestartTall(TallBase);
+        Rows = &TallCells[TallBase];
+        std::memcpy(Rows[ScreenHeight - 1], BlankCells, sizeof BlankCells);
+    }
 }
 
 inline void ConsoleBatch::LeaveTall() {

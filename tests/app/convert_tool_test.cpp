@@ -159,6 +159,21 @@ TEST_F(ConvertTool, TonesListTheMusicAndTheBell) {
               "stop\ntone 600\npause 40\ntone 800\npause 40\ntone 1000\npause 40\nstop\n");
 }
 
+// A tune far longer than the block the events are gathered in comes out
+// whole, in order, on standard output and in a file alike.
+TEST_F(ConvertTool, LongTunesComeOutWhole) {
+    testing::ScratchDirectory scratch;
+    scratch.Write("BELLS.ANS", std::string(20000, '\x07') + "end");
+    const std::string chime = "stop\ntone 600\npause 40\ntone 800\npause 40\ntone 1000\npause 40\nstop\n";
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) expected += chime;
+    ToolRun run = RunConverter("--to tones BELLS.ANS");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(run.Out == expected) << run.Out.size() << " bytes, not " << expected.size();
+    ASSERT_EQ(RunConverter("--to tones -o . BELLS.ANS").Status, 0);
+    EXPECT_TRUE(scratch.Read("BELLS.TONES") == expected);
+}
+
 // Writing the page again and playing that back gives the same page.
 void ExpectWrittenAgainPlaysBackTheSame(const std::vector<std::string>& files) {
     testing::ScratchDirectory scratch;

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,72 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         }
     }
     LineFeedReturns = false;
+}
+
+// A lead-in where a pattern wants its length starts a code of its own, on
+// the block path as byte by byte (the block player takes a whole pattern
+// at once).
+TEST_F(InterpreterTest, ALeadInIsNoPatternLength) {
+    const std::string input =
+        std::string("\x16\x19\x16") + "B\xff" + "abc\x16\x19\x1b[1mX" + "\x16\x19\x19*\x03\x16\x19\x02\x19\x0a\x05";
+    Feed(input);
+    std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+    int x = HardwareCursorX, y = HardwareCursorY;
+    SetUp();
+    WriteCodes(input);
+    EXPECT_EQ(std::memcmp(expected.data(), ScreenCells, sizeof ScreenCells), 0);
+    EXPECT_EQ(HardwareCursorX, x);
+    EXPECT_EQ(HardwareCursorY, y);
+}
+
+// A repeat of a control code is carried out in one step where that comes to
+// the same (LF as one scroll, CR and FF once, BS and TAB until the cursor
+// stops): it must leave what the code written that many times leaves, on
+// either path, with the line ends settled either way or still open.
+TEST_F(InterpreterTest, RepeatedControlCodesDrawAsTheCodesOneByOne) {
+    const uint8_t codes[] = {'\n', '\r', '\b', '\t', '\f', 0x01, 'x'};
+    const int counts[] = {0, 1, 3, 24, 25, 200, 255};
+    const char* const starts[] = {"[1;1H", "[12;40H", "[25;80H", "[24;75H"};
+    enum LineEnds { Feeding, Returning, Open };
+    for (uint8_t code : codes) {
+        for (int count : counts) {
+            for (const char* start : starts) {
+                for (LineEnds ends : {Feeding, Returning, Open}) {
+                    auto play = [&](const std::string& codes, bool block) {
+                        SetUp();
+                        FillScreen('.');
+                        LineFeedReturns = ends == Returning;
+                        LineEndsOpen = ends == Open;
+                        Feed(E + start + E + "[1;44m");
+                        if (block)
+                            WriteCodes(codes);
+                        else
+                            Feed(codes);
+                        std::vector<Cell> cells(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+                        std::string after = std::to_string(HardwareCursorX) + "," + std::to_string(HardwareCursorY) +
+                                            " attr " + std::to_string(ConsoleAttr) + " returns " +
+                                            std::to_string(LineFeedReturns) + " open " + std::to_string(LineEndsOpen);
+                        return std::make_pair(cells, after);
+                    };
+                    auto one_by_one = play(std::string(static_cast<size_t>(count), static_cast<char>(code)), false);
+                    std::string repeat = "\x19";
+                    repeat += static_cast<char>(code);
+                    repeat += static_cast<char>(count);
+                    for (bool block : {false, true}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "code " << int(code) << " x " << count << " from ESC" << start << ", line ends "
+                                     << int(ends) << (block ? ", block" : ", byte by byte"));
+                        auto repeated = play(repeat, block);
+                        EXPECT_EQ(std::memcmp(repeated.first.data(), one_by_one.first.data(),
+                                              sizeof(Cell) * one_by_one.first.size()),
+                                  0);
+                        EXPECT_EQ(repeated.second, one_by_one.second);
+                    }
+                }
+            }
+        }
+    }
+    LineFeedReturns = LineEndsOpen = false;
 }
 
 // The loader's block call ends before a SUB in the ground state, and takes
