@@ -213,7 +213,21 @@ bool ProcessRuns(const std::string& name) {
     char* end = nullptr;
     long pid = std::strtol(digits, &end, 10);
     if (end == digits || *end != '-' || pid <= 0) return false;
-    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+    // A save killed a moment ago still answers kill until its parent has
+    // waited for it (a zombie): it runs no more, and its file is left over.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    FILE* stat_file = std::fopen(path, "re");
+    if (!stat_file) return true;  // no /proc to ask: kill's answer stands
+    char line[512];
+    size_t got = std::fread(line, 1, sizeof line - 1, stat_file);
+    std::fclose(stat_file);
+    line[got] = '\0';
+    // "PID (COMMAND) STATE ...": the command may hold blanks and brackets.
+    const char* close_bracket = std::strrchr(line, ')');
+    if (!close_bracket || close_bracket[1] != ' ') return true;
+    return close_bracket[2] != 'Z' && close_bracket[2] != 'X';
 }
 
 void RemoveIfLeftOver(const std::string& path) {

@@ -201,14 +201,23 @@ TEST(InterruptedSave, SavesUnderWayInTheSameDirectoryAreLeftAlone) {
     EXPECT_EQ(DirectoryEntries(dir.Path), (std::vector<std::string>{"LINK.ANS", "OTHER.ANS", "PIC.ANS"}));
 }
 
-// A temporary file whose process still runs is another save under way.
+// A temporary file whose process still runs is another save under way; one
+// whose process has ended (gone, or killed and not yet waited for) is left
+// over.
 TEST(InterruptedSave, ATemporaryFileOfARunningSaveIsLeftAlone) {
     ScratchDirectory dir;
     std::string mine = ".ruzoruda-save-" + std::to_string(getpid()) + "-1";
     dir.Write(mine, "being written");
     dir.Write(".ruzoruda-save-999999999-1", "left by a save that was killed");
+    pid_t zombie = fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0) _exit(0);
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0);  // ended, not reaped
+    dir.Write(".ruzoruda-save-" + std::to_string(zombie) + "-1", "left by a save killed a moment ago");
     ASSERT_TRUE(Save("PIC.ANS", "x"));
     EXPECT_EQ(DirectoryEntries(dir.Path), (std::vector<std::string>{mine, "PIC.ANS"}));
+    waitpid(zombie, nullptr, 0);
 }
 
 }  // namespace
