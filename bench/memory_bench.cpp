@@ -75,6 +75,26 @@ void BM_EditorPeakMemoryAfterABeep(benchmark::State& state) {
                             "ruzoruda (start, a beep, quit)");
 }
 
+// A session of keys after the title and the welcome, ended by Alt-X and y:
+// each key whole (an escape sequence split over two writes could read as a
+// lone Esc), in writes of at most 64 bytes so that neither side of the
+// terminal ever waits for the other.
+std::vector<PtyStep> StepsOfKeys(std::vector<std::string> keys) {
+    keys.push_back("\x1bx");  // Alt-X
+    std::vector<PtyStep> steps{{"Rezivavur", 0, " "}, {"Alt-H", 300, ""}};
+    std::string chunk;
+    for (const std::string& key : keys) {
+        if (chunk.size() + key.size() > 64) {
+            steps.push_back({"", 0, chunk});
+            chunk.clear();
+        }
+        chunk += key;
+    }
+    steps.push_back({"", 0, chunk});
+    steps.push_back({"Quit anyway", 200, "y"});
+    return steps;
+}
+
 // The keys of a long session, each key whole (an escape sequence split over
 // two writes could read as a lone Esc), in writes of at most 64 bytes so that
 // neither side of the terminal ever waits for the other.
@@ -98,19 +118,7 @@ std::vector<PtyStep> SessionSteps(int typed, int pastes) {
         keys.push_back(PgUp + Home + (n % 2 ? Down + Right : ""));
         keys.push_back(AltP);
     }
-    keys.push_back("\x1bx");  // Alt-X
-    std::vector<PtyStep> steps{{"Rezivavur", 0, " "}, {"Alt-H", 300, ""}};
-    std::string chunk;
-    for (const std::string& key : keys) {
-        if (chunk.size() + key.size() > 64) {
-            steps.push_back({"", 0, chunk});
-            chunk.clear();
-        }
-        chunk += key;
-    }
-    steps.push_back({"", 0, chunk});
-    steps.push_back({"Quit anyway", 200, "y"});
-    return steps;
+    return StepsOfKeys(keys);
 }
 
 // The editor through a long session: 100,000 typed characters and 10,000
@@ -128,6 +136,55 @@ void BM_EditorSessionPeakMemory(benchmark::State& state) {
     MeasurePeakMemory(state, options, "ruzoruda (100,000 characters, 10,000 pastes)",
                       "ruzoruda did not finish the session in its terminal");
 }
+
+// The keys of a session on a page of 80 x 9,999: a row typed on every
+// screen down the page, row operations that move every row below them, and
+// undo and redo of them, so that the history is full of whole-page steps.
+std::vector<PtyStep> TallSessionSteps(int screens, int row_operations) {
+    const std::string PgDn = "\x1b[6~", CtrlHome = "\x1b[1;5H", AltI = "\x1bi", AltY = "\x1by", Down = "\x1b[B";
+    std::vector<std::string> keys;
+    for (int n = 0; n < screens; ++n) {
+        for (int c = 0; c < 80; ++c) keys.push_back(std::string(1, static_cast<char>('!' + (n + c) % 94)));
+        keys.push_back(PgDn);
+    }
+    keys.push_back(CtrlHome);
+    for (int n = 0; n < row_operations; ++n) {
+        keys.push_back(n % 2 ? AltY : AltI);
+        keys.push_back(Down);
+        if (n % 10 == 9) keys.push_back("\x1a\x19");  // Ctrl-Z, Ctrl-Y
+    }
+    return StepsOfKeys(keys);
+}
+
+// Undo's memory on the tallest page: the page, the history's copy of it and
+// a history full of steps stay within 16 MB.
+void BM_TallPeakMemory(benchmark::State& state) {
+    std::string binary = BuiltProgram(state, "ruzoruda");
+    if (binary.empty()) return;
+    ChildOptions options;
+    options.Args = {binary, "--size", "80x9999"};
+    options.WorkDir = BenchDir().Path;
+    options.UsePty = true;
+    options.Trace = true;
+    options.Steps = TallSessionSteps(400, 200);
+    options.TimeoutMs = 300000;
+    long peak = 0, wait4_peak = 0;
+    for (auto _ : state) {
+        ChildRun run = RunChild(options);
+        if (!run.Exited || run.ExitCode != 0 || run.PeakRssKb < 0) {
+            state.SkipWithError("ruzoruda did not finish the session on the tall page");
+            return;
+        }
+        peak = std::max(peak, run.PeakRssKb);
+        wait4_peak = std::max(wait4_peak, run.Wait4MaxRssKb);
+    }
+    state.counters["peak_rss_KB"] = static_cast<double>(peak);
+    state.counters["wait4_maxrss_KB"] = static_cast<double>(wait4_peak);
+    ReportFigure("peak resident memory, ruzoruda (80 x 9,999 page, full history)", static_cast<double>(peak) / 1024.0,
+                 16, false, "MB");
+}
+
+BENCHMARK(BM_TallPeakMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ConvertPeakMemory(benchmark::State& state) {
     std::string binary = BuiltProgram(state, "ruzoruda-convert");

@@ -197,9 +197,11 @@ bool DialogOpen() {
 }
 
 void CheckRowsShowThePage() {
-    for (int row = 1; row <= PageRows - 1; ++row)
-        for (int column = 1; column <= PageColumns; ++column) {
-            const Cell& cell = ScreenCells[row - 1][column - 1];
+    // The view's rows but the prompt row, every column of the page.
+    for (int screen_row = ViewFirstRow; screen_row < PromptRow; ++screen_row)
+        for (int column = 1; column <= LastColumn(); ++column) {
+            const int row = ViewTop + screen_row - ViewFirstRow;
+            const Cell& cell = ScreenCells[screen_row - 1][column - 1];
             uint8_t ch = Canvas.Chars[row - 1][column - 1];
             uint8_t attr = Canvas.Colors[row - 1][column - 1];
             bool blank_on_black = ch == ' ' && cell.Char == ' ' && attr < 16 && cell.Attr < 16;

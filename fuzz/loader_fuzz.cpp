@@ -24,8 +24,8 @@ void PlayAndCheck() {
     bool ok = PlayFileIntoPage(file, Canvas, PageSauce);
     CloseFile(file);
     if (!ok || !ConsoleInvariantsHold()) std::abort();
-    for (int row = 0; row < PageRows; ++row)
-        for (int column = 0; column < PageColumns; ++column)
+    for (int row = 0; row < Canvas.Rows; ++row)
+        for (int column = 0; column < Canvas.Columns; ++column)
             if (Canvas.Chars[row][column] == ' ' && Canvas.Colors[row][column] < 15) std::abort();
 }
 

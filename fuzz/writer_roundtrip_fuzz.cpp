@@ -76,8 +76,8 @@ void BuildPage(const uint8_t* data, size_t size, Page& page) {
             if (at < size) page.Colors[row][column] = data[at++];
         }
     }
-    for (int row = 0; row < PageRows; ++row)
-        for (int column = 0; column < PageColumns; ++column) {
+    for (int row = 0; row < page.Rows; ++row)
+        for (int column = 0; column < page.Columns; ++column) {
             uint8_t& ch = page.Chars[row][column];
             uint8_t& color = page.Colors[row][column];
             if (!FilesCarry(ch)) ch ^= 0x40;
@@ -118,22 +118,32 @@ bool CellsMatch(Format format, uint8_t want_ch, uint8_t want_color, uint8_t got_
     return want_color == got_color;
 }
 
+// The cell of the page loaded back; a blank in colour 15 outside it.
+uint8_t BackChar(int row, int column) {
+    return row < Canvas.Rows && column < Canvas.Columns ? Canvas.Chars[row][column] : ' ';
+}
+uint8_t BackColor(int row, int column) {
+    return row < Canvas.Rows && column < Canvas.Columns ? Canvas.Colors[row][column] : 15;
+}
+
 [[noreturn]] void ReportMismatch(Format format, int row, int column, const Page& page) {
     std::fprintf(stderr,
                  "round trip through %s: row %d column %d was char 0x%02X colour 0x%02X, "
                  "came back char 0x%02X colour 0x%02X\n",
                  FormatName(format), row + 1, column + 1, page.Chars[row][column], page.Colors[row][column],
-                 Canvas.Chars[row][column], Canvas.Colors[row][column]);
+                 BackChar(row, column), BackColor(row, column));
     std::abort();
 }
 
 void CheckRoundTrip(Format format, const Page& page) {
     WriteAs(format, page);
     LoadBack(format);
-    for (int row = 0; row < PageRows; ++row)
-        for (int column = 0; column < PageColumns; ++column)
-            if (!CellsMatch(format, page.Chars[row][column], page.Colors[row][column], Canvas.Chars[row][column],
-                            Canvas.Colors[row][column]))
+    // Every row and column comes back; the page may come back taller or
+    // wider only with blanks (the picture decides the size).
+    for (int row = 0; row < page.Rows; ++row)
+        for (int column = 0; column < page.Columns; ++column)
+            if (!CellsMatch(format, page.Chars[row][column], page.Colors[row][column], BackChar(row, column),
+                            BackColor(row, column)))
                 ReportMismatch(format, row, column, page);
 }
 

@@ -291,6 +291,7 @@ std::string SpoolStandardInput() {
 struct Converted {
     Page Picture;
     std::optional<SauceRecord> Sauce;
+    bool RowsCut = false;  // the file had more rows than a page holds
 };
 
 // Clears the screen in colour 15, plays the file onto the screen, reads the
@@ -314,7 +315,7 @@ bool PlayIntoPage(const std::string& name, Converted& converted) {
         FileError(Shown(name), result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
-    bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce);
+    bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce, &converted.RowsCut);
     CloseFile(file);
     if (!read_ok) {
         FileError(Shown(name), "read error part-way through the file");
@@ -343,7 +344,10 @@ void ApplySauceOptions(const Request& request, std::optional<SauceRecord>& sauce
 
 // Each row is built in a small buffer and appended once: the JSON is most of
 // a one-screen run's own work.
-void PrintPlane(std::string& out, const Page& page, const PagePlane& plane) {
+struct JsonOutput;
+void AddJson(JsonOutput& output, std::string& text);
+
+void PrintPlane(std::string& out, const Page& page, const PagePlane& plane, JsonOutput& output) {
     out += "[\n";
     std::vector<char> buffer(static_cast<size_t>(4 + page.Columns * 4 + 4));
     char* line = buffer.data();
@@ -363,6 +367,7 @@ void PrintPlane(std::string& out, const Page& page, const PagePlane& plane) {
         if (row + 1 < page.Rows) line[n++] = ',';
         line[n++] = '\n';
         out.append(line, n);
+        AddJson(output, out);
     }
     out += "]";
 }
@@ -405,17 +410,64 @@ void PrintSauce(std::string& out, const SauceRecord& sauce) {
     out += "]}";
 }
 
-std::string PageAsJson(const Converted& converted) {
-    std::string out = "{\"chars\": ";
-    PrintPlane(out, converted.Picture, converted.Picture.Chars);
-    out += ",\n\"attrs\": ";
-    PrintPlane(out, converted.Picture, converted.Picture.Colors);
-    if (converted.Sauce) {
-        out += ",\n\"sauce\": ";
-        PrintSauce(out, *converted.Sauce);
+// Where --to json goes as it is made: standard output, or a file that
+// replaces what stood under the name only once every byte is written. The
+// text leaves in blocks, so that a tall page is never held whole.
+struct JsonOutput {
+    std::string Pending;
+    TextFile File;
+    bool ToFile = false;
+    bool Failed = false;
+
+    void Flush() {
+        if (ToFile)
+            WriteFileText(File, Pending);
+        else if (!Failed && !WriteAll(STDOUT_FILENO, Pending))
+            Failed = true;
+        Pending.clear();
     }
-    out += "}\n";
-    return out;
+    void Add(std::string& text) {
+        Pending += text;
+        text.clear();
+        if (Pending.size() >= 65536) Flush();
+    }
+};
+
+void AddJson(JsonOutput& output, std::string& text) { output.Add(text); }
+
+bool WriteJson(const Converted& converted, const std::string& out_name) {
+    JsonOutput out;
+    if (out_name != "-") {
+        AssignFile(out.File, out_name);
+        RewriteFile(out.File);
+        if (LastIoResult() != 0) {
+            FileError(out_name, "cannot be written");
+            return false;
+        }
+        out.ToFile = true;
+    }
+    std::string text = "{\"chars\": ";
+    PrintPlane(text, converted.Picture, converted.Picture.Chars, out);
+    text += ",\n\"attrs\": ";
+    PrintPlane(text, converted.Picture, converted.Picture.Colors, out);
+    text += ",\n\"rows\": " + std::to_string(converted.Picture.Rows);
+    text += ", \"columns\": " + std::to_string(converted.Picture.Columns);
+    if (converted.Sauce) {
+        text += ",\n\"sauce\": ";
+        PrintSauce(text, *converted.Sauce);
+    }
+    text += "}\n";
+    out.Add(text);
+    out.Flush();
+    if (out.ToFile && !CloseFile(out.File)) {
+        FileError(out_name, "cannot be written");
+        return false;
+    }
+    if (out.Failed) {
+        FileError("standard output", std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool IceFor(const Request& request, const std::optional<SauceRecord>& sauce) {
@@ -475,7 +527,9 @@ bool WriteScreen(Format format, const Converted& converted, const std::string& o
 }
 
 // Whether out_name already names the file that name does, by whatever path
-// or link: the page is 24 rows, so writing it there would cut the screen.
+// or link. The page is the whole picture, read before anything is written,
+// and an output replaces its file only once complete: it may be written over
+// its input unless the picture was cut (a file of more than 9,999 rows).
 bool IsTheSameFile(const std::string& name, const std::string& out_name) {
     if (name == "-" || out_name == "-") return false;
     struct stat in, out;
@@ -519,19 +573,24 @@ bool StreamTones(const std::string& name, const std::string& out_name, ConvertHo
 
 // One FILE converted to out_name. False after a message.
 bool ConvertOne(const Request& request, const std::string& name, const std::string& out_name) {
-    if (IsTheSameFile(name, out_name)) {
-        FileError(out_name, "is " + name + " itself; not written over");
-        return false;
-    }
+    const bool over_itself = IsTheSameFile(name, out_name);
     ConvertHost host;
     StartMachine(host);
     Converted converted;
     SoundHeard = request.To->Value == Format::Tones;
     if (SoundHeard) return StreamTones(name, out_name, host, converted);
     if (!PlayIntoPage(name, converted)) return false;
+    if (converted.RowsCut) {
+        if (over_itself) {
+            FileError(out_name, "is " + name + " itself, which has more than 9999 rows; not written over");
+            return false;
+        }
+        std::fprintf(stderr, "ruzoruda-convert: %s: more than 9999 rows, the first 9999 are kept\n",
+                     Shown(name).c_str());
+    }
     ApplySauceOptions(request, converted.Sauce);
     switch (request.To->Value) {
-        case Format::Json: return WriteOutput(out_name, PageAsJson(converted));
+        case Format::Json: return WriteJson(converted, out_name);
         case Format::Utf8: {
             Utf8Options options;
             options.Colors = request.Colors;

@@ -10,6 +10,7 @@
 
 #include "editor/commands/load.h"
 #include "editor/commands/rescue.h"
+#include "editor/commands/size.h"
 #include "editor/edit_loop.h"
 #include "platform/dos.h"
 #include "platform/terminal/terminal_glyphs.h"
@@ -20,7 +21,8 @@ namespace ruzoruda {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] [--no-mouse] [FILE]";
+    "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] [--size=COLSxROWS] "
+    "[--no-mouse] [FILE]";
 
 constexpr const char* HelpText =
     "Usage: ruzoruda [OPTION]... [FILE]\n"
@@ -37,6 +39,7 @@ constexpr const char* HelpText =
     "                        how screen files are read: CP437 bytes, or UTF-8\n"
     "                        (default: UTF-8 for a file without a SAUCE record\n"
     "                        that is UTF-8 with characters outside ASCII)\n"
+    "  --size=COLSxROWS      a new page of 79 or 80 columns and 24 to 9999 rows\n"
     "  --no-mouse            leaves the mouse to the terminal's own selection\n"
     "                        (sets RUZORUDA_MOUSE=off); while the mouse draws,\n"
     "                        Shift with it still selects in most terminals\n"
@@ -71,13 +74,14 @@ std::string VersionText() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256, FileCharsetOption, NoMouseOption };
+    enum { CharsetOption = 256, FileCharsetOption, SizeOption, NoMouseOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"charset", required_argument, nullptr, CharsetOption},
         {"terminal-charset", required_argument, nullptr, CharsetOption},
         {"file-charset", required_argument, nullptr, FileCharsetOption},
+        {"size", required_argument, nullptr, SizeOption},
         {"no-mouse", no_argument, nullptr, NoMouseOption},
         {nullptr, 0, nullptr, 0},
     };
@@ -95,6 +99,10 @@ int Main(int argc, char** argv) {
                 if (std::strcmp(optarg, "cp437") != 0 && std::strcmp(optarg, "utf8") != 0)
                     return Usage("--charset must be cp437 or utf8, not", optarg);
                 charset = optarg;
+                break;
+            case SizeOption:
+                if (!ParsePageSize(optarg, StartupPageColumns, StartupPageRows))
+                    return Usage("--size must be COLSxROWS, 79 or 80 columns and 24 to 9999 rows, not", optarg);
                 break;
             case FileCharsetOption:
                 if (std::strcmp(optarg, "cp437") == 0)

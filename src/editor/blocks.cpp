@@ -77,14 +77,16 @@ void ShowHint() {
 }
 
 // The marked look for the cells of now, the page's own for those of before
-// that now leaves out. Row 24 holds the hint and is left alone.
+// that now leaves out, on the rows the view shows. The prompt row holds the
+// hint and is left alone.
 void ShowMarked(const PageRect& before, const PageRect& now) {
-    for (int row = 1; row < PromptRow; ++row)
+    for (int screen_row = ViewFirstRow; screen_row < PromptRow; ++screen_row)
         for (int column = 1; column <= LastColumn(); ++column) {
+            const int row = ViewTop + screen_row - ViewFirstRow;
             bool marked = Inside(now, row, column);
             if (!marked && !Inside(before, row, column)) continue;
             uint8_t color = marked ? MarkedColor(ColorAt(row, column)) : ColorAt(row, column);
-            PutCells(column, row, color, CharText(CharAt(row, column)));
+            PutCells(column, screen_row, color, CharText(CharAt(row, column)));
         }
 }
 
@@ -177,7 +179,15 @@ void MarkBlockCommand() {
     uint8_t fill = ' ';
     for (bool marking = true; marking;) {
         ShowPositionField();  // the corner being moved, not where marking began
+        // A corner moved past the view's edge scrolls it, which draws the
+        // page again: the marks and the hint go back over it.
+        const int view_top = ViewTop;
         PlaceCursor();
+        if (ViewTop != view_top) {
+            ShowHint();
+            ShowMarked(rect, rect);
+            PlaceCursor();
+        }
         // The mouse marks too: a press puts the anchor under the pointer and
         // a drag takes the far corner along.
         MouseEvent event;

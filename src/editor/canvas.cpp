@@ -1,5 +1,8 @@
 #include "editor/canvas.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "editor/blocks.h"
 #include "editor/edit_loop.h"
 #include "editor/half_blocks.h"
@@ -9,6 +12,7 @@
 #include "editor/commands/shell.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "screenfiles/sauce.h"
@@ -19,6 +23,8 @@ namespace ruzoruda {
 Page Canvas = MakePage(PageRows, PageColumns);
 Page LineBuffer = MakePage(1, PageColumns);
 std::optional<SauceRecord> PageSauce;
+int ViewFirstRow = 1, ViewRows = PromptRow;
+int ViewTop = 1;
 int16_t CursorRow = 1;
 int16_t CursorColumn = 1;
 uint8_t CurrentColor = 15;
@@ -67,12 +73,120 @@ void ShowQuotingMessage(uint8_t colour, std::string_view before, uint8_t quote_c
     WriteCodes(rest);
 }
 
-void DrawCell(uint8_t colour, uint8_t ch) {
-    WriteCodes(ColorCodeText(colour));
-    WriteGlyph(ch);
+void WriteCellGlyph(uint8_t ch) {
+    if (HardwareCursorX == ScreenWidth && HardwareCursorY <= ScreenHeight)
+        ScreenCells[HardwareCursorY - 1][ScreenWidth - 1] = Cell{ch, ConsoleAttr};
+    else
+        WriteGlyph(ch);
 }
 
-void PlaceCursor() { WriteCodes(CursorPositionText(CursorRow, CursorColumn) + ColorCodeText(CurrentColor)); }
+void DrawCell(uint8_t colour, uint8_t ch) {
+    WriteCodes(ColorCodeText(colour));
+    WriteCellGlyph(ch);
+}
+
+ShortText PageCursorText(int row, int column) {
+    return CursorPositionText(ScreenRowOf(row), column < ScreenWidth ? column : ScreenWidth);
+}
+
+void ShowViewFrom(int top) {
+    const int last_top = LastRow() - ViewRows + 1;
+    if (top > last_top) top = last_top;
+    if (top < 1) top = 1;
+    if (top == ViewTop) return;
+    ViewTop = top;
+    CursorOff();
+    for (int row = ViewTop; row <= ViewBottom(); ++row) {
+        WriteCodes(PageCursorText(row, 1));
+        for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+    }
+    ShowModeCursor();
+}
+
+void RedrawView() {
+    CursorOff();
+    for (int row = ViewTop; row <= ViewBottom(); ++row) {
+        ShortText erase = ColorCodeText(BlankColor);
+        Append(erase, ErasedRowText(ScreenRowOf(row)));
+        WriteCodes(erase);
+        for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+    }
+    ShowModeCursor();
+}
+
+// Whether the screen shows page row row: the same characters, and the
+// same colours but where a blank on black hides its foreground.
+bool ScreenShowsPageRow(int row) {
+    for (int column = 1; column <= LastColumn(); ++column) {
+        const Cell& cell = ScreenCells[ScreenRowOf(row) - 1][column - 1];
+        const uint8_t ch = CharAt(row, column), color = ColorAt(row, column);
+        if (cell.Char != ch) return false;
+        if (cell.Attr != color && !(ch == ' ' && cell.Attr < 16 && color < 16)) return false;
+    }
+    return true;
+}
+
+void MendView(int first_row) {
+    for (int row = std::max(first_row, ViewTop); row <= ViewBottom(); ++row)
+        if (!ScreenShowsPageRow(row)) {
+            WriteCodes(PageCursorText(row, 1));
+            for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+        }
+}
+
+void FitViewToTerminal() {
+    const int first = 1 + (CurrentHost ? CurrentHost->HiddenTopRows() : 0);
+    if (first == ViewFirstRow || first < 1 || first >= PromptRow) return;
+    ViewFirstRow = first;
+    ViewRows = PromptRow - first + 1;
+    if (ViewTop > LastRow() - ViewRows + 1) ViewTop = LastRow() - ViewRows + 1;
+    if (ViewTop < 1) ViewTop = 1;
+    RedrawView();
+}
+
+void FollowCursor() {
+    FitViewToTerminal();
+    if (CursorRow < ViewTop)
+        ShowViewFrom(CursorRow);
+    else if (CursorRow > ViewBottom())
+        ShowViewFrom(CursorRow - ViewRows + 1);
+}
+
+void ScrollView(int rows) {
+    ShowViewFrom(ViewTop + rows);
+    if (CursorRow < ViewTop) CursorRow = static_cast<int16_t>(ViewTop);
+    if (CursorRow > ViewBottom()) CursorRow = static_cast<int16_t>(ViewBottom());
+    PlaceCursor();
+}
+
+ShortText PageSizeText() {
+    ShortText text = DecimalText(LastColumn());
+    Append(text, uint8_t{'x'});
+    Append(text, DecimalText(LastRow()));
+    return text;
+}
+
+void ResizePage(int rows, int columns) {
+    Page resized = MakePage(rows, columns);
+    const int keep_rows = std::min(rows, LastRow()), keep_columns = std::min(columns, LastColumn());
+    for (int row = 0; row < keep_rows; ++row) {
+        std::memcpy(resized.Chars[row], Canvas.Chars[row], static_cast<size_t>(keep_columns));
+        std::memcpy(resized.Colors[row], Canvas.Colors[row], static_cast<size_t>(keep_columns));
+    }
+    Canvas = std::move(resized);
+    Page line = MakePage(1, columns);
+    std::memcpy(line.Chars[0], LineBuffer.Chars[0], static_cast<size_t>(std::min(columns, LineBuffer.Columns)));
+    std::memcpy(line.Colors[0], LineBuffer.Colors[0], static_cast<size_t>(std::min(columns, LineBuffer.Columns)));
+    LineBuffer = std::move(line);
+    if (CursorRow > LastRow()) CursorRow = static_cast<int16_t>(LastRow());
+    if (CursorColumn > PastLastColumn()) CursorColumn = static_cast<int16_t>(PastLastColumn());
+    if (ViewTop > LastRow() - ViewRows + 1) ViewTop = LastRow() - ViewRows + 1;
+}
+
+void PlaceCursor() {
+    FollowCursor();
+    WriteCodes(PageCursorText(CursorRow, CursorColumn) + ColorCodeText(CurrentColor));
+}
 
 void ShowModeCursor() {
     if (InsertMode)
@@ -86,6 +200,7 @@ void InitEditorState() {
     Canvas = MakePage(PageRows, PageColumns);
     LineBuffer = MakePage(1, PageColumns);
     PageSauce.reset();
+    ViewTop = 1;
     LoopFlags = EditLoopFlags{};
     InsertMode = false;
     ScreenChanged = false;
@@ -118,8 +233,8 @@ void NormalizeBlanks() { NormalizeBlanks(Canvas); }
 void RepaintPromptRow() {
     CursorOff();
     WriteCodes(CursorPositionText(PromptRow, 1));
-    for (int column = 1; column <= LastColumn(); ++column)
-        DrawCell(ColorAt(PromptRow, column), CharAt(PromptRow, column));
+    const int row = ViewBottom();
+    for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
     PlaceCursor();
     ShowModeCursor();
 }

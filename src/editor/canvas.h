@@ -31,6 +31,38 @@ inline uint8_t& ColorAt(int row, int column) { return Canvas.Colors[row - 1][col
 inline int LastRow() { return Canvas.Rows; }
 inline int LastColumn() { return Canvas.Columns; }
 inline int PastLastColumn() { return Canvas.Columns + 1; }
+// The view: screen rows ViewFirstRow to the prompt row show ViewRows page
+// rows from ViewTop on; the page row under the prompt row is the view's
+// last. The view starts at screen row 1, or lower where the terminal cannot
+// show the screen's top rows (an 80 x 24 terminal hides row 1).
+extern int ViewFirstRow, ViewRows;
+extern int ViewTop;
+inline int ScreenRowOf(int row) { return row - ViewTop + ViewFirstRow; }
+// The view made to fit the rows the terminal shows, drawn again when that
+// changed; the cursor is not moved.
+void FitViewToTerminal();
+inline bool RowShown(int row) { return row >= ViewTop && row < ViewTop + ViewRows; }
+inline int ViewBottom() { return ViewTop + ViewRows - 1; }
+// The view with page row top at screen row 1 (kept within the page), every
+// row drawn again when it moved; the cursor is not moved.
+void ShowViewFrom(int top);
+// Scrolls the view by rows (up when negative), as far as the page goes;
+// the cursor keeps its page row when that is still shown, else it goes to
+// the view's edge. The mouse wheel's scroll.
+void ScrollView(int rows);
+// Every row of the view drawn again, the column past a narrower page
+// blanked with it.
+void RedrawView();
+// The rows of the view from page row first_row on that the screen does not
+// show as the page has them (changed behind the page's back, or left by a
+// played file) drawn again from the page. The cursor is not put back.
+void MendView(int first_row = 1);
+// The view moved, when needed, so that it shows the cursor's row.
+void FollowCursor();
+// ESC [ screen row ; screen column H of a page cell (a column past the
+// screen's last stands at its last).
+ShortText PageCursorText(int row, int column);
+
 // The row Alt-Y fills and Alt-U inserts: one row of the page's width.
 extern Page LineBuffer;
 // The page's SAUCE record, when the file it was loaded from had one; none
@@ -65,6 +97,17 @@ void ShowQuotingMessage(uint8_t colour, std::string_view before, uint8_t quote_c
 // One page cell drawn at the screen cursor: its colour code, then the
 // character as its glyph, whatever byte it is.
 void DrawCell(uint8_t colour, uint8_t ch);
+// A page character as its glyph at the screen cursor in the interpreter's
+// colour. In the screen's last column the cell is written in place and the
+// cursor stays: moving on would wrap it to the next row, and from the
+// prompt row scroll the screen.
+void WriteCellGlyph(uint8_t ch);
+// The page's size as the status line and the size command give it,
+// COLUMNS x ROWS ("80x49").
+ShortText PageSizeText();
+// A new size for the page: the cells that fit are kept, new ones are
+// blank; the cursor and the view stay within it.
+void ResizePage(int rows, int columns);
 // ESC [ row ; column H.
 ShortText CursorPositionText(int row, int column);
 // Whether a byte may go into the page from the keyboard, the character

@@ -53,7 +53,8 @@ void PlaceTokenChar(uint8_t ch) {
         return;
     }
     PlaceCursor();
-    WriteGlyph(ch);
+    // A TAB or ESC in a token is a character of the page like any other.
+    WriteCellGlyph(ch);
     Canvas.Chars[CursorRow - 1][CursorColumn - 1] = ch;
     Canvas.Colors[CursorRow - 1][CursorColumn - 1] = CurrentColor;
     ++CursorColumn;

@@ -1,11 +1,14 @@
 #include "editor/edit_loop.h"
 
+#include <algorithm>
+
 #include "editor/blocks.h"
 #include "editor/canvas.h"
 #include "editor/color_dialog.h"
 #include "editor/commands/load.h"
 #include "editor/commands/save.h"
 #include "editor/commands/shell.h"
+#include "editor/commands/size.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
 #include "editor/half_blocks.h"
@@ -38,11 +41,24 @@ extern const char ExitBanner[] =
 
 namespace {
 
+// A screen away, up (-1) or down (1): the cursor and the view move
+// together, the cursor stopping at the page's first and last row.
+void PageKey(int direction) {
+    const int rows = direction * ViewRows;
+    const int row = std::clamp(CursorRow + rows, 1, LastRow());
+    ShowViewFrom(ViewTop + rows);
+    CursorRow = static_cast<int16_t>(row);
+}
+
 void EnterKey() {
     if (CursorRow < LastRow()) {
         ++CursorRow;
         CursorColumn = 1;
-        WriteCodes("\r\n");
+        // Past the view's last row the view follows.
+        if (RowShown(CursorRow))
+            WriteCodes("\r\n");
+        else
+            PlaceCursor();
     } else {
         Beep();
     }
@@ -134,6 +150,7 @@ void HandleExtendedKey(uint8_t scan) {
         case AltC: ClearCommand(); break;
         case AltB: InsertControlCode(); break;
         case AltM: MarkBlockCommand(); break;
+        case AltG: SizeCommand(); break;
         case AltP: PasteBlockCommand(); break;
         case AltT: PasteBlockCommand(true); break;
         case AltD: ToggleHalfBlockMode(); break;
@@ -148,7 +165,7 @@ void HandleExtendedKey(uint8_t scan) {
             else
                 Beep();
             break;
-        case PgUp: CursorRow = 1; break;
+        case PgUp: PageKey(-1); break;
         case Left:
             if (CursorColumn != 1) {
                 --CursorColumn;
@@ -178,7 +195,9 @@ void HandleExtendedKey(uint8_t scan) {
             else
                 Beep();
             break;
-        case PgDn: CursorRow = LastRow(); break;
+        case PgDn: PageKey(1); break;
+        case CtrlHome: CursorRow = 1; break;
+        case CtrlEnd: CursorRow = static_cast<int16_t>(LastRow()); break;
         case Ins: ToggleInsertMode(); break;
         case Del:
             if (HalfBlockMode) {
@@ -287,6 +306,7 @@ int RuzorudaMain() {
     ConsoleAttr = 7;
     // 8-9: the page, then the title screen.
     InitEditorState();
+    if (StartupPageRows) ResizePage(StartupPageRows, StartupPageColumns);
     RememberLoadedFile(TextFile{});  // a new run has loaded no file yet
     ShowTitleScreen();
     // 10-12: the welcome message stands until the first key arrives.

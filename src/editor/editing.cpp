@@ -1,5 +1,6 @@
 #include "editor/editing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/canvas.h"
@@ -33,16 +34,21 @@ void BlankPageRowChars(int row) { std::memset(Canvas.Chars[row - 1], ' ', static
 // The page's last row erased as ESC [ 0 K erases its screen row: spaces in
 // the interpreter's current colour.
 void EraseLastRow() {
-    WriteCodes(ErasedRowText(LastRow()));
+    if (RowShown(LastRow())) WriteCodes(ErasedRowText(ScreenRowOf(LastRow())));
     BlankPageRowChars(LastRow());
     std::memset(Canvas.Colors[LastRow() - 1], ConsoleAttr, static_cast<size_t>(LastColumn()));
 }
 
-// Screen rows from..to moved by rows (up when negative), whole rows with the
-// column past the page's; true when the toolkit had the memory for the copy.
-// Without it the screen stays as it was, and the page must then stay too.
+// The screen rows of page rows from..to, as far as the view shows them,
+// moved by rows (up when negative), whole rows with the column past the
+// page's; true when the toolkit had the memory for the copy. Without it the
+// screen stays as it was, and the page must then stay too.
 bool MoveScreenRows(int from, int to, int rows) {
-    MoveScreenBlock(1, from, ScreenWidth, to, 1, from + rows);
+    // Rows moved down past the view's last row leave it.
+    from = std::max(from, ViewTop);
+    to = std::min(to, ViewBottom() - std::max(rows, 0));
+    if (from > to) return true;
+    MoveScreenBlock(1, ScreenRowOf(from), ScreenWidth, ScreenRowOf(to), 1, ScreenRowOf(from) + rows);
     return ToolkitResult != ToolkitCode::NoRoomToMove;
 }
 
@@ -56,25 +62,12 @@ bool OpenRowAt(int row) {
     return true;
 }
 
-// Whether screen row row shows page row row: the same characters, and the
-// same colours but where a blank on black hides its foreground.
-bool ScreenShowsPageRow(int row) {
-    for (int column = 1; column <= LastColumn(); ++column) {
-        const Cell& cell = ScreenCells[row - 1][column - 1];
-        const uint8_t ch = CharAt(row, column), color = ColorAt(row, column);
-        if (cell.Char != ch) return false;
-        if (cell.Attr != color && !(ch == ' ' && cell.Attr < 16 && color < 16)) return false;
-    }
-    return true;
-}
-
 // The page is what counts: a row the screen moved as the page did shows it
 // already, but one whose screen cells were changed behind the page's back
 // (a stray code, a direct write) is drawn again from the page.
 void FinishRowOperation(int first_row) {
     NormalizeBlanks();
-    for (int row = first_row; row <= LastRow(); ++row)
-        if (!ScreenShowsPageRow(row)) RepaintPageRow(row, 1);
+    MendView(first_row);
     ShowModeCursor();
     ScreenChanged = true;
 }
@@ -82,7 +75,8 @@ void FinishRowOperation(int first_row) {
 }  // namespace
 
 void RepaintPageRow(int row, int first_column) {
-    WriteCodes(CursorPositionText(row, first_column));
+    if (!RowShown(row)) return;
+    WriteCodes(PageCursorText(row, first_column));
     RepaintRowFrom(row, first_column);
 }
 
@@ -94,7 +88,7 @@ void OvertypeChar(uint8_t ch) {
     ScreenChanged = true;
     PlaceCursor();
     // As its glyph: a typed Ctrl-V or ESC is a character of the page.
-    WriteGlyph(ch);
+    WriteCellGlyph(ch);
     CharAt(CursorRow, CursorColumn) = ch;
     ColorAt(CursorRow, CursorColumn) = CurrentColor;
     ++CursorColumn;
@@ -112,7 +106,7 @@ void InsertChar(uint8_t ch, int row, int column) {
     }
     CursorOff();
     PlaceCursor();
-    WriteGlyph(ch);
+    WriteCellGlyph(ch);
     // Whatever stood in the last column is pushed off the row and lost.
     for (int from = LastColumn() - 1; from >= column; --from) {
         CharAt(row, from + 1) = CharAt(row, from);
@@ -121,7 +115,7 @@ void InsertChar(uint8_t ch, int row, int column) {
     CharAt(row, column) = ch;
     ColorAt(row, column) = CurrentColor;
     RepaintRowFrom(row, column + 1);
-    WriteCodes(CursorPositionText(row, column));
+    WriteCodes(PageCursorText(row, column));
     // No wrap: after the last column the cursor stands past the last cell.
     ++CursorColumn;
     PlaceCursor();
@@ -141,9 +135,9 @@ void DeleteChar(int row, int column) {
     // Past the last cell nothing moves, but the blanked last cell is still
     // redrawn so that the screen shows what the page holds.
     int first = column <= LastColumn() ? column : LastColumn();
-    WriteCodes(CursorPositionText(row, first));
+    WriteCodes(PageCursorText(row, first));
     RepaintRowFrom(row, first);
-    WriteCodes(CursorPositionText(row, column));
+    WriteCodes(PageCursorText(row, column));
     ShowModeCursor();
     ScreenChanged = true;
 }
@@ -167,7 +161,7 @@ void UndeleteLine(int row) {
     CursorOff();
     // Without the room to open the row, the buffer is written over it.
     if (row < LastRow()) OpenRowAt(row);
-    WriteCodes(CursorPositionText(row, 1));
+    WriteCodes(PageCursorText(row, 1));
     for (int column = 1; column <= LastColumn(); ++column) {
         CharAt(row, column) = LineBuffer.Chars[0][column - 1];
         ColorAt(row, column) = LineBuffer.Colors[0][column - 1];
@@ -182,7 +176,7 @@ void InsertBlankLine(int row) {
         OpenRowAt(row);
     else
         EraseLastRow();
-    WriteCodes(CursorPositionText(row, 1));
+    WriteCodes(PageCursorText(row, 1));
     FinishRowOperation(row);
 }
 

@@ -9,13 +9,6 @@
 
 namespace ruzoruda {
 
-namespace {
-
-constexpr int MarkColumn = 28;
-bool MarkShown = false;
-
-}  // namespace
-
 bool IceColorsOn() { return PageSauce && (PageSauce->Flags & SauceIceColors); }
 
 void ToggleIceColors() {
@@ -37,15 +30,8 @@ void ToggleIceColors() {
 }
 
 void ShowIceColors() {
-    const bool on = IceColorsOn();
-    BrightBackgrounds = on;
-    if (on) {
-        PutText(MarkColumn, StatusRow, 15, 0, "iCE");
-        MarkShown = true;
-    } else if (MarkShown) {
-        PutText(MarkColumn, StatusRow, 15, 0, "   ");
-        MarkShown = false;
-    }
+    BrightBackgrounds = IceColorsOn();
+    ShowPageSize();
 }
 
 }  // namespace ruzoruda

@@ -11,7 +11,7 @@ bool IceColorsOn();
 void ToggleIceColors();
 
 // After every key: the display's blink switch follows the page, and row 25
-// marks the setting (columns 28-30, blank while it is off).
+// marks the setting beside the page's size (blank while it is off).
 void ShowIceColors();
 
 }  // namespace ruzoruda

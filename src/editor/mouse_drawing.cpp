@@ -40,8 +40,12 @@ void LineFrom(int x0, int y0, int x1, int y1, Visit visit) {
     }
 }
 
+// Rows the wheel scrolls the view by, a step.
+constexpr int WheelRows = 3;
+
 void ShowPageCell(int row, int column) {
-    WriteCodes(CursorPositionText(row, column));
+    if (!RowShown(row)) return;
+    WriteCodes(PageCursorText(row, column));
     DrawCell(ColorAt(row, column), CharAt(row, column));
 }
 
@@ -102,14 +106,21 @@ void Stroke(int row, int column) {
 void PageMouseReporting(bool on) { HostMouseReporting(on); }
 
 bool PageCellUnder(const MouseEvent& event, int& row, int& column, bool clamp) {
-    const bool inside = event.Row >= 1 && event.Row <= LastRow() && event.Column >= 1 && event.Column <= LastColumn();
+    // Screen rows ViewFirstRow on show the page from ViewTop on.
+    const int first = ViewFirstRow, last = ViewFirstRow + std::min(ViewRows, LastRow() - ViewTop + 1) - 1;
+    const bool inside = event.Row >= first && event.Row <= last && event.Column >= 1 && event.Column <= LastColumn();
     if (!inside && !clamp) return false;
-    row = std::clamp(event.Row, 1, LastRow());
+    row = ViewTop + std::clamp(event.Row, first, last) - first;
     column = std::clamp(event.Column, 1, LastColumn());
     return true;
 }
 
 void HandleMouseEvent(const MouseEvent& event) {
+    if (event.Action == MouseAction::Wheel) {
+        ScrollView(event.Button == MouseButtons::WheelUp ? -WheelRows : WheelRows);
+        PlaceCursor();
+        return;
+    }
     int row = 0, column = 0;
     if (event.Action != MouseAction::Press || !PageCellUnder(event, row, column, false)) return;
     if (event.Button == MouseButtons::Left) {

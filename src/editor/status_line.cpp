@@ -73,11 +73,30 @@ void ShowCharSetLegend(int set) {
     }
 }
 
+void ShowPageSize() {
+    // A new page's size goes without saying: its place is left as it is,
+    // blanked only where a size stood. iCE colours are marked there too,
+    // after the size when there is room.
+    static bool shown = false;
+    const bool standard = LastRow() == PageRows && LastColumn() == PageColumns;
+    const bool ice = IceColorsOn();
+    if (standard && !ice && !shown) return;
+    ShortText text = standard ? ShortText() : PageSizeText();
+    if (ice && text.Length + (standard ? 3 : 4) <= 7) Append(text, standard ? "iCE" : " iCE");
+    while (text.Length < 7) Append(text, uint8_t{' '});
+    PutText(26, StatusRow, 7, 0, text);
+    shown = !standard || ice;
+}
+
+// "(rr,cc)"; on a page of more than 99 rows the row takes four digits and
+// the brackets' places: "rrrr,cc".
 void ShowPositionField() {
-    ShortText text = RightJustify(DecimalText(CursorRow), 2, ' ');
+    const bool tall = LastRow() > 99;
+    ShortText text = RightJustify(DecimalText(CursorRow), tall ? 4 : 2, ' ');
     Append(text, uint8_t{','});
     Append(text, RightJustify(DecimalText(CursorColumn), 2, ' '));
-    PutText(2, StatusRow, 12, 0, text);
+    if (tall) Append(text, uint8_t{' '});
+    PutText(tall ? 1 : 2, StatusRow, 12, 0, text);
 }
 
 void DrawStatusLine() {
@@ -88,6 +107,7 @@ void DrawStatusLine() {
 
     ShowColorNumber(CurrentColor);
     ShowModeField();
+    ShowPageSize();
 
     text = CursorPositionText(StatusRow, 33);
     Append(text, ColorCodeText(15));

@@ -15,6 +15,8 @@ uint8_t CharSetLegend(int set, int key);
 // column 1; PaintStatusLine then waits until a key is waiting (not read).
 void DrawStatusLine();
 void PaintStatusLine();
+// The page's size at columns 26-32, when it is not a new page's.
+void ShowPageSize();
 // The position field: the editor cursor's row and column, by direct write.
 void ShowPositionField();
 void ShowColorNumber(uint8_t colour);

@@ -76,7 +76,7 @@ void TakeAnyKey() {
 
 // The help's pages, each line at column 14 from row 6; PgDn and PgUp turn
 // the pages, any other key closes the window.
-constexpr int HelpPageLines = 15;
+constexpr int HelpPageLines = 16;
 using HelpPage = const char* [HelpPageLines];
 
 constexpr HelpPage HelpPages[] = {
@@ -96,6 +96,7 @@ constexpr HelpPage HelpPages[] = {
         "Ctrl-Y: Redo the change undone",
         "Alt-M : Mark block (C, X, Del, F1-F10, R)",
         "Alt-P : Paste block (from block buffer)",
+        "Alt-G : Page size (24-9999 rows, 79-80 cols)",
     },
     {
         "Alt-T : Paste block, its blanks see-through",
@@ -113,16 +114,18 @@ constexpr HelpPage HelpPages[] = {
         "Mouse : Left drag paints the brush (last F-key)",
         "Mouse : Right click takes a cell's color",
         "Mouse : Drag while marking marks the block",
+        "Mouse wheel: Scroll the page",
     },
     {
         "Cursor keys: Move (half cells in half-block)",
         "Home, End: First and last column",
-        "PgUp, PgDn: First and last row",
+        "PgUp, PgDn: A screen up, down",
+        "Ctrl-Home, Ctrl-End: First and last row",
         "Tab   : Next tab stop",
         "Enter : Start of the next row",
         "Bksp  : Delete left of the cursor",
-        "Mouse wheel: Scroll the page",
         "Shift+mouse: The terminal's own selection",
+        "",
         "",
         "",
         "",
@@ -140,7 +143,7 @@ void ShowHelpPage(int page) {
         while (line.Length < 55) Append(line, uint8_t{' '});
         PutText(14, 6 + i, 11, 1, line);
     }
-    PutTextCentered(21, 11, 1,
+    PutTextCentered(22, 11, 1,
                     page + 1 < HelpPageCount ? "\xB4 PgDn: more keys \xC3" : "\xB4 PgUp: back \xC3\xC4\xC4\xC4\xC4");
 }
 
@@ -197,7 +200,7 @@ void ShowTitleScreen() {
 
 void ShowHelp() {
     CursorOff();
-    OpenWindow(10, 4, 70, 21, 11, 1, 1);
+    OpenWindow(10, 4, 70, 22, 11, 1, 1);
     PutTextCentered(4, 11, 1, "\xB4 Ruzoruda Help \xC3");
     for (int page = 0;;) {
         ShowHelpPage(page);

@@ -8,6 +8,7 @@
 
 #include "editor/canvas.h"
 #include "editor/editing.h"
+#include "editor/status_line.h"
 #include "screenfiles/sauce.h"
 #include "toolkit/windows.h"
 
@@ -18,8 +19,10 @@ namespace {
 // One step: where its bytes stand in the store, the cursor before and after
 // it, and whether the page after it differs from the one in the file.
 //
-// Its bytes: when HasLine, the line buffer before and after (chars, colours,
-// chars, colours); when HasSauce, the page's SAUCE record before and after
+// Its bytes: when HasLine, the line buffer before and after, each as a whole
+// page (below); when HasPages, the page before and after, each a 16-bit row
+// count, a 16-bit column count, the chars and the colours (a step that gives
+// the page another size: a size command, a load); when HasSauce, the page's SAUCE record before and after
 // (a load brings one, a clear drops it), each a 16-bit length, 0 for none,
 // and the record as a file's trailer holds it; then runs of changed cells, each a 32-bit first cell (row
 // times the page's columns plus column, from 0), a 16-bit length, and the cells' chars and
@@ -30,6 +33,7 @@ struct Step {
     size_t Offset = 0;
     size_t Size = 0;
     bool HasLine = false;
+    bool HasPages = false;
     bool HasSauce = false;
     bool MarkAfter = true;
     int16_t RowBefore = 1, ColumnBefore = 1, RowAfter = 1, ColumnAfter = 1;
@@ -46,7 +50,9 @@ std::deque<Step> Steps;
 size_t Position = 0;    // Steps[0 .. Position) are done, the rest undone
 bool BaseMark = false;  // the unsaved mark before the oldest step
 
-// What the current key started from.
+// What the current key started from. Before is kept from key to key and
+// brought up to date a changed row at a time, so that a key on a tall page
+// copies only what it changed.
 struct KeyStart {
     bool Active = false;
     bool Command = false;
@@ -54,6 +60,7 @@ struct KeyStart {
     bool Saved = false;
     bool History = false;
     int16_t Row = 1, Column = 1;
+    bool BeforeKnown = false;
     Page Before;
     Page Line;
     std::optional<SauceRecord> Sauce;
@@ -126,13 +133,40 @@ void AppendPageDiff(std::vector<uint8_t>& out, const Page& before) {
 
 bool LineChanged(const Page& before) { return before != LineBuffer; }
 
-size_t LinePartSize() { return 4 * static_cast<size_t>(LineBuffer.Columns); }
+bool SameSize(const Page& a, const Page& b) { return a.Rows == b.Rows && a.Columns == b.Columns; }
 
-void AppendLine(std::vector<uint8_t>& out, const Page& before) {
-    out.insert(out.end(), before.Chars.Cells.begin(), before.Chars.Cells.end());
-    out.insert(out.end(), before.Colors.Cells.begin(), before.Colors.Cells.end());
-    out.insert(out.end(), LineBuffer.Chars.Cells.begin(), LineBuffer.Chars.Cells.end());
-    out.insert(out.end(), LineBuffer.Colors.Cells.begin(), LineBuffer.Colors.Cells.end());
+void AppendWholePage(std::vector<uint8_t>& out, const Page& page) {
+    PutU16(out, page.Rows);
+    PutU16(out, page.Columns);
+    out.insert(out.end(), page.Chars.Cells.begin(), page.Chars.Cells.end());
+    out.insert(out.end(), page.Colors.Cells.begin(), page.Colors.Cells.end());
+}
+
+// The page at bytes, and the bytes after it.
+const uint8_t* ReadWholePage(const uint8_t* bytes, Page& page) {
+    page = MakePage(GetU16(bytes), GetU16(bytes + 2));
+    const size_t cells = page.Chars.Cells.size();
+    bytes += 4;
+    std::memcpy(page.Chars.Cells.data(), bytes, cells);
+    std::memcpy(page.Colors.Cells.data(), bytes + cells, cells);
+    return bytes + 2 * cells;
+}
+
+// Before as the page stands now: the rows that differ copied, or the whole
+// page when its size changed.
+void CatchUpBefore() {
+    if (!ThisKey.BeforeKnown || !SameSize(ThisKey.Before, Canvas)) {
+        ThisKey.Before = Canvas;
+        ThisKey.BeforeKnown = true;
+        return;
+    }
+    const size_t columns = static_cast<size_t>(LastColumn());
+    for (int r = 0; r < LastRow(); ++r) {
+        if (std::memcmp(ThisKey.Before.Chars[r], Canvas.Chars[r], columns) != 0)
+            std::memcpy(ThisKey.Before.Chars[r], Canvas.Chars[r], columns);
+        if (std::memcmp(ThisKey.Before.Colors[r], Canvas.Colors[r], columns) != 0)
+            std::memcpy(ThisKey.Before.Colors[r], Canvas.Colors[r], columns);
+    }
 }
 
 // A record as its trailer's bytes after the SUB, which ParseSauce reads
@@ -253,13 +287,21 @@ void RecordCommand() {
     Scratch.clear();
     Step step = StepFromKey();
     step.HasLine = LineChanged(ThisKey.Line);
-    if (step.HasLine) AppendLine(Scratch, ThisKey.Line);
+    if (step.HasLine) {
+        AppendWholePage(Scratch, ThisKey.Line);
+        AppendWholePage(Scratch, LineBuffer);
+    }
+    step.HasPages = !SameSize(ThisKey.Before, Canvas);
+    if (step.HasPages) {
+        AppendWholePage(Scratch, ThisKey.Before);
+        AppendWholePage(Scratch, Canvas);
+    }
     step.HasSauce = ThisKey.Sauce != PageSauce;
     if (step.HasSauce) {
         AppendSauce(Scratch, ThisKey.Sauce);
         AppendSauce(Scratch, PageSauce);
     }
-    AppendPageDiff(Scratch, ThisKey.Before);
+    if (!step.HasPages) AppendPageDiff(Scratch, ThisKey.Before);
     Push(step, Scratch);
 }
 
@@ -310,11 +352,16 @@ void Apply(const Step& step, bool undo) {
     const uint8_t* bytes = Store.get() + step.Offset;
     const uint8_t* end = bytes + step.Size;
     if (step.HasLine) {
-        const size_t columns = static_cast<size_t>(LineBuffer.Columns);
-        const uint8_t* line = bytes + (undo ? 0 : 2 * columns);
-        std::memcpy(LineBuffer.Chars[0], line, columns);
-        std::memcpy(LineBuffer.Colors[0], line + columns, columns);
-        bytes += LinePartSize();
+        Page before, after;
+        bytes = ReadWholePage(ReadWholePage(bytes, before), after);
+        LineBuffer = undo ? std::move(before) : std::move(after);
+    }
+    bool resized = false;
+    if (step.HasPages) {
+        Page before, after;
+        bytes = ReadWholePage(ReadWholePage(bytes, before), after);
+        Canvas = undo ? std::move(before) : std::move(after);
+        resized = true;
     }
     if (step.HasSauce) {
         std::optional<SauceRecord> before, after;
@@ -342,6 +389,11 @@ void Apply(const Step& step, bool undo) {
     CursorOff();
     for (int row = 1; row <= LastRow(); ++row)
         if (first_column[row - 1]) RepaintPageRow(row, first_column[row - 1]);
+    if (resized) {
+        if (ViewTop > LastRow() - ViewRows + 1) ViewTop = LastRow() - ViewRows + 1;
+        RedrawView();
+        ShowPageSize();
+    }
     if (undo) {
         CursorRow = step.RowBefore;
         CursorColumn = step.ColumnBefore;
@@ -363,6 +415,7 @@ void ResetHistory() {
     BaseMark = ScreenChanged;
     Run.Open = false;
     ThisKey.Active = false;
+    ThisKey.BeforeKnown = false;
 }
 
 void BeginKeyChanges() {
@@ -370,7 +423,7 @@ void BeginKeyChanges() {
     ThisKey.Command = ThisKey.Typed = ThisKey.Saved = ThisKey.History = false;
     ThisKey.Row = CursorRow;
     ThisKey.Column = CursorColumn;
-    ThisKey.Before = Canvas;
+    CatchUpBefore();
     ThisKey.Line = LineBuffer;
     ThisKey.Sauce = PageSauce;
 }
@@ -380,11 +433,13 @@ void EndKeyChanges() {
     ThisKey.Active = false;
     if (ThisKey.History) {
         CloseRun();
+        CatchUpBefore();
         return;
     }
     bool moved = CursorRow != ThisKey.Row || CursorColumn != ThisKey.Column;
     bool page_changed = ThisKey.Before != Canvas;
-    if (ThisKey.Command || (ThisKey.Typed && !OnlyRowChanged(ThisKey.Row))) {
+    const bool resized = !SameSize(ThisKey.Before, Canvas);
+    if (ThisKey.Command || resized || (ThisKey.Typed && !OnlyRowChanged(ThisKey.Row))) {
         RecordCommand();
     } else if (ThisKey.Typed && (moved || page_changed)) {
         RecordTyping();
@@ -393,6 +448,7 @@ void EndKeyChanges() {
         if (moved || page_changed) CloseRun();
     }
     if (ThisKey.Saved) ApplySaved();
+    if (page_changed) CatchUpBefore();
 }
 
 void NotePageCommand() { ThisKey.Command = true; }

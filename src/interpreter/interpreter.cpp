@@ -174,8 +174,11 @@ void FinalByte(uint8_t b) {
                 MoveCursor(CursorX(), 1);
             return;
         case 'C': {
+            // Forward reaches the window's last column: a picture may draw
+            // in column 80.
+            const int last = WindowRight - WindowLeft + 1;
             int x = CursorX() + n;
-            MoveCursor(x < ColumnLimit() ? x : ColumnLimit(), CursorY());
+            MoveCursor(x < last ? x : last, CursorY());
             return;
         }
         case 'D': {
@@ -578,13 +581,13 @@ struct BlockPlayer {
     void CursorCommand(uint8_t final, int p0, int p1) {
         ConsoleBatch& c = Screen;
         int x = c.X - c.Left + 1, y = c.Y - c.Top + 1;
-        // The relative moves stop one short of the window's last row and
-        // column (RowLimit and ColumnLimit).
-        int row_limit = c.Bottom - 1, column_limit = c.Right - 1;
+        // Up and down stop one short of the window's last row (RowLimit);
+        // forward reaches its last column: a picture may draw in column 80.
+        int row_limit = c.Bottom - 1, last_column = c.Right - c.Left + 1;
         switch (final) {
             case 'A': MoveTo(x, y - p0 >= 1 ? y - p0 : row_limit); return;
             case 'B': MoveTo(x, y + p0 <= row_limit ? y + p0 : 1); return;
-            case 'C': MoveTo(x + p0 < column_limit ? x + p0 : column_limit, y); return;
+            case 'C': MoveTo(x + p0 < last_column ? x + p0 : last_column, y); return;
             case 'D': MoveTo(x - p0 > 1 ? x - p0 : 1, y); return;
             case 'H':
             case 'f': MoveTo(p1 & 0xFF, p0 & 0xFF); return;

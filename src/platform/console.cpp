@@ -110,10 +110,33 @@ void WriteChar(uint8_t ch) {
     }
 }
 
+DepartedRowStore* DepartedRows = nullptr;
+
+void DepartRow(const Cell* cells) {
+    DepartedRowStore& store = *DepartedRows;
+    if (store.Rows >= store.Limit) {
+        store.Cut = true;
+        return;
+    }
+    for (int x = 0; x < ScreenWidth; ++x) {
+        store.Chars.push_back(cells[x].Char);
+        store.Attrs.push_back(cells[x].Attr);
+    }
+    ++store.Rows;
+}
+
 void ScrollWindowUp(size_t rows) {
     int height = WindowBottom - WindowTop + 1;
     int width = WindowWidth();
     int shift = rows < static_cast<size_t>(height) ? static_cast<int>(rows) : height;
+    // Rows scrolled off the top of the whole screen leave it: the page being
+    // played into keeps them, blank ones of a scroll beyond the window too.
+    if (DepartedRows && WindowTop == 1 && width == ScreenWidth) {
+        for (int row = 0; row < shift; ++row) DepartRow(ScreenCells[row]);
+        Cell blank[ScreenWidth];
+        for (Cell& cell : blank) cell = Cell{' ', ConsoleAttr};
+        for (size_t extra = static_cast<size_t>(shift); extra < rows && !DepartedRows->Cut; ++extra) DepartRow(blank);
+    }
     int kept = height - shift;
     if (kept > 0 && width == ScreenWidth) {
         std::memmove(&ScreenCells[WindowTop - 1][0], &ScreenCells[WindowTop - 1 + shift][0],

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace ruzoruda {
 
@@ -73,6 +74,21 @@ void WriteChar(uint8_t ch);
 void SetForeground(int colour);
 void SetBackground(int colour);
 void SetTextMode(uint16_t mode);
+
+// While a file plays into a page: the rows that scroll off the top of the
+// screen, oldest first, so that the page can keep them; null at every other
+// time. Each row is ScreenWidth characters in Chars and as many attributes
+// in Attrs, the planes a page is made of. At most Limit rows are kept; Cut
+// tells that more went.
+struct DepartedRowStore {
+    std::vector<uint8_t> Chars, Attrs;
+    int Rows = 0;
+    int Limit = 0;
+    bool Cut = false;
+};
+extern DepartedRowStore* DepartedRows;
+// Hands the screen row at cells (ScreenWidth of them) to DepartedRows.
+void DepartRow(const Cell* cells);
 
 // The cell writes that WriteChar is made of, for the callers that know what
 // they write (the interpreter's fast paths). Every write to ScreenCells but
@@ -238,10 +254,16 @@ inline void ConsoleBatch::Scroll(size_t rows) {
     }
     if (rows >= ScreenHeight) {
         // Nothing of the screen stays: the rows are blanked where they are.
+        // The page being played into keeps them, and the blank ones after.
+        if (DepartedRows) {
+            for (int row = 0; row < ScreenHeight; ++row) DepartRow(Rows[row]);
+            for (size_t extra = ScreenHeight; extra < rows && !DepartedRows->Cut; ++extra) DepartRow(BlankCells);
+        }
         for (int row = 0; row < ScreenHeight; ++row) std::memcpy(Rows[row], BlankCells, sizeof BlankCells);
         return;
     }
     for (; rows > 0; --rows) {
+        if (DepartedRows) DepartRow(Rows[0]);
         if (TallBase < TallSlack)
             ++TallBase;
         else

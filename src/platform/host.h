@@ -57,6 +57,10 @@ struct Host {
     // terminal's own selection works while they are off.
     virtual void SetMouseReporting(bool) {}
 
+    // How many of the screen's top rows the user cannot see: 0, or 1 on a
+    // terminal of 24 rows, which shows rows 2 to 25.
+    virtual int HiddenTopRows() { return 0; }
+
     // The file the page was last loaded from or saved to, for the window title.
     virtual void SetTitleFile(std::string_view) {}
 };

@@ -16,8 +16,8 @@ inline constexpr uint8_t Backspace = 8, Tab = 9, LineFeed = 10, Enter = 13, Ctrl
 
 // Scan codes of extended keys: GetKey gives 0, then one of these.
 namespace Scan {
-inline constexpr uint8_t AltP = 25, AltY = 21, AltU = 22, AltI = 23, AltA = 30, AltS = 31, AltH = 35, AltJ = 36,
-                         AltL = 38, AltX = 45, AltC = 46, AltB = 48, AltM = 50;
+inline constexpr uint8_t AltP = 25, AltY = 21, AltU = 22, AltI = 23, AltA = 30, AltS = 31, AltG = 34, AltH = 35,
+                         AltJ = 36, AltL = 38, AltX = 45, AltC = 46, AltB = 48, AltM = 50;
 inline constexpr uint8_t AltE = 18, AltT = 20, AltD = 32, AltN = 49;
 inline constexpr uint8_t Alt1 = 120, Alt0 = 129;  // Alt-1 ... Alt-9, then Alt-0
 inline constexpr uint8_t F1 = 59, F6 = 64, F7 = 65, F9 = 67, F10 = 68, F11 = 133, F12 = 134;

@@ -67,13 +67,24 @@ void AppendLook(std::string& out, Utf8Colors colors, const Look& look) {
 
 }  // namespace
 
+// A row drawn up to column 80 gets no line end, as the screen writer does
+// it: a terminal that wraps late goes to the next row with the next
+// character, one that wraps at once is there already; the next row then
+// starts with a character, and after a last cell on a coloured background
+// (which a terminal that wraps at once and scrolls spreads over the row that
+// comes in) it is written whole.
+constexpr int FullRowColumns = 80;
+
 std::string PageAsUtf8(const Page& page, const Utf8Options& options) {
     std::string out;
+    bool after_full = false, after_coloured = false;
     for (int row = 0; row < page.Rows; ++row) {
         int end = page.Columns;
-        while (end > 0 && BlankGlyph(page.Chars[row][end - 1]) &&
-               LookOf(page.Colors[row][end - 1], options.IceColors).Bg == 0)
-            --end;
+        if (!after_coloured)
+            while (end > 0 && BlankGlyph(page.Chars[row][end - 1]) &&
+                   LookOf(page.Colors[row][end - 1], options.IceColors).Bg == 0)
+                --end;
+        if (after_full && end == 0) out += ' ';
         bool pen_known = false;
         Look pen;
         for (int column = 0; column < end; ++column) {
@@ -88,7 +99,10 @@ std::string PageAsUtf8(const Page& page, const Utf8Options& options) {
             }
             out += Cp437Glyph(ch);
         }
-        out += "\x1b[0m\n";
+        after_full = end >= FullRowColumns;
+        const Look last = after_full ? LookOf(page.Colors[row][end - 1], options.IceColors) : Look{};
+        after_coloured = after_full && (last.Bg != 0 || last.Blink);
+        out += after_full ? "\x1b[0m" : "\x1b[0m\n";
     }
     return out;
 }

@@ -14,6 +14,10 @@ namespace ruzoruda {
 constexpr int StandardPageRows = 24;
 constexpr int StandardPageColumns = 79;
 
+// The sizes a page may have.
+constexpr int MinPageRows = StandardPageRows, MaxPageRows = 9999;
+constexpr int MinPageColumns = StandardPageColumns, MaxPageColumns = 80;
+
 constexpr uint8_t BlankChar = ' ';
 constexpr uint8_t BlankColor = 15;  // white on black
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "interpreter/interpreter.h"
@@ -167,7 +168,48 @@ PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key) {
     return end;
 }
 
-PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool until_key) {
+// The page a played file leaves, made of the rows that left the screen and
+// then the screen's own (whose planes it takes over): every row down to the
+// last one drawn (at least a new page's, at most the limit), every column,
+// the 80th only when drawn in.
+Page PageOfPicture(DepartedRowStore& departed) {
+    for (int row = 0; row < ScreenHeight; ++row)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            departed.Chars.push_back(ScreenCells[row][x].Char);
+            departed.Attrs.push_back(ScreenCells[row][x].Attr);
+        }
+    const int total = departed.Rows + ScreenHeight;
+    int rows = 0;
+    bool column_80 = false;
+    for (int row = 0; row < total; ++row)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const size_t at = static_cast<size_t>(row) * ScreenWidth + static_cast<size_t>(x);
+            if (departed.Chars[at] == ' ' && departed.Attrs[at] < 16) continue;
+            rows = row + 1;
+            if (x == ScreenWidth - 1) column_80 = true;
+        }
+    rows = std::clamp(rows, MinPageRows, MaxPageRows);
+    const int columns = column_80 ? MaxPageColumns : MinPageColumns;
+    // Rows of ScreenWidth cells become rows of the page's width in place.
+    for (std::vector<uint8_t>* plane : {&departed.Chars, &departed.Attrs}) {
+        std::vector<uint8_t>& cells = *plane;
+        if (columns != ScreenWidth)
+            for (int row = 0; row < total; ++row)
+                std::memmove(cells.data() + static_cast<size_t>(row) * static_cast<size_t>(columns),
+                             cells.data() + static_cast<size_t>(row) * ScreenWidth, static_cast<size_t>(columns));
+        cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns), plane == &departed.Chars ? ' ' : 15);
+        cells.shrink_to_fit();
+    }
+    Page page;
+    page.Rows = rows;
+    page.Columns = columns;
+    page.Chars.Stride = page.Colors.Stride = columns;
+    page.Chars.Cells = std::move(departed.Chars);
+    page.Colors.Cells = std::move(departed.Attrs);
+    return page;
+}
+
+PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool until_key, bool* rows_cut) {
     FileContent content = ContentOf(file);
     ConsoleAttr = BlankColor;
     SetWindow(1, 1, ScreenWidth, ScreenHeight);
@@ -175,10 +217,14 @@ PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sau
     // The screen is cleared in the page's own blank colour; the file's text
     // before any colour code is light grey.
     ConsoleAttr = FileStartColor;
+    DepartedRowStore departed;
+    departed.Limit = MaxPageRows;
+    DepartedRows = &departed;
     PlayEnd end = PlayContent(file, content, until_key);
+    DepartedRows = nullptr;
     if (end == PlayEnd::StoppedByKey) return end;
-    page = MakePage(StandardPageRows, StandardPageColumns);
-    CaptureScreen(page);
+    page = PageOfPicture(departed);
+    if (rows_cut) *rows_cut = departed.Cut;
     NormalizeBlanks(page);
     sauce = std::move(content.Sauce);
     return end;
@@ -198,13 +244,13 @@ void CaptureScreen(Page& page) {
         }
 }
 
-bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
-    return PlayIntoPage(file, page, sauce, false) == PlayEnd::Whole;
+bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool* rows_cut) {
+    return PlayIntoPage(file, page, sauce, false, rows_cut) == PlayEnd::Whole;
 }
 
-PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce) {
+PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool* rows_cut) {
     LetKeyEndSound(true);
-    PlayEnd end = PlayIntoPage(file, page, sauce, true);
+    PlayEnd end = PlayIntoPage(file, page, sauce, true, rows_cut);
     LetKeyEndSound(false);
     return end;
 }

@@ -33,12 +33,16 @@ bool PlaysAvatarCodes(std::string_view name, const SauceRecord* sauce);
 bool PlayScreenFile(TextFile& file);
 
 // The page an open file loads as: the screen cleared in colour 15, the file
-// played from light grey, the screen read back into page (a new page of the
-// standard size) and blanks normalised, as the load command does (without its prompts and
-// status line). False when reading failed part-way; the page then holds what
-// was shown so far. sauce is the file's SAUCE record, if any. It reads to the
-// end whatever the keyboard says (the converter, the fuzzers).
-bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce);
+// played from light grey, and the page made of the rows that scrolled off
+// the top of the screen meanwhile and then the screen's own rows, blanks
+// normalised, as the load command does (without its prompts and status
+// line). The page is as tall as the drawing (at least 24 rows, at most
+// 9,999: rows_cut, when given, tells that there were more) and 80 columns
+// wide when the file drew in column 80, else 79. False when reading failed
+// part-way; the page then holds what was shown so far. sauce is the file's
+// SAUCE record, if any. It reads to the end whatever the keyboard says (the
+// converter, the fuzzers).
+bool PlayFileIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sauce, bool* rows_cut = nullptr);
 
 // The picture a played file left: screen rows 1 on and columns 1 on, as
 // many as the page has, read from the screen's cells into the page.
@@ -51,6 +55,7 @@ enum class PlayEnd : uint8_t { Whole, ReadFailed, StoppedByKey };
 // file is not read to its end and page and sauce are left as they were (the
 // screen half drawn, for the caller to put back); the keys stay in the
 // keyboard buffer.
-PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce);
+PlayEnd PlayFileIntoPageUntilKey(TextFile& file, Page& page, std::optional<SauceRecord>& sauce,
+                                 bool* rows_cut = nullptr);
 
 }  // namespace ruzoruda

@@ -162,6 +162,10 @@ struct Writer {
     int Previous = 0, Current = 0;
     std::string Out;
     uint64_t BytesOut = 0;  // handed to the output so far
+    // The row is written whole, every blank as itself: the clean-up that
+    // turns blanks into cursor moves, or drops them at the row's end, is
+    // left out.
+    bool WholeRow = false;
 };
 
 void AppendCursorForward(std::string& text, int n) {
@@ -302,10 +306,16 @@ void AnsiColorPath(Writer& w, uint8_t attr) {
     w.Line.AddShortCode(text, n);
 }
 
-// Writes the cell at column c; returns the number of cells it covered.
-int AnsiCell(Writer& w, int row, int c) {
+// Writes the cell at column c; returns the number of cells it covered. A
+// literal cell is written as its character even where a cursor move would
+// do.
+int AnsiCell(Writer& w, int row, int c, bool literal) {
     const uint8_t ch = CellChar(*w.P, row, c);
     if (IsPlainBlank(*w.P, row, c) && w.LastBg == w.Table->BlackBackgroundKey && !w.LastBlink) {
+        if (literal) {
+            w.Line.Add(static_cast<char>(ch), true);
+            return 1;
+        }
         const int run = BlankRunLength(*w.P, row, c);
         if (run > 3) {
             std::string move;
@@ -390,7 +400,7 @@ void WriteOut(Writer& w) {
 }
 
 void FlushChunk(Writer& w, bool row_ends) {
-    if (w.Fmt == Format::Ansi)
+    if (w.Fmt == Format::Ansi && !w.WholeRow)
         OptimizeAnsiInto(w.Out, w.Line.View(), row_ends);
     else
         w.Out.append(w.Line.View());
@@ -398,10 +408,31 @@ void FlushChunk(Writer& w, bool row_ends) {
     if (w.Out.size() >= OutputBlock) WriteOut(w);
 }
 
-void WriteRow(Writer& w, int row, int last_row) {
+// A row drawn up to the screen's last column needs no line end: a terminal
+// that wraps at once is at the next row already, and one that wraps late
+// goes there with the next character. So that there is one, the row after it
+// begins with a character, never a cursor move or a line end. A terminal
+// that wraps at once and scrolls there brings the new row in with the
+// colour of that last cell; after one on a coloured background the next row
+// is written whole, every cell as itself, so that none keeps that colour.
+constexpr int FullRowColumns = 80;
+
+enum class RowEnd {
+    LineEnd,          // CR LF, or the file's end
+    Wrapped,          // full, its last cell on black
+    WrappedInColour,  // full, its last cell on a coloured background or blinking
+};
+
+// Writes a row after one that ended as previous; says how this one ends.
+RowEnd WriteRow(Writer& w, int row, int last_row, RowEnd previous) {
     w.Line.Length = 0;
     if (w.Fmt == Format::Avatar) w.Current = RowStart;
-    const int last_column = LastUsedColumn(*w.P, w.Fmt, row);
+    const bool after_full_row = previous != RowEnd::LineEnd;
+    const bool whole = previous == RowEnd::WrappedInColour && w.Fmt != Format::Ascii;
+    const int last_column = whole ? w.P->Columns : LastUsedColumn(*w.P, w.Fmt, row);
+    const bool full = last_column >= FullRowColumns;
+    w.WholeRow = whole;
+    if (after_full_row && last_column == 0) w.Line.Add(' ', true);
     int c = 1;
     while (c <= last_column) {
         const uint8_t ch = CellChar(*w.P, row, c);
@@ -410,7 +441,7 @@ void WriteRow(Writer& w, int row, int last_row) {
         int covered = 1;
         switch (w.Fmt) {
             case Format::Ascii: w.Line.Add(static_cast<char>(ch), true); break;
-            case Format::Ansi: covered = AnsiCell(w, row, c); break;
+            case Format::Ansi: covered = AnsiCell(w, row, c, whole || (after_full_row && c == 1)); break;
             case Format::Avatar: AvatarCell(w, ch); break;
         }
         c += covered;
@@ -419,7 +450,10 @@ void WriteRow(Writer& w, int row, int last_row) {
 
     const bool is_last = row == last_row;
     if (w.Fmt == Format::Ansi) {
-        OptimizeAnsiInto(w.Out, w.Line.View(), true);
+        if (w.WholeRow)
+            w.Out.append(w.Line.View());
+        else
+            OptimizeAnsiInto(w.Out, w.Line.View(), true);
         if (!is_last && w.Current > 15) {
             // Blink must not run on into the next row's blanks: a reset
             // ends it with the background.
@@ -440,18 +474,24 @@ void WriteRow(Writer& w, int row, int last_row) {
     }
     w.Line.Length = 0;
 
-    if (!is_last)
-        w.Out += "\r\n";
-    else if (w.Current > 15 && w.Fmt == Format::Ansi)
+    if (!is_last) {
+        if (!full) w.Out += "\r\n";
+    } else if (w.Current > 15 && w.Fmt == Format::Ansi)
         w.Out += "\x1b[0m";
     else if (w.Current > 15 && w.Fmt == Format::Avatar)
         w.Out.append("\x16\x01\x00", 3);
     if (w.Out.size() >= OutputBlock) WriteOut(w);
+    if (!full) return RowEnd::LineEnd;
+    // Blink, which the row that comes in would take too, counts as colour.
+    return (CellColor(*w.P, row, last_column) & 0xF0) != 0 ? RowEnd::WrappedInColour : RowEnd::Wrapped;
 }
 
 // The page's SAUCE record after the content, brought up to date: the size
 // and date, and the type and size of the file now written.
-void AppendSauce(Writer& w, const SauceRecord& sauce, int rows) {
+// The record gives the page's size, the width and height a reader of the
+// file sets its screen to: the rows, and 80 columns for a page of 79 as for
+// one of 80 (a page of 79 is drawn for an 80-column screen).
+void AppendSauce(Writer& w, const SauceRecord& sauce) {
     SauceRecord record = sauce;
     record.FileSize = static_cast<uint32_t>(std::min<uint64_t>(w.BytesOut, UINT32_MAX));
     std::string today = SauceToday();
@@ -460,8 +500,8 @@ void AppendSauce(Writer& w, const SauceRecord& sauce, int rows) {
     record.FileType = w.Fmt == Format::Ansi     ? SauceAnsiFile
                       : w.Fmt == Format::Avatar ? SauceAvatarFile
                                                 : SauceAsciiFile;
-    record.TInfo[0] = 80;
-    record.TInfo[1] = static_cast<uint16_t>(rows);
+    record.TInfo[0] = static_cast<uint16_t>(std::max(w.P->Columns, FullRowColumns));
+    record.TInfo[1] = static_cast<uint16_t>(w.P->Rows);
     Send(w, SauceTrailer(record));
 }
 
@@ -583,9 +623,10 @@ WriteResult WriteScreen(const Page& page, const SauceRecord* sauce, SaveFormat f
     w.LastBg = w.Table->BlackBackgroundKey;
     const int last_row = LastUsedRow(page);
     w.Out.reserve(OutputBlock + 512);
-    for (int row = 1; row <= last_row; ++row) WriteRow(w, row, last_row);
+    RowEnd previous = RowEnd::LineEnd;
+    for (int row = 1; row <= last_row; ++row) previous = WriteRow(w, row, last_row, previous);
     WriteOut(w);
-    if (sauce) AppendSauce(w, *sauce, last_row);
+    if (sauce) AppendSauce(w, *sauce);
     if (!out.File) return WriteResult::Written;
     // A file the writer gave up on must not replace what stood under the name.
     if (out.File->WriteError) {

@@ -4,6 +4,7 @@
 #include "platform/dos_names.h"
 #include "platform/keyboard.h"
 #include "platform/pc_keys.h"
+#include "platform/text_helpers.h"
 
 namespace ruzoruda {
 
@@ -80,6 +81,25 @@ ShortText ReadLine(int max_length, int name_length) {
             // Only characters above the space pass: each is a glyph.
             PutGlyph(key);
             Append(text, key);
+        }
+    }
+}
+
+ShortText ReadNumber(int max_length, const ShortText& given) {
+    ShortText text = FirstChars(given, max_length);
+    for (int i = 0; i < text.Length; ++i) PutGlyph(text[i]);
+    for (;;) {
+        PcKey key = ReadWholeTypedKey();
+        if (key.Extended) continue;
+        if (key.Code == KeyChar::Enter || key.Code == KeyChar::Esc) DiscardPastedKeys();
+        if (key.Code == KeyChar::Enter) return text;
+        if (key.Code == KeyChar::Esc) return {};
+        if (key.Code == KeyChar::Backspace && !text.Empty()) {
+            EraseLastEcho();
+            --text.Length;
+        } else if (key.Code >= '0' && key.Code <= '9' && text.Length < max_length) {
+            PutGlyph(key.Code);
+            Append(text, key.Code);
         }
     }
 }

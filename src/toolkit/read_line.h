@@ -13,6 +13,10 @@ namespace ruzoruda {
 // nothing. With name_length above 0, the part after the last separator is
 // at most that long.
 ShortText ReadLine(int max_length, int name_length = 0);
+// A line of at most max_length digits, the answer given shown first and
+// taken when the user presses Enter at once; Backspace takes it back digit
+// by digit. Empty when the user pressed Esc.
+ShortText ReadNumber(int max_length, const ShortText& given);
 
 // The characters after the last separator.
 int LastComponentLength(const ShortText& text);

@@ -44,9 +44,14 @@ ToolRun RunConverter(const std::string& arguments, std::string* errors = nullptr
 
 // The JSON of the page without its "sauce" object (which closes it when
 // there is one), and that object.
-std::string PlanesPart(const std::string& json, std::string* sauce = nullptr) {
+std::string PlanesPart(const std::string& json, std::string* sauce = nullptr, int* rows = nullptr,
+                       int* columns = nullptr) {
     size_t at = json.find(",\n\"sauce\": ");
     if (sauce) *sauce = at == std::string::npos ? "" : json.substr(at + 11, json.size() - at - 11 - 2);
+    size_t size_at = json.find(",\n\"rows\": ");
+    if (size_at != std::string::npos && rows && columns)
+        std::sscanf(json.c_str() + size_at, ",\n\"rows\": %d, \"columns\": %d", rows, columns);
+    if (size_at != std::string::npos) at = size_at;
     return at == std::string::npos ? json : json.substr(0, at) + "}\n";
 }
 
@@ -96,24 +101,29 @@ struct ConvertTool : ::testing::Test {
     }
 };
 
-void ExpectPlanesOf24By79(const std::vector<std::string>& files) {
+// The planes are the page's size, which "rows" and "columns" give: at least
+// 24 rows, 79 or 80 columns.
+void ExpectPlanesOfThePage(const std::vector<std::string>& files) {
     for (const auto& path : files) {
         ToolRun run = RunConverter("--to json '" + path + "'");
         ASSERT_EQ(run.Status, 0) << path;
         Planes planes;
-        ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out), planes)) << path;
+        int rows = 0, columns = 0;
+        ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out, nullptr, &rows, &columns), planes)) << path;
         ASSERT_EQ(planes.Names, (std::vector<std::string>{"chars", "attrs"})) << path;
+        ASSERT_GE(rows, 24) << path;
+        ASSERT_TRUE(columns == 79 || columns == 80) << path;
         for (const auto& plane : planes.Rows) {
-            ASSERT_EQ(plane.size(), 24u) << path;
+            ASSERT_EQ(plane.size(), static_cast<size_t>(rows)) << path;
             for (const auto& row : plane) {
-                ASSERT_EQ(row.size(), 79u) << path;
+                ASSERT_EQ(row.size(), static_cast<size_t>(columns)) << path;
                 for (int v : row) ASSERT_TRUE(v >= 0 && v <= 255) << path;
             }
         }
         // Something was drawn, and blanks on black were given colour 15.
         bool drawn = false;
-        for (int r = 0; r < 24; ++r)
-            for (int c = 0; c < 79; ++c) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
                 int ch = planes.Rows[0][r][c], attr = planes.Rows[1][r][c];
                 if (ch != ' ') drawn = true;
                 if (ch == ' ' && attr < 16) {
@@ -124,15 +134,15 @@ void ExpectPlanesOf24By79(const std::vector<std::string>& files) {
     }
 }
 
-TEST_F(ConvertTool, ScreensBecome24By79Planes) {
+TEST_F(ConvertTool, ScreensBecomePlanesOfThePage) {
     auto files = testing::FixtureScreens();
     ASSERT_FALSE(files.empty());
-    ExpectPlanesOf24By79(files);
+    ExpectPlanesOfThePage(files);
 }
 
-TEST_F(ConvertTool, CorpusScreensBecome24By79Planes) {
+TEST_F(ConvertTool, CorpusScreensBecomePlanesOfThePage) {
     RUZORUDA_CORPUS_OR_SKIP(files);
-    ExpectPlanesOf24By79(files);
+    ExpectPlanesOfThePage(files);
 }
 
 TEST_F(ConvertTool, PlaysLikeTheLoader) {
@@ -141,7 +151,7 @@ TEST_F(ConvertTool, PlaysLikeTheLoader) {
     ToolRun run = RunConverter("--to json T.ANS");
     ASSERT_EQ(run.Status, 0);
     Planes planes;
-    ASSERT_TRUE(ParsePlanes(run.Out, planes));
+    ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out), planes));
     EXPECT_EQ(planes.Rows[0][0][0], 'H');
     EXPECT_EQ(planes.Rows[0][0][1], 'i');
     EXPECT_EQ(planes.Rows[0][0][2], ' ');
@@ -263,7 +273,7 @@ TEST_F(ConvertTool, CharsetChoosesHowFilesAreRead) {
         ToolRun run = RunConverter(std::string("--to json ") + c.Arguments);
         ASSERT_EQ(run.Status, 0) << c.Arguments;
         Planes planes;
-        ASSERT_TRUE(ParsePlanes(run.Out, planes)) << c.Arguments;
+        ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out), planes)) << c.Arguments;
         std::vector<int> row(planes.Rows[0][0].begin(), planes.Rows[0][0].begin() + static_cast<long>(c.Row.size()));
         EXPECT_EQ(row, c.Row) << c.Arguments;
     }
@@ -370,28 +380,34 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
     EXPECT_EQ(made.FileSize, 5u);
 }
 
-// The page holds 24 rows, so writing it over the screen it came from would
-// cut a longer screen short: an OUT that is FILE itself is refused, by any
-// name, and the other files of the run are still converted.
-TEST_F(ConvertTool, NeverWritesOverTheFileItReads) {
+// The page is the whole picture, so a screen may be written over the file
+// it came from, by any name, and keeps every row; only a file longer than a
+// page (9,999 rows), which would be cut, is refused, and the other files of
+// the run are still converted.
+TEST_F(ConvertTool, WritesOverTheFileItReadsOnlyWhenNothingIsCut) {
     testing::ScratchDirectory scratch;
     std::string tall;
     for (int row = 1; row <= 40; ++row) tall += "row " + std::to_string(row) + "\r\n";
     scratch.Write("TALL.ANS", tall);
+    ASSERT_EQ(symlink("TALL.ANS", "LINK.ANS"), 0);
+    for (const char* arguments :
+         {"--to ans TALL.ANS TALL.ANS", "--to avt TALL.ANS ./TALL.ANS", "--to ans TALL.ANS LINK.ANS"}) {
+        EXPECT_EQ(RunConverter(arguments).Status, 0) << arguments;
+        const std::string again = scratch.Read("TALL.ANS");
+        EXPECT_NE(again.find("row 1\r\n"), std::string::npos) << arguments;
+        EXPECT_NE(again.find("row 40"), std::string::npos) << arguments;
+    }
+
+    std::string huge;
+    for (int row = 1; row <= 10050; ++row) huge += "line " + std::to_string(row) + "\r\n";
+    scratch.Write("HUGE.ANS", huge);
     ASSERT_EQ(mkdir("sub", 0755), 0);
     scratch.Write("sub/OTHER.ANS", "other");
-    ASSERT_EQ(symlink("TALL.ANS", "LINK.ANS"), 0);
-    const char* runs[] = {
-        "--to ans TALL.ANS TALL.ANS",
-        "--to avt TALL.ANS ./TALL.ANS",
-        "--to ans TALL.ANS LINK.ANS",
-        "--to ans -o . TALL.ANS sub/OTHER.ANS",
-    };
-    for (const char* arguments : runs) {
+    for (const char* arguments : {"--to ans HUGE.ANS HUGE.ANS", "--to ans -o . HUGE.ANS sub/OTHER.ANS"}) {
         std::string errors;
         EXPECT_EQ(RunConverter(arguments, &errors).Status, 1) << arguments;
-        EXPECT_NE(errors.find("TALL.ANS"), std::string::npos) << arguments << ": " << errors;
-        EXPECT_EQ(scratch.Read("TALL.ANS"), tall) << arguments;
+        EXPECT_NE(errors.find("HUGE.ANS"), std::string::npos) << arguments << ": " << errors;
+        EXPECT_EQ(scratch.Read("HUGE.ANS"), huge) << arguments;
     }
     EXPECT_EQ(scratch.Read("OTHER.ANS"), "\x1b[0mother");
 }

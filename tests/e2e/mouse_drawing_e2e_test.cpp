@@ -79,6 +79,21 @@ TEST_F(MouseDrawingInTerminal, AHalfBlockDragIsADiagonalThatASaveAndALoadKeep) {
     for (int row = 3; row <= 7; ++row) EXPECT_EQ(Session.Term.RowText(row), shown[row - 2]) << "row " << row;
 }
 
+// On an 80 x 24 terminal the screen's first row is not shown: a click names
+// the terminal's row, one above the screen's.
+TEST(MouseDrawingOnA24RowTerminal, AClickLandsOnTheCellShown) {
+    ruzoruda::testing::ScratchDirectory dir;
+    TerminalSession session(24, 80);
+    ASSERT_TRUE(session.Start());
+    session.WaitFor([&] { return session.LastOutputMs != 0; });
+    session.Pump(300);
+    session.Send(" ");
+    // The welcome on the screen's row 24, the terminal's 23.
+    ASSERT_TRUE(session.WaitForText(23, "Press Alt-H")) << session.Term.Dump();
+    session.Send(Press(0, 5, 3) + Release(0, 5, 3) + "x");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Term.Cell(3, 5).Glyph == U'x'; })) << session.Term.Dump();
+}
+
 // Through tmux, from the emulator's own mouse: tmux sends the program the
 // reports. A drag paints an unbroken line; under iCE colours a bright
 // background chosen in the grid is a bright background on the screen.

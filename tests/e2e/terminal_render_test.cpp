@@ -2,9 +2,11 @@
 // every difference the emulator must show exactly the virtual screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_session.h"
 #include "platform/terminal/terminal_glyphs.h"
@@ -156,6 +158,42 @@ TEST(TerminalRender, UnchangedFrameSendsNothingAndARepaintRestoresAll) {
     RenderFrame(frame, caps, cells, cursor, out);
     t.Feed(out);
     EXPECT_TRUE(ShowsScreen(t, caps, cells));
+}
+
+// A view that moves by a row or a few is scrolled by the terminal: about a
+// row of bytes each, and the emulator shows the screen exactly; the status
+// line stays.
+TEST(TerminalRender, AScrolledViewSendsTheRowsThatCameIn) {
+    const TerminalCaps caps;
+    std::mt19937 random(7);
+    std::vector<std::vector<Cell>> page(60, std::vector<Cell>(ScreenWidth));
+    for (auto& row : page)
+        for (auto& c : row) c = Cell{static_cast<uint8_t>(33 + random() % 90), static_cast<uint8_t>(random() % 128)};
+    Cell cells[ScreenHeight][ScreenWidth];
+    auto show_from = [&](int top) {
+        for (int y = 0; y < ScreenHeight - 1; ++y)
+            for (int x = 0; x < ScreenWidth; ++x) cells[y][x] = page[static_cast<size_t>(top + y)][x];
+        for (int x = 0; x < ScreenWidth; ++x) cells[ScreenHeight - 1][x] = Cell{'=', 0x1B};
+    };
+    TerminalFrame frame;
+    CursorView cursor;
+    VirtualTerminal t(25, 80);
+    std::string out;
+    show_from(10);
+    RenderFrame(frame, caps, cells, cursor, out);
+    t.Feed(out);
+    // Every cell another colour: a row that comes in takes about 2,000
+    // bytes, the whole screen 50,000.
+    for (int previous = 10; int top : {11, 12, 10, 13, 9}) {
+        SCOPED_TRACE(top);
+        show_from(top);
+        out.clear();
+        RenderFrame(frame, caps, cells, cursor, out);
+        t.Feed(out);
+        EXPECT_TRUE(ShowsScreen(t, caps, cells));
+        EXPECT_LT(out.size(), 2300u * static_cast<size_t>(std::abs(top - previous)));
+        previous = top;
+    }
 }
 
 // A repaint clears in the commonest blank's colour (on terminals whose clear

@@ -88,4 +88,9 @@ struct TerminalSession {
 
 std::string Utf8(char32_t cp);
 
+// ruzoruda-convert of the build, and what it prints to standard output for
+// the arguments (its errors left out).
+std::string ConverterPath();
+std::string ConverterOutput(const std::string& arguments);
+
 }  // namespace ruzoruda::e2e

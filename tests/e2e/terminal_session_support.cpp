@@ -11,6 +11,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -267,6 +268,22 @@ bool TerminalSession::ReachWelcome() {
     if (Term.RowText(24).find(welcome) != std::string::npos) return true;
     Send(" ");
     return WaitForText(24, welcome, 10000);
+}
+
+std::string ConverterPath() {
+    const char* bin = std::getenv("RUZORUDA_BIN");
+    return std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert";
+}
+
+std::string ConverterOutput(const std::string& arguments) {
+    std::string out;
+    FILE* pipe = popen(("'" + ConverterPath() + "' " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
 }
 
 }  // namespace ruzoruda::e2e

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_session.h"
 #include "platform/terminal/terminal_glyphs.h"
@@ -17,38 +18,30 @@
 namespace ruzoruda::e2e {
 namespace {
 
-std::string Converter() {
-    const char* bin = std::getenv("RUZORUDA_BIN");
-    return std::string(bin ? bin : RUZORUDA_BINARY_DIR) + "/ruzoruda-convert";
-}
-
-std::string Run(const std::string& arguments) {
-    std::string out;
-    FILE* pipe = popen(("'" + Converter() + "' " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// The page the converter loads, plane by plane, from its JSON.
+// The page the converter loads, plane by plane, from its JSON, of the size
+// its "rows" and "columns" give.
 struct Page {
-    int Chars[24][79], Attrs[24][79];
+    int Rows = 0, Columns = 0;
+    std::vector<std::vector<int>> Chars, Attrs;
 };
 
 bool ReadPage(const std::string& json, Page& page) {
+    size_t size_at = json.find("\"rows\": ");
+    if (size_at == std::string::npos ||
+        std::sscanf(json.c_str() + size_at, "\"rows\": %d, \"columns\": %d", &page.Rows, &page.Columns) != 2)
+        return false;
     size_t at = 0;
-    for (auto* plane : {&page.Chars, &page.Attrs})
-        for (int r = 0; r < 24; ++r)
-            for (int c = 0; c < 79; ++c) {
+    for (auto* plane : {&page.Chars, &page.Attrs}) {
+        plane->assign(static_cast<size_t>(page.Rows), std::vector<int>(static_cast<size_t>(page.Columns)));
+        for (int r = 0; r < page.Rows; ++r)
+            for (int c = 0; c < page.Columns; ++c) {
                 at = json.find_first_of("0123456789", at);
-                if (at == std::string::npos) return false;
+                if (at == std::string::npos || at > size_at) return false;
                 size_t end = json.find_first_not_of("0123456789", at);
                 (*plane)[r][c] = std::stoi(json.substr(at, end - at));
                 at = end;
             }
+    }
     return true;
 }
 
@@ -71,17 +64,18 @@ uint32_t Expected(const VirtualTerminal& term, Mode mode, int colour) {
 void ExpectShown(const std::string& file, const char* options, Mode mode, bool ice) {
     SCOPED_TRACE(file + " " + options);
     Page page;
-    ASSERT_TRUE(ReadPage(Run("--to json '" + file + "'"), page));
-    std::string text = Run(std::string("--to utf8 ") + options + " '" + file + "' -");
+    ASSERT_TRUE(ReadPage(ConverterOutput("--to json '" + file + "'"), page));
+    std::string text = ConverterOutput(std::string("--to utf8 ") + options + " '" + file + "' -");
     ASSERT_FALSE(text.empty());
     // cat writes to a terminal whose line discipline sends each LF as CR LF.
     std::string shown;
     for (char ch : text) shown += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    VirtualTerminal term(25, 80);
+    // A terminal a row taller than the page shows it whole.
+    VirtualTerminal term(page.Rows + 1, 80);
     term.Feed(shown);
     int wrong = 0;
-    for (int r = 0; r < 24; ++r)
-        for (int c = 0; c < 79; ++c) {
+    for (int r = 0; r < page.Rows; ++r)
+        for (int c = 0; c < page.Columns; ++c) {
             CellView cell = term.Cell(r + 1, c + 1);
             int ch = page.Chars[r][c], attr = page.Attrs[r][c];
             bool blink = attr & 0x80;
@@ -99,9 +93,9 @@ void ExpectShown(const std::string& file, const char* options, Mode mode, bool i
         }
     EXPECT_EQ(wrong, 0);
     // The text leaves the terminal's pen as it found it.
-    CellView before = term.Cell(25, 1);
+    CellView before = term.Cell(page.Rows + 1, 1);
     term.Feed("x");
-    CellView after = term.Cell(25, 1);
+    CellView after = term.Cell(page.Rows + 1, 1);
     EXPECT_EQ(after.Glyph, U'x');
     EXPECT_EQ(after.Fg, before.Fg);
     EXPECT_EQ(after.Bg, before.Bg);
@@ -110,7 +104,7 @@ void ExpectShown(const std::string& file, const char* options, Mode mode, bool i
 
 struct Utf8Export : ::testing::Test {
     void SetUp() override {
-        if (access(Converter().c_str(), X_OK) != 0) GTEST_SKIP() << Converter() << " is not built";
+        if (access(ConverterPath().c_str(), X_OK) != 0) GTEST_SKIP() << ConverterPath() << " is not built";
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "editor/blocks.h"
 #include "editor/canvas.h"
+#include "editor/commands/size.h"
 #include "editor/editor_session.h"
 #include "editor/half_blocks.h"
 #include "editor/ice_colors.h"
@@ -144,6 +145,27 @@ TEST(MouseDrawing, ADragWhileMarkingMarksTheRectangle) {
     EXPECT_EQ(PageText(11).substr(9, 3), "jkl");
     EXPECT_EQ(PageText(10).substr(12, 1), " ");
     EXPECT_TRUE(PageMatchesScreen());
+}
+
+// On a page taller than the screen the wheel scrolls the view, and the
+// mouse draws on the page rows the view shows.
+TEST(MouseDrawing, TheWheelScrollsTheViewAndStrokesLandOnTheRowsShown) {
+    StartupPageColumns = 80;
+    StartupPageRows = 60;
+    DrawingSession s;
+    for (int step = 0; step < 4; ++step) s.Script().MouseReport(MouseAction::Wheel, MouseButtons::WheelDown, 10, 10);
+    s.Drag({{1, 1}, {80, 1}});
+    s.Run();
+    StartupPageColumns = StartupPageRows = 0;
+    EXPECT_EQ(ViewTop, 13);
+    EXPECT_EQ(CursorRow, 13);
+    EXPECT_EQ(PageText(13), std::string(80, '\xDB'));
+    EXPECT_EQ(ScreenText(1, 1, 80), std::string(80, '\xDB'));
+    EXPECT_TRUE(PageMatchesScreenFromView());
+    s.Script().MouseReport(MouseAction::Wheel, MouseButtons::WheelUp, 10, 10);
+    s.Continue();
+    EXPECT_EQ(ViewTop, 10);
+    EXPECT_EQ(ScreenText(4, 1, 3), "\xDB\xDB\xDB");
 }
 
 TEST(HalfBlocks, TwoPixelsMakeTheFormThatKeepsBoth) {
@@ -292,14 +314,14 @@ TEST(IceColors, TheGridOffersBrightBackgroundsAndTheScreenShowsThem) {
     EXPECT_EQ(CurrentColor, 15 + 16 + 0x80);
     EXPECT_EQ(ColorAt(1, 1), 0x9F);
     EXPECT_EQ(ScreenAttr(1, 1), 0x9F);
-    EXPECT_EQ(ScreenText(25, 28, 30), "iCE");
+    EXPECT_EQ(ScreenText(25, 26, 32), "iCE    ");  // where a page's size stands
     EXPECT_EQ(ScreenText(25, 9, 17), "Color:159");
     EXPECT_TRUE(PageMatchesScreen());
     // Off again: the grid has eight backgrounds, the display blinks.
     s.Script().Extended(Scan::AltE);
     s.Continue();
     EXPECT_FALSE(BrightBackgrounds);
-    EXPECT_EQ(ScreenText(25, 28, 30), "   ");
+    EXPECT_EQ(ScreenText(25, 26, 32), "       ");
 }
 
 TEST(IceColors, ASaveCarriesTheFlagAndALoadTurnsItOn) {

@@ -98,6 +98,22 @@ inline ::testing::AssertionResult PageMatchesScreen() {
     return ::testing::AssertionSuccess();
 }
 
+// Screen rows 1-24 show the page rows of the view, every column of the page.
+inline ::testing::AssertionResult PageMatchesScreenFromView() {
+    for (int screen_row = ViewFirstRow; screen_row <= PromptRow; ++screen_row)
+        for (int column = 1; column <= LastColumn(); ++column) {
+            const int row = ViewTop + screen_row - ViewFirstRow;
+            const Cell& cell = ScreenCells[screen_row - 1][column - 1];
+            uint8_t ch = CharAt(row, column), attr = ColorAt(row, column);
+            bool blank_on_black = ch == ' ' && cell.Char == ' ' && attr < 16 && cell.Attr < 16;
+            if (cell.Char != ch || (cell.Attr != attr && !blank_on_black))
+                return ::testing::AssertionFailure()
+                       << "page cell (" << column << ", " << row << ") on screen row " << screen_row << ": page "
+                       << int(ch) << "/" << int(attr) << ", screen " << int(cell.Char) << "/" << int(cell.Attr);
+        }
+    return ::testing::AssertionSuccess();
+}
+
 inline std::string Repeat(int n, char ch) { return std::string(static_cast<size_t>(n), ch); }
 
 // 79 letters A, B, C ... Z, A, B ... : a full row whose every column differs

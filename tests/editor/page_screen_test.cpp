@@ -255,7 +255,11 @@ TEST(PageAndScreen, AKeyStopsAFileBeingLoaded) {
         if (!c.press) {
             EXPECT_GT(took, 90000u);
             EXPECT_EQ(s.Beeps(), 255);
-            EXPECT_EQ(PageText(1), Repeat(79, 'w'));
+            // The page keeps the file's first 9,999 rows of 80 columns.
+            EXPECT_EQ(PageText(1), "ABC" + Repeat(77, 'w'));
+            EXPECT_EQ(LastRow(), 9999);
+            EXPECT_TRUE(s.Host.ShowedOnRow24("more than 9999 rows") ||
+                        ScreenText(24).find("more than 9999 rows") != std::string::npos);
             EXPECT_FALSE(ScreenChanged);
             continue;
         }

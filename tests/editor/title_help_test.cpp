@@ -149,8 +149,9 @@ TEST(HelpWindow, ShowsTheCommandsAndRestoresTheScreen) {
         "Ctrl-Y: Redo the change undone",
         "Alt-M : Mark block (C, X, Del, F1-F10, R)",
         "Alt-P : Paste block (from block buffer)",
+        "Alt-G : Page size (24-9999 rows, 79-80 cols)",
     };
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 16; ++i) {
         std::string line = lines[i];
         EXPECT_EQ(ScreenText(6 + i, 14, 13 + static_cast<int>(line.size())), line);
         EXPECT_EQ(ScreenAttr(14, 6 + i), 0x1B);
@@ -166,14 +167,14 @@ TEST(HelpWindow, ThePagesNameEveryKey) {
         s.Script().Extended(Scan::AltH);
         for (int turn = 1; turn < page; ++turn) s.Script().Extended(Scan::PgDn);
         s.Run();  // stops with the help open
-        for (int row = 6; row <= 20; ++row) shown += ScreenText(row, 14, 68) + "\n";
-        EXPECT_NE(ScreenText(21, 11, 69).find(page < 3 ? "PgDn" : "PgUp"), std::string::npos) << page;
+        for (int row = 6; row <= 21; ++row) shown += ScreenText(row, 14, 68) + "\n";
+        EXPECT_NE(ScreenText(22, 11, 69).find(page < 3 ? "PgDn" : "PgUp"), std::string::npos) << page;
     }
     for (const char* key :
          {"Alt-A",  "Alt-B",        "Alt-C",      "Alt-D",     "Alt-E",       "Alt-H",  "Alt-I",       "Alt-J",
           "Alt-L",  "Alt-M",        "Alt-N",      "Alt-P",     "Alt-S",       "Alt-T",  "Alt-U",       "Alt-X",
           "Alt-Y",  "Alt-1..Alt-0", "Alt-F1",     "F1-F10",    "Ctrl-Z",      "Ctrl-Y", "Ins",         "Del",
-          "Esc",    "Tab",          "Enter",      "Bksp",      "Home",        "PgUp",   "Cursor keys", "H flip",
+          "Esc",    "Tab",          "Enter",      "Bksp",      "Home",        "PgUp",   "Cursor keys", "Ctrl-Home", "Alt-G", "H flip",
           "V flip", "Space",        "Left click", "Left drag", "Right click", "wheel",  "Shift+mouse"})
         EXPECT_NE(shown.find(key), std::string::npos) << key;
     // PgUp goes back.

@@ -172,8 +172,10 @@ TEST(SauceInTheEditor, ALoadedRecordIsSavedBackUpToDate) {
         EXPECT_EQ(saved.Record.FileSize, saved.Content.size());
         EXPECT_TRUE(saved.Record.Date == before || saved.Record.Date == SauceToday()) << saved.Record.Date;
         EXPECT_EQ(saved.Record.FileType, type);
+        // The page's size: a new page's, the picture being smaller, on a
+        // screen of 80 columns.
         EXPECT_EQ(saved.Record.TInfo[0], 80);
-        EXPECT_EQ(saved.Record.TInfo[1], 1);  // one row written
+        EXPECT_EQ(saved.Record.TInfo[1], 24);
         EXPECT_EQ(saved.Record.Flags, 0x01);
         EXPECT_EQ(saved.Record.Comments, std::vector<std::string>{"kept comment"});
     }

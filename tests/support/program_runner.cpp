@@ -40,7 +40,7 @@ std::string ScreenText(int y, int from, int to) {
 }
 
 std::string PageText(int row) {
-    return std::string(reinterpret_cast<const char*>(Canvas.Chars[row - 1]), PageColumns);
+    return std::string(reinterpret_cast<const char*>(Canvas.Chars[row - 1]), static_cast<size_t>(Canvas.Columns));
 }
 
 uint8_t ScreenAttr(int x, int y) { return ScreenCells[y - 1][x - 1].Attr; }

@@ -64,7 +64,7 @@ void ReportCannotOpen(const ShortText& name, int error) {
 // loaded.
 void ShowStoppedLoad(const ShortText& name) {
     CursorOff();
-    for (int row = 1; row <= PageRows; ++row) RepaintPageRow(row, 1);
+    for (int row = ViewTop; row <= ViewBottom(); ++row) RepaintPageRow(row, 1);
     DrawStatusLine();
     ShowQuotingMessage(PromptColor, "Loading ", NameColor, name, " stopped: the page is as it was");
     LoopFlags.PromptRowHeld = true;
@@ -137,7 +137,8 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     // brings it back.
     ReplacedPage = Canvas;
     Replacing = true;
-    PlayEnd end = PlayFileIntoPageUntilKey(file, Canvas, PageSauce);
+    bool rows_cut = false;
+    PlayEnd end = PlayFileIntoPageUntilKey(file, Canvas, PageSauce, &rows_cut);
     // An ending signal that cut the reading short is acted on now, while
     // the drawing is still the page to rescue.
     TakeInput();
@@ -154,6 +155,9 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     RememberLoadedFile(file);
     CloseFile(file);
     HostTitleFile(path);
+    // The screen shows the file's last screen; the view is the page's top.
+    ViewTop = 1;
+    MendView();
     ScreenChanged = false;
     Replacing = false;
     ReplacedPage = Page{};
@@ -165,6 +169,12 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     if (end == PlayEnd::ReadFailed) {
         DrawStatusLine();
         HoldMessage("Error: read failed, the screen is loaded up to that point");
+        WriteCodes(CursorPositionText(1, 1));
+        return true;
+    }
+    if (rows_cut) {
+        DrawStatusLine();
+        HoldMessage("The file has more than 9999 rows: the first 9999 are loaded");
         WriteCodes(CursorPositionText(1, 1));
         return true;
     }

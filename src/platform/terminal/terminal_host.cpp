@@ -108,6 +108,7 @@ struct TerminalHost : Host {
     void (*Rescue)(int signal_number) = nullptr;
 
     void Present() override;
+    int HiddenTopRows() override { return Rows < ScreenHeight ? 1 : 0; }
     void WaitForInput(int timeout_ms) override;
     void Sleep(int ms) override;
     void Tone(int hz) override { SpeakerTone(hz); }
@@ -305,12 +306,18 @@ bool TerminalHost::PumpInput(int timeout_ms) {
     if (paste_open) quiet = quiet && !heard && after - listened_from >= static_cast<uint64_t>(PasteListenMs);
     if (room && KeyDecoderWaiting(Decoder) && quiet) FlushPendingInput(Decoder, input);
     HandleSignals();
+    // A terminal that shows rows 2 to 25 names the cell under the pointer
+    // one row higher than the screen has it.
+    if (const int hidden = HiddenTopRows())
+        for (TerminalInput& event : input)
+            if (event.Kind == TerminalInput::InputKind::Mouse) event.Mouse.Row += hidden;
     DeliverTerminalInput(input);
     return !input.empty();
 }
 
 void TerminalHost::WaitForRoom() {
-    while (Columns < ScreenWidth || Rows < ScreenHeight) {
+    // A terminal one row short shows the screen from its second row.
+    while (Columns < ScreenWidth || Rows < ScreenHeight - 1) {
         int shown_for = Columns * 1000 + Rows;
         if (RequestShownFor != shown_for) {
             Buffer.clear();
@@ -339,7 +346,22 @@ void TerminalHost::Present() {
     cursor.BottomLine = CursorBottomLine;
     cursor.CellLines = Caps.Colors == ColorMode::Monochrome ? 14 : 8;
     Caps.BrightBackgrounds = BrightBackgrounds;
-    RenderFrame(Frame, Caps, ScreenCells, cursor, Buffer);
+    const int hidden = HiddenTopRows();
+    if (Frame.Rows != ScreenHeight - hidden) {
+        Frame.Rows = ScreenHeight - hidden;
+        Frame.Valid = false;
+    }
+    if (hidden == 0) {
+        RenderFrame(Frame, Caps, ScreenCells, cursor, Buffer);
+    } else {
+        // Rows 2 to 25 on the terminal's 24; the cursor on row 1 is not shown.
+        static Cell shown[ScreenHeight][ScreenWidth];
+        std::memcpy(shown, ScreenCells[hidden],
+                    sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - hidden));
+        cursor.Y -= hidden;
+        if (cursor.Y < 1) cursor.TopLine = static_cast<uint8_t>(cursor.BottomLine + 1);
+        RenderFrame(Frame, Caps, shown, cursor, Buffer);
+    }
     if (BellWanted) Buffer += '\a';
     BellWanted = false;
     if (!Buffer.empty()) WriteAll(Buffer);

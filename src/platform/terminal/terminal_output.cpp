@@ -224,7 +224,7 @@ bool Absorb(const TerminalCaps& caps, Segment& seg, const Cell& cell) {
 std::vector<Segment> ChangedSegments(const TerminalFrame& frame, const TerminalCaps& caps,
                                      const Cell (&cells)[ScreenHeight][ScreenWidth], bool everything) {
     std::vector<Segment> segments;
-    for (int row = 0; row < ScreenHeight; ++row) {
+    for (int row = 0; row < frame.Rows; ++row) {
         const Cell* now = cells[row];
         const Cell* shown = frame.Shown[row];
         auto changed = [&](int x) {
@@ -327,12 +327,77 @@ std::string AttributeSequence(const TerminalCaps& caps, uint8_t attr) {
     return "\x1b[" + TransitionParams(caps, TerminalPen{}, attr) + "m";
 }
 
+namespace {
+
+bool SameRow(const Cell* a, const Cell* b) {
+    for (int x = 0; x < ScreenWidth; ++x)
+        if (a[x].Char != b[x].Char || a[x].Attr != b[x].Attr) return false;
+    return true;
+}
+
+// How far the rows above the status line moved up (positive) or down since
+// the frame shown, when every row that stayed on screen moved so and that
+// is worth a scroll; 0 when not.
+int ScrolledBy(const TerminalFrame& frame, const Cell (&cells)[ScreenHeight][ScreenWidth]) {
+    // The rows above the status line, which a scroll of the page moves as one.
+    const int ScrolledRows = frame.Rows - 1;
+    int in_place = 0;
+    for (int row = 0; row < ScrolledRows; ++row) in_place += SameRow(cells[row], frame.Shown[row]) ? 1 : 0;
+    for (int shift = 1; shift < ScrolledRows / 2; ++shift)
+        for (int direction : {1, -1}) {
+            const int by = shift * direction;
+            bool all = true;
+            for (int row = 0; row < ScrolledRows && all; ++row) {
+                const int from = row + by;
+                if (from < 0 || from >= ScrolledRows) continue;
+                all = SameRow(cells[row], frame.Shown[from]);
+            }
+            if (all && ScrolledRows - shift > in_place + 2) return by;
+        }
+    return 0;
+}
+
+// Scrolls the terminal's rows above the status line by by rows (up when
+// positive) in a scroll region, and the frame with them; the rows that come
+// in are blank in the pen, light grey on black.
+void ScrollRows(TerminalFrame& frame, const TerminalCaps& caps, int by, std::string& out) {
+    const int ScrolledRows = frame.Rows - 1;
+    SetPen(caps, frame.Pen, 0x07, out);
+    out += "\x1b[1;";
+    AppendDecimal(out, ScrolledRows);
+    out += 'r';
+    out += "\x1b[";
+    AppendDecimal(out, by > 0 ? by : -by);
+    out += by > 0 ? 'S' : 'T';
+    out += "\x1b[r";
+    // Setting and clearing the region both put the cursor home.
+    frame.CursorX = frame.CursorY = 1;
+    const Cell blank{' ', 0x07};
+    if (by > 0) {
+        for (int row = 0; row < ScrolledRows; ++row)
+            for (int x = 0; x < ScreenWidth; ++x)
+                frame.Shown[row][x] = row + by < ScrolledRows ? frame.Shown[row + by][x] : blank;
+    } else {
+        for (int row = ScrolledRows - 1; row >= 0; --row)
+            for (int x = 0; x < ScreenWidth; ++x)
+                frame.Shown[row][x] = row + by >= 0 ? frame.Shown[row + by][x] : blank;
+    }
+}
+
+}  // namespace
+
 void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
                  const CursorView& cursor, std::string& out) {
     // What bit 7 means changed: every cell with it looks different now.
     if (frame.BrightBackgrounds != caps.BrightBackgrounds) frame.Valid = false;
     frame.BrightBackgrounds = caps.BrightBackgrounds;
     bool everything = !frame.Valid;
+    // A view that moved by a few rows is scrolled by the terminal, which then
+    // has only the rows that came in to draw.
+    if (!everything && caps.BackColorErase && caps.ScrollRegion) {
+        const int by = ScrolledBy(frame, cells);
+        if (by != 0) ScrollRows(frame, caps, by, out);
+    }
     if (everything && caps.BackColorErase) {
         // Clears in the commonest blank's colour and leaves only the other
         // cells to draw: a nearly empty page costs a tenth of writing every
@@ -432,12 +497,12 @@ void RenderEnlargeRequest(TerminalFrame& frame, int columns, int rows, std::stri
     size += " x ";
     AppendDecimal(size, rows);
     const std::string wordings[] = {
-        "RUZORUDA needs a terminal of 80 x 25: please enlarge this one (it is " + size + ").",
-        "RUZORUDA needs 80 x 25: please enlarge (now " + size + ").",
-        "Please enlarge to 80 x 25 (now " + size + ")",
-        "Enlarge to 80 x 25",
-        "Enlarge: 80x25",
-        "80x25",
+        "RUZORUDA needs a terminal of 80 x 24: please enlarge this one (it is " + size + ").",
+        "RUZORUDA needs 80 x 24: please enlarge (now " + size + ").",
+        "Please enlarge to 80 x 24 (now " + size + ")",
+        "Enlarge to 80 x 24",
+        "Enlarge: 80x24",
+        "80x24",
     };
     std::string text = wordings[std::size(wordings) - 1];
     for (const std::string& wording : wordings)

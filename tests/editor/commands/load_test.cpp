@@ -104,10 +104,14 @@ TEST(LoadCommand, LongLinesWrapAndScrolledRowsAreKept) {
     PickerSession s;
     s.LoadByName("big.asc");
     ASSERT_TRUE(s.Run().ScriptRanOut);
-    // 32 rows were written on 25: the first 7 scrolled away, and the last
-    // one, on row 25, is not part of the page.
-    EXPECT_EQ(PageText(1).substr(0, 7), "line 6 ");
-    EXPECT_EQ(Trimmed(PageText(24)), "line 29");
+    // 32 rows were written on 25: the 7 that scrolled away are kept, and so
+    // is the last one, on row 25; the long line drew in column 80.
+    EXPECT_EQ(LastRow(), 32);
+    EXPECT_EQ(LastColumn(), 80);
+    EXPECT_EQ(Trimmed(PageText(1)), std::string(80, 'w'));
+    EXPECT_EQ(Trimmed(PageText(2)), std::string(20, 'w'));
+    EXPECT_EQ(Trimmed(PageText(8)), "line 6");
+    EXPECT_EQ(Trimmed(PageText(32)), "line 30");
 }
 
 TEST(LoadCommand, BlanksOnBlackBecomeWhite) {
@@ -219,6 +223,34 @@ TEST(LoadCommand, ScreensSurviveASaveAndALoad) {
 TEST(LoadCommand, CorpusScreensSurviveASaveAndALoad) {
     RUZORUDA_CORPUS_OR_SKIP(corpus);
     for (const std::string& path : corpus) ExpectSurvivesASaveAndALoad(path);
+}
+
+// A tall screen loaded and saved over itself keeps every row, and its
+// record gives the page's size.
+TEST(LoadCommand, ATallScreenSavedOverItselfKeepsEveryRow) {
+    RUZORUDA_CORPUS_OR_SKIP(corpus);
+    const auto agency = std::find_if(corpus.begin(), corpus.end(), [](const std::string& path) {
+        return path.size() >= 10 && path.substr(path.size() - 10) == "AGENCY.ANS";
+    });
+    if (agency == corpus.end()) GTEST_SKIP() << "AGENCY.ANS is not in the corpus";
+    ScratchDirectory dir;
+    dir.Write("AGENCY.ANS", ReadWholeFile(*agency));
+    PickerSession first;
+    first.LoadByName("agency.ans");
+    first.Host.Extended(Scan::AltS).Keys("A").Keys("AGENCY").Key(13).Key('O');
+    ASSERT_TRUE(first.Run().ScriptRanOut);
+    EXPECT_EQ(LastRow(), 49);
+    const Page loaded = Canvas;
+    const std::string saved = dir.Read("AGENCY.ANS");
+    ASSERT_GE(saved.size(), 128u);
+    const std::string record = saved.substr(saved.size() - 128);
+    EXPECT_EQ(static_cast<uint8_t>(record[96]) | static_cast<uint8_t>(record[97]) << 8, 80);
+    EXPECT_EQ(static_cast<uint8_t>(record[98]) | static_cast<uint8_t>(record[99]) << 8, 49);
+
+    PickerSession second;
+    second.LoadByName("agency.ans");
+    ASSERT_TRUE(second.Run().ScriptRanOut);
+    EXPECT_TRUE(Canvas.Chars == loaded.Chars);
 }
 
 }  // namespace

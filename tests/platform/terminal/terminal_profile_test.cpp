@@ -170,7 +170,7 @@ TEST(TerminalOutput, EnlargeRequestFitsEveryWidth) {
         EXPECT_LE(text.size(), static_cast<size_t>(columns)) << text;
         EXPECT_FALSE(text.empty());
         if (columns >= 20) {
-            EXPECT_NE(text.find("80 x 25"), std::string::npos) << text;
+            EXPECT_NE(text.find("80 x 24"), std::string::npos) << text;
         }
         if (columns >= 45) {
             EXPECT_NE(text.find(std::to_string(columns) + " x 10"), std::string::npos) << text;
