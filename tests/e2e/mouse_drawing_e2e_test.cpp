@@ -150,7 +150,9 @@ TEST_F(DrawingInTmux, ADragPaintsAnUnbrokenLineAndIceShowsBrightBackgrounds) {
     Session.Send("A");
     Session.Send("BRIGHT\r");
     ASSERT_TRUE(Session.WaitForText(24, "BRIGHT.ANS")) << t.Dump();
-    Session.Send("\x1b" "c");
+    Session.Send(
+        "\x1b"
+        "c");
     ASSERT_TRUE(Session.WaitFor([&] { return t.Cell(9, 16).Glyph == U' '; })) << t.Dump();
     Session.Send("\x1bl");
     ASSERT_TRUE(Session.WaitForText(24, "Filename :")) << t.Dump();
