@@ -74,6 +74,7 @@ uninstall:
 	@if [ ! -f $(BUILD)/install_manifest.txt ]; then echo "nothing installed from $(BUILD)"; exit 1; fi
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -f --
 	rmdir "$(DESTDIR)$(PREFIX)/share/ruzoruda" 2>/dev/null || true
+	rmdir "$(DESTDIR)$(PREFIX)/libexec/ruzoruda" 2>/dev/null || true
 
 # Everything: the programs, the tests and the benchmarks.
 build: deps-test

@@ -342,6 +342,24 @@ void ApplySauceOptions(const Request& request, std::optional<SauceRecord>& sauce
 // --------------------------------------------------------------------------
 // The formats.
 
+// ",N" for each byte value N, and its length: four bytes copied and the
+// length added, where working out the digits took some thirty instructions.
+struct NumberTexts {
+    char Text[256][4];
+    uint8_t Length[256];
+    constexpr NumberTexts() : Text(), Length() {
+        for (int v = 0; v < 256; ++v) {
+            int n = 0;
+            Text[v][n++] = ',';
+            if (v >= 100) Text[v][n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) Text[v][n++] = static_cast<char>('0' + v / 10 % 10);
+            Text[v][n++] = static_cast<char>('0' + v % 10);
+            Length[v] = static_cast<uint8_t>(n);
+        }
+    }
+};
+constexpr NumberTexts Numbers;
+
 // Each row is built in a small buffer and appended once: the JSON is most of
 // a one-screen run's own work.
 struct JsonOutput;
@@ -352,17 +370,18 @@ void PrintPlane(std::string& out, const Page& page, const PagePlane& plane, Json
     std::vector<char> buffer(static_cast<size_t>(4 + page.Columns * 4 + 4));
     char* line = buffer.data();
     for (int row = 0; row < page.Rows; ++row) {
-        size_t n = 0;
-        line[n++] = ' ';
-        line[n++] = ' ';
-        line[n++] = '[';
+        // The row's first number is written with its comma over the "[".
+        size_t n = 2;
+        line[0] = line[1] = ' ';
+        const uint8_t* values = plane[row];
         for (int column = 0; column < page.Columns; ++column) {
-            if (column) line[n++] = ',';
-            unsigned v = plane[row][column];
-            if (v >= 100) line[n++] = static_cast<char>('0' + v / 100);
-            if (v >= 10) line[n++] = static_cast<char>('0' + v / 10 % 10);
-            line[n++] = static_cast<char>('0' + v % 10);
+            std::memcpy(line + n, Numbers.Text[values[column]], 4);
+            n += Numbers.Length[values[column]];
         }
+        if (page.Columns > 0)
+            line[2] = '[';
+        else
+            line[n++] = '[';
         line[n++] = ']';
         if (row + 1 < page.Rows) line[n++] = ',';
         line[n++] = '\n';
@@ -475,7 +494,8 @@ bool IceFor(const Request& request, const std::optional<SauceRecord>& sauce) {
     return sauce && (sauce->Flags & SauceIceColors);
 }
 
-int FontWidthFor(const Request& request, const std::optional<SauceRecord>& sauce) {
+// (Unused where the pictures are the twin's, RunPngHelper.)
+[[maybe_unused]] int FontWidthFor(const Request& request, const std::optional<SauceRecord>& sauce) {
     if (request.FontWidth) return request.FontWidth;
     int spacing = sauce ? SauceLetterSpacing(sauce->Flags) : 0;
     return spacing ? spacing : 8;
@@ -597,6 +617,7 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
             options.IceColors = IceFor(request, converted.Sauce);
             return WriteOutput(out_name, PageAsUtf8(converted.Picture, options));
         }
+#if !RUZORUDA_PNG_BY_HELPER  // the twin makes the pictures (RunPngHelper)
         case Format::Png: {
             PngOptions options;
             options.FontWidth = FontWidthFor(request, converted.Sauce);
@@ -608,6 +629,7 @@ bool ConvertOne(const Request& request, const std::string& name, const std::stri
             }
             return WriteOutput(out_name, png);
         }
+#endif
         default: return WriteScreen(request.To->Value, converted, out_name);
     }
 }
@@ -770,6 +792,37 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
     return 0;
 }
 
+#if RUZORUDA_PNG_BY_HELPER
+// This converter is a static program, which starts in a fraction of the
+// time a dynamic one takes but cannot load the PNG renderer; a picture is
+// made by its dynamic twin, run in its place with the same arguments. The
+// twin is looked for beside this program (the build folder), in libexec
+// beside its bin, then where it is installed.
+int RunPngHelper(char** argv) {
+    constexpr const char* Helper = "ruzoruda-convert-png";
+    std::vector<std::string> places;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string dir(self, static_cast<size_t>(n));
+        dir.erase(dir.rfind('/') + 1);
+        places.push_back(dir + Helper);
+        places.push_back(dir + "../libexec/ruzoruda/" + Helper);  // an installed tree moved elsewhere
+    }
+    places.push_back(std::string(RUZORUDA_LIBEXEC_DIR) + "/" + Helper);
+    for (const std::string& place : places) {
+        if (access(place.c_str(), X_OK) != 0) continue;
+        std::fflush(nullptr);
+        execv(place.c_str(), argv);
+        std::fprintf(stderr, "%s: cannot run %s: %s\n", ProgramName, place.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::fprintf(stderr, "%s: cannot make pictures: %s is not installed (looked in %s)\n", ProgramName, Helper,
+                 RUZORUDA_LIBEXEC_DIR);
+    return 1;
+}
+#endif
+
 int ConvertMain(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) the write fails with EFBIG and is
     // reported like any failed write, instead of the signal ending the run
@@ -779,6 +832,9 @@ int ConvertMain(int argc, char** argv) {
     bool done = false;
     int status = ParseArguments(argc, argv, request, done);
     if (status != 0 || done) return status;
+#if RUZORUDA_PNG_BY_HELPER
+    if (request.To->Value == Format::Png) return RunPngHelper(argv);
+#endif
     return Run(request);
 }
 

@@ -98,7 +98,10 @@ struct KeyWatch {
 bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& scan) {
     if (ScreenFileCharset == FileCharset::Cp437) return false;
     if (ScreenFileCharset == FileCharset::Detect && content.Sauce) return false;
-    scan = ScanUtf8(file, content.Length);
+    // Told by its bytes, a file is UTF-8 only when all of them are: the
+    // scan stops at the first that is not. Forced, the whole scan says
+    // whether the characters are Latin-1 art.
+    scan = ScanUtf8(file, content.Length, ScreenFileCharset == FileCharset::Detect);
     return ScreenFileCharset == FileCharset::Utf8 || (scan.Valid && scan.OutsideAscii);
 }
 
@@ -171,23 +174,37 @@ PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key) {
 // The page a played file leaves, made of the rows that left the screen and
 // then the screen's own (whose planes it takes over): every row down to the
 // last one drawn (at least a new page's, at most the limit), every column,
-// the 80th only when drawn in.
+// the 80th only when drawn in. Its blanks are normalised (NormalizeBlanks)
+// in the same pass that finds the last row drawn, so the cells are gone over
+// once.
 Page PageOfPicture(DepartedRowStore& departed) {
+    const size_t base = departed.Chars.size();
+    departed.Chars.resize(base + static_cast<size_t>(ScreenHeight) * ScreenWidth);
+    departed.Attrs.resize(departed.Chars.size());
     for (int row = 0; row < ScreenHeight; ++row)
         for (int x = 0; x < ScreenWidth; ++x) {
-            departed.Chars.push_back(ScreenCells[row][x].Char);
-            departed.Attrs.push_back(ScreenCells[row][x].Attr);
+            const size_t at = base + static_cast<size_t>(row) * ScreenWidth + static_cast<size_t>(x);
+            departed.Chars[at] = ScreenCells[row][x].Char;
+            departed.Attrs[at] = ScreenCells[row][x].Attr;
         }
     const int total = departed.Rows + ScreenHeight;
     int rows = 0;
     bool column_80 = false;
-    for (int row = 0; row < total; ++row)
+    uint8_t* chars = departed.Chars.data();
+    uint8_t* attrs = departed.Attrs.data();
+    for (int row = 0; row < total; ++row) {
+        bool drawn = false;
         for (int x = 0; x < ScreenWidth; ++x) {
             const size_t at = static_cast<size_t>(row) * ScreenWidth + static_cast<size_t>(x);
-            if (departed.Chars[at] == ' ' && departed.Attrs[at] < 16) continue;
-            rows = row + 1;
+            if (chars[at] == ' ' && attrs[at] < 16) {
+                attrs[at] = BlankColor;
+                continue;
+            }
+            drawn = true;
             if (x == ScreenWidth - 1) column_80 = true;
         }
+        if (drawn) rows = row + 1;
+    }
     rows = std::clamp(rows, MinPageRows, MaxPageRows);
     const int columns = column_80 ? MaxPageColumns : MinPageColumns;
     // Rows of ScreenWidth cells become rows of the page's width in place.
@@ -225,7 +242,6 @@ PlayEnd PlayIntoPage(TextFile& file, Page& page, std::optional<SauceRecord>& sau
     if (end == PlayEnd::StoppedByKey) return end;
     page = PageOfPicture(departed);
     if (rows_cut) *rows_cut = departed.Cut;
-    NormalizeBlanks(page);
     sauce = std::move(content.Sauce);
     return end;
 }

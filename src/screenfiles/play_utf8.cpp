@@ -1,6 +1,7 @@
 #include "screenfiles/play_utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "interpreter/interpreter.h"
@@ -197,7 +198,26 @@ std::string SixteenColourParameters(const std::string& parameters) {
     return text;
 }
 
-Utf8Scan ScanUtf8(const TextFile& file, uint64_t content) {
+namespace {
+
+// How many of the bytes from at on are ASCII other than SUB: the run a scan
+// passes over without decoding, eight at a time.
+size_t PlainAsciiRun(const uint8_t* at, size_t n) {
+    constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL, Subs = Ones * Sub;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + i, 8);
+        const uint64_t sub = word ^ Subs;
+        if (((word | ((sub - Ones) & ~sub)) & Highs) != 0) break;
+    }
+    while (i < n && at[i] < 0x80 && at[i] != Sub) ++i;
+    return i;
+}
+
+}  // namespace
+
+Utf8Scan ScanUtf8(const TextFile& file, uint64_t content, bool until_invalid) {
     content = std::min(content, Utf8ScanLimit);
     Utf8Scan scan;
     if (file.Mode != TextFile::Mode::Reading || file.Fd < 0) return scan;
@@ -215,10 +235,17 @@ Utf8Scan ScanUtf8(const TextFile& file, uint64_t content) {
         ssize_t n = ReadFileAt(file, block, want, at);
         if (n < 0) return Utf8Scan{};
         if (n == 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (block[i] == Sub && decoder.Need == 0) return result();
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+            if (decoder.Need == 0) {
+                i += PlainAsciiRun(block + i, static_cast<size_t>(n) - i);
+                if (i == static_cast<size_t>(n)) break;
+                if (block[i] == Sub) return result();
+            }
             switch (decoder.Feed(block[i])) {
-                case Utf8Decoder::Invalid: valid = false; break;
+                case Utf8Decoder::Invalid:
+                    valid = false;
+                    if (until_invalid) return result();
+                    break;
                 case Utf8Decoder::Character:
                     if (decoder.Cp < 0x80) break;
                     scan.OutsideAscii = true;

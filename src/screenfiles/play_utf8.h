@@ -15,7 +15,10 @@ namespace ruzoruda {
 constexpr uint8_t StandInGlyph = 0xA8;
 
 // What the first content bytes of an open file, up to its first SUB (and
-// no more than Utf8ScanLimit of them), are as UTF-8.
+// no more than Utf8ScanLimit of them), are as UTF-8. With until_invalid the
+// scan ends at the first byte that is not UTF-8 (Valid false, the rest
+// unknown): CP437 art shows itself within its first few bytes, so telling
+// it costs next to nothing.
 struct Utf8Scan {
     bool Valid = false;         // UTF-8 throughout
     bool OutsideAscii = false;  // with at least one character outside ASCII
@@ -24,7 +27,7 @@ struct Utf8Scan {
     // the way to UTF-8. Its characters are the bytes of their own values.
     bool Latin1Art = false;
 };
-Utf8Scan ScanUtf8(const TextFile& file, uint64_t content);
+Utf8Scan ScanUtf8(const TextFile& file, uint64_t content, bool until_invalid = false);
 
 // How much of a file is looked at to tell whether it is UTF-8: screens are
 // far smaller, and a huge file (or one that never ends) is not read through

@@ -87,6 +87,16 @@ TEST_F(FileReading, Utf8CharactersAreTheirCp437Bytes) {
          "\xe2\x96\x88"},
         {"ASCII only: CP437", FileCharset::Detect, "plain", "plain"},
         {"not UTF-8: CP437", FileCharset::Detect, "\xdb\xdb\xe2\x96\x88", "\xdb\xdb\xe2\x96\x88"},
+        // Long runs of ASCII, which the scan passes over a word at a time.
+        {"UTF-8 after a long run of ASCII", FileCharset::Detect, "0123456789abcdef\xe2\x96\x88",
+         "0123456789abcdef\xdb"},
+        {"what follows a SUB is not looked at", FileCharset::Detect, "0123456789abcdef\xe2\x96\x88\x1a\xdb",
+         "0123456789abcdef\xdb"},
+        {"not UTF-8 long after a character that is", FileCharset::Detect,
+         "0123456789abcdef\xe2\x96\x88"
+         "0123456789abcdef\xdb",
+         "0123456789abcdef\xe2\x96\x88"
+         "0123456789abcdef\xdb"},
         {"forced CP437", FileCharset::Cp437, "\xe2\x96\x88", "\xe2\x96\x88"},
         {"forced UTF-8: stand-ins for what is not", FileCharset::Utf8,
          "\xdb"
