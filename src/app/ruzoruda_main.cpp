@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* UsageLine =
     "usage: ruzoruda [--help] [--version] [--charset=cp437|utf8] [--file-charset=cp437|utf8] [--size=COLSxROWS] "
-    "[FILE | --play FILE... [--baud N]]";
+    "[--no-mouse] [FILE | --play FILE... [--baud N]]";
 
 constexpr const char* HelpText =
     "Usage: ruzoruda [OPTION]... [FILE]\n"
@@ -50,6 +50,9 @@ constexpr const char* HelpText =
     "                        the end a key returns to the shell\n"
     "  --baud=N              with --play: at N bits per second, 300 to 115200\n"
     "                        (10 bits a byte); without it, at once\n"
+    "  --no-mouse            leaves the mouse to the terminal's own selection\n"
+    "                        (sets RUZORUDA_MOUSE=off); while the mouse draws,\n"
+    "                        Shift with it still selects in most terminals\n"
     "  -h, --help            shows this text\n"
     "  -V, --version         shows the version\n"
     "\n"
@@ -101,7 +104,7 @@ int CheckFilesToPlay() {
 }
 
 int Main(int argc, char** argv) {
-    enum { CharsetOption = 256, FileCharsetOption, SizeOption, PlayOption, BaudOption };
+    enum { CharsetOption = 256, FileCharsetOption, SizeOption, PlayOption, BaudOption, NoMouseOption };
     static const option Options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -111,12 +114,14 @@ int Main(int argc, char** argv) {
         {"size", required_argument, nullptr, SizeOption},
         {"play", no_argument, nullptr, PlayOption},
         {"baud", required_argument, nullptr, BaudOption},
+        {"no-mouse", no_argument, nullptr, NoMouseOption},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // the messages are ours, one line and the usage
     const char* charset = nullptr;
     bool play = false;
     int baud = 0;
+    bool no_mouse = false;
     for (;;) {
         int previous = optind;
         int option = getopt_long(argc, argv, ":hV", Options, nullptr);
@@ -146,6 +151,7 @@ int Main(int argc, char** argv) {
                 baud = BaudValue(optarg);
                 if (baud == 0) return Usage("--baud must be a number from 300 to 115200, not", optarg);
                 break;
+            case NoMouseOption: no_mouse = true; break;
             case ':': return Usage("a value is missing after", argv[optind - 1]);
             default:
                 // A long option is named by its word, a short one by its letter
@@ -175,6 +181,7 @@ int Main(int argc, char** argv) {
         StartupFileName = argv[optind];
     }
     if (charset) setenv("RUZORUDA_CHARSET", charset, 1);
+    if (no_mouse) setenv("RUZORUDA_MOUSE", "off", 1);
     // A save cut short here before (a kill, a crash) is put right, or
     // reported, before anything else is done in the directory.
     for (const std::string& note : RecoverCutShortSaves(".")) std::fprintf(stderr, "ruzoruda: %s\n", note.c_str());

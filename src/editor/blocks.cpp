@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "editor/editing.h"
+#include "editor/mirror.h"
+#include "editor/mouse_drawing.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"
 #include "interpreter/interpreter.h"
@@ -10,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "screenfiles/color_codes.h"
 #include "toolkit/direct_writes.h"
+#include "toolkit/mouse.h"
 #include "toolkit/windows.h"
 
 namespace ruzoruda {
@@ -22,7 +25,7 @@ constexpr uint8_t ErasedColor = 7;  // what cut and erase leave, as Del does
 constexpr uint8_t HintColor = 14, HintKeyColor = 11;
 using namespace Scan;
 
-enum class BlockAction { None, Copy, Cut, Erase, Fill, Recolor };
+enum class BlockAction { None, Copy, Cut, Erase, Fill, Recolor, FlipLeftRight, FlipTopBottom };
 
 PageRect RectBetween(int row1, int column1, int row2, int column2) {
     return {std::min(column1, column2), std::min(row1, row2), std::max(column1, column2), std::max(row1, row2)};
@@ -67,6 +70,8 @@ void ShowHint() {
     add("Del", " Erase  ");
     add("F1-F10", " Fill  ");
     add("R", " Recolor  ");
+    add("H", "/");
+    add("V", " Flip  ");
     add("Esc", " End");
     WriteCodes(text);
 }
@@ -163,7 +168,7 @@ void RecolorBlock(const PageRect& rect) {
 void MarkBlockCommand() {
     // Past the last cell the corner is the last cell.
     if (CursorColumn > LastColumn()) CursorColumn = LastColumn();
-    const int anchor_row = CursorRow, anchor_column = CursorColumn;
+    int anchor_row = CursorRow, anchor_column = CursorColumn;
     // The rectangle marked so far, held where the screen's drawing finds it.
     const PageRect& rect = MarkedBlock;
     MarkedBlock = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
@@ -182,6 +187,26 @@ void MarkBlockCommand() {
             ShowHint();
             ShowMarked(rect, rect);
             PlaceCursor();
+        }
+        // The mouse marks too: a press puts the anchor under the pointer and
+        // a drag takes the far corner along.
+        MouseEvent event;
+        if (WaitForKeyOrPointer(event)) {
+            int row = 0, column = 0;
+            bool press = event.Action == MouseAction::Press && event.Button == MouseButtons::Left;
+            bool drag = event.Action == MouseAction::Motion && (event.Held & MouseButtons::LeftBit);
+            if ((press || drag) && PageCellUnder(event, row, column, drag)) {
+                if (press) {
+                    anchor_row = row;
+                    anchor_column = column;
+                }
+                CursorRow = static_cast<int16_t>(row);
+                CursorColumn = static_cast<int16_t>(column);
+                PageRect moved = RectBetween(anchor_row, anchor_column, CursorRow, CursorColumn);
+                ShowMarked(rect, moved);
+                MarkedBlock = moved;
+            }
+            continue;
         }
         // Only keys typed by hand act on the block: a paste is not a command.
         PcKey key = ReadWholeTypedKey();
@@ -208,6 +233,16 @@ void MarkBlockCommand() {
             case 'c': case 'C': action = BlockAction::Copy; marking = false; break;
             case 'x': case 'X': action = BlockAction::Cut; marking = false; break;
             case 'r': case 'R': action = BlockAction::Recolor; marking = false; break;
+            case 'h':
+            case 'H':
+                action = BlockAction::FlipLeftRight;
+                marking = false;
+                break;
+            case 'v':
+            case 'V':
+                action = BlockAction::FlipTopBottom;
+                marking = false;
+                break;
             default: break;  // nothing is typed while a block is marked
         }
     }
@@ -220,11 +255,23 @@ void MarkBlockCommand() {
         case BlockAction::Erase: EraseBlock(rect); break;
         case BlockAction::Fill: FillBlock(rect, fill); break;
         case BlockAction::Recolor: RecolorBlock(rect); break;
+        case BlockAction::FlipLeftRight:
+            FlipBlockLeftRight(rect);
+            PageChanged();
+            break;
+        case BlockAction::FlipTopBottom:
+            FlipBlockTopBottom(rect);
+            PageChanged();
+            break;
     }
     RepaintRect(rect);
 }
 
-void PasteBlockCommand() {
+bool SeeThroughCell(uint8_t ch, uint8_t color) {
+    return (ch == ' ' || ch == 0x00 || ch == 0xFF) && (color & 0xF0) == 0;
+}
+
+void PasteBlockCommand(bool see_through) {
     if (BlockBuffer.Columns == 0 || CursorColumn > LastColumn()) {
         Beep();
         return;
@@ -233,6 +280,8 @@ void PasteBlockCommand() {
     const int width = std::min(BlockBuffer.Columns, LastColumn() - CursorColumn + 1);
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
+            if (see_through && SeeThroughCell(BlockBuffer.Chars[row][column], BlockBuffer.Colors[row][column]))
+                continue;
             CharAt(CursorRow + row, CursorColumn + column) = BlockBuffer.Chars[row][column];
             ColorAt(CursorRow + row, CursorColumn + column) = BlockBuffer.Colors[row][column];
         }

@@ -40,7 +40,10 @@ extern PageRect MarkedBlock;
 
 // Alt-M: marking with its own key loop, ended by an operation, Esc or Alt-M.
 void MarkBlockCommand();
-// Alt-P: the block buffer at the cursor, cut at the page's edges.
-void PasteBlockCommand();
+// Alt-P: the block buffer at the cursor, cut at the page's edges. Alt-T
+// pastes it see-through: the blanks of the block on a black background
+// leave the page's cells under them as they are.
+void PasteBlockCommand(bool see_through = false);
+bool SeeThroughCell(uint8_t ch, uint8_t color);
 
 }  // namespace ruzoruda

@@ -5,6 +5,8 @@
 
 #include "editor/blocks.h"
 #include "editor/edit_loop.h"
+#include "editor/half_blocks.h"
+#include "editor/mouse_drawing.h"
 #include "editor/undo.h"
 
 #include "editor/commands/shell.h"
@@ -210,6 +212,9 @@ void InitEditorState() {
     UseAvatarColors = true;
     ResetHistory();
     ResetBlocks();
+    HalfBlockMode = false;
+    PixelInBottom = false;
+    BrushChar = StartBrushChar;
 }
 
 void ClearCanvas() {

@@ -12,7 +12,11 @@
 #include "editor/commands/size.h"
 #include "editor/control_codes.h"
 #include "editor/editing.h"
+#include "editor/half_blocks.h"
+#include "editor/ice_colors.h"
+#include "editor/mouse_drawing.h"
 #include "editor/pasted_keys.h"
+#include "editor/sauce_dialog.h"
 #include "editor/status_line.h"
 #include "editor/title_help.h"
 #include "editor/undo.h"
@@ -89,12 +93,12 @@ void TabKey() {
 
 void ToggleInsertMode() {
     if (!InsertMode) {
-        PutText(18, StatusRow, 14, 0, " Insert ");
-        CursorBig();
         InsertMode = true;
+        ShowModeField();
+        CursorBig();
     } else {
         InsertMode = false;
-        PutText(18, StatusRow, 14, 0, "Overtype");
+        ShowModeField();
         CursorNormal();
     }
 }
@@ -151,9 +155,15 @@ void HandleExtendedKey(uint8_t scan) {
         case AltG: SizeCommand(); break;
         case AltP: PasteBlockCommand(); break;
         case AltV: PlayPageCommand(); break;
+        case AltT: PasteBlockCommand(true); break;
+        case AltD: ToggleHalfBlockMode(); break;
+        case AltE: ToggleIceColors(); break;
+        case AltN: EditSauceCommand(); break;
         case Home: CursorColumn = 1; break;
         case Up:
-            if (CursorRow > 1)
+            if (HalfBlockMode)
+                HalfStepUp();
+            else if (CursorRow > 1)
                 --CursorRow;
             else
                 Beep();
@@ -181,7 +191,9 @@ void HandleExtendedKey(uint8_t scan) {
             break;
         case End: CursorColumn = LastColumn(); break;
         case Down:
-            if (CursorRow < LastRow())
+            if (HalfBlockMode)
+                HalfStepDown();
+            else if (CursorRow < LastRow())
                 ++CursorRow;
             else
                 Beep();
@@ -190,14 +202,26 @@ void HandleExtendedKey(uint8_t scan) {
         case CtrlHome: CursorRow = 1; break;
         case CtrlEnd: CursorRow = static_cast<int16_t>(LastRow()); break;
         case Ins: ToggleInsertMode(); break;
-        case Del: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
+        case Del:
+            if (HalfBlockMode) {
+                PaintPixelAtCursor(0);
+                break;
+            }
+            NotePageCommand();
+            DeleteChar(CursorRow, CursorColumn);
+            break;
         default:
             if (scan >= F1 && scan <= F10) {
                 NoteTypedChar();
+                const bool placed = CursorColumn <= LastColumn();
                 TypeSetChar(ActiveCharSet, scan - 58);
+                // The mouse's brush is the character last placed this way.
+                if (placed) BrushChar = CharSetTable[ActiveCharSet - 1][scan - F1];
             }
             else if (scan >= AltF1 && scan <= AltF10)
                 SelectCharSet(scan - 103);
+            else if (scan >= Alt1 && scan <= Alt0)  // sets 1 to 10, for terminals that keep Alt-F1 to Alt-F10
+                SelectCharSet(scan - Alt1 + 1);
             break;
     }
     PlaceCursor();
@@ -209,11 +233,25 @@ void EditLoop() {
         if (LoopFlags.QuitRequested) return;
         ShowPositionField();
         HostTitleUnsaved(ScreenChanged);
-        PcKey key = ReadWholeKey();
-        const uint8_t typed = key.Extended ? 0 : key.Code;
+        ShowIceColors();
+        // A command may have turned reporting off (the picker, the shell).
+        PageMouseReporting(true);
+        MouseEvent mouse;
+        const bool pointer = WaitForKeyOrPointer(mouse);
+        PcKey key = pointer ? PcKey{} : ReadWholeKey();
+        const uint8_t typed = key.Extended || pointer ? 0 : key.Code;
         if (LoopFlags.PromptRowHeld) {
             LoopFlags.PromptRowHeld = false;
             RepaintPromptRow();
+        }
+        // Mouse events that come while a command runs (a dialog, a prompt)
+        // were meant for it; those that came with the key stay.
+        const int events_before = PointerEventsWaiting();
+        if (pointer) {
+            BeginKeyChanges();
+            HandleMouseEvent(mouse);
+            EndKeyChanges();
+            continue;
         }
         // A paste is text, never a command; a command takes nothing of a
         // paste queued behind its key.
@@ -243,6 +281,13 @@ void EditLoop() {
             case KeyChar::Enter: EnterKey(); break;
             case KeyChar::Esc: QuitCommand(); break;
             case KeyChar::Delete: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
+            case ' ':
+                // A pasted space is text, as every pasted character is.
+                if (HalfBlockMode && !LastKeyPasted()) {
+                    PaintPixelAtCursor(CurrentColor & 0x0F);
+                    break;
+                }
+                [[fallthrough]];
             default:
                 NoteTypedChar();
                 if (InsertMode)
@@ -252,6 +297,7 @@ void EditLoop() {
                 break;
         }
         EndKeyChanges();
+        DropPointerEvents(events_before);
     }
 }
 
@@ -288,6 +334,7 @@ int RuzorudaMain() {
             WriteCodes(PromptRowText(0, ""));
     }
     EditLoop();
+    PageMouseReporting(false);
     // The end: a cleared screen, the start-up mode and the banner.
     ClearCanvas();
     CursorNormal();

@@ -3,11 +3,15 @@
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "editor/editing.h"
+#include "editor/half_blocks.h"
+#include "editor/ice_colors.h"
+#include "editor/mouse_drawing.h"
 #include "interpreter/interpreter.h"
 #include "platform/console.h"
 #include "platform/text_helpers.h"
 #include "screenfiles/color_codes.h"
 #include "toolkit/direct_writes.h"
+#include "toolkit/mouse.h"
 
 namespace ruzoruda {
 
@@ -47,7 +51,15 @@ void ShowColorNumber(uint8_t colour) {
     PutText(9, StatusRow, 0, 0, "         ");
     ShortText text("Color:");
     Append(text, DecimalText(colour));
-    PutText(9, StatusRow, colour % 16, (colour / 16) % 8, text);
+    // Under iCE colours bit 7 is a bright background, which the field shows.
+    PutText(9, StatusRow, colour % 16, IceColorsOn() ? colour / 16 : (colour / 16) % 8, text);
+}
+
+void ShowModeField() {
+    const char* text = InsertMode ? " Insert " : "Overtype";
+    // Half-block drawing names the half of the cell the cursor is on.
+    if (HalfBlockMode) text = PixelInBottom ? "\xDC Half  " : "\xDF Half  ";
+    PutText(18, StatusRow, 14, 0, text);
 }
 
 void ShowCharSetLegend(int set) {
@@ -63,14 +75,17 @@ void ShowCharSetLegend(int set) {
 
 void ShowPageSize() {
     // A new page's size goes without saying: its place is left as it is,
-    // blanked only where a size stood.
+    // blanked only where a size stood. iCE colours are marked there too,
+    // after the size when there is room.
     static bool shown = false;
     const bool standard = LastRow() == PageRows && LastColumn() == PageColumns;
-    if (standard && !shown) return;
+    const bool ice = IceColorsOn();
+    if (standard && !ice && !shown) return;
     ShortText text = standard ? ShortText() : PageSizeText();
+    if (ice && text.Length + (standard ? 3 : 4) <= 7) Append(text, standard ? "iCE" : " iCE");
     while (text.Length < 7) Append(text, uint8_t{' '});
     PutText(26, StatusRow, 7, 0, text);
-    shown = !standard;
+    shown = !standard || ice;
 }
 
 // "(rr,cc)"; on a page of more than 99 rows the row takes four digits and
@@ -91,7 +106,7 @@ void DrawStatusLine() {
     WriteCodes(text);
 
     ShowColorNumber(CurrentColor);
-    PutText(18, StatusRow, 14, 0, InsertMode ? " Insert " : "Overtype");
+    ShowModeField();
     ShowPageSize();
 
     text = CursorPositionText(StatusRow, 33);
@@ -106,13 +121,16 @@ void DrawStatusLine() {
     // The cursor stands at column 79: blank 79 and 80 in the frame colour.
     WriteCodes("\x1b[K");
     ShowCharSetLegend(ActiveCharSet);
+    ShowIceColors();
     WriteCodes(CursorPositionText(1, 1));
 }
 
 void PaintStatusLine() {
     DrawStatusLine();
-    // The key is left for the edit loop to read.
-    while (!KeyWaiting()) {
+    // The key, or what the mouse did, is left for the edit loop to read;
+    // the page takes the mouse again whatever had it before (the picker).
+    PageMouseReporting(true);
+    while (PointerEventsWaiting() == 0 && !KeyWaiting()) {
     }
 }
 

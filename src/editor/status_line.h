@@ -20,6 +20,9 @@ void ShowPageSize();
 // The position field: the editor cursor's row and column, by direct write.
 void ShowPositionField();
 void ShowColorNumber(uint8_t colour);
+// The mode field: " Insert " or "Overtype", or the half of the cell that
+// half-block drawing paints.
+void ShowModeField();
 void ShowCharSetLegend(int set);
 void SelectCharSet(int set);
 void TypeSetChar(int set, int key);

@@ -74,29 +74,78 @@ void TakeAnyKey() {
     DiscardPastedKeys();
 }
 
-struct HelpLine {
-    int Row;
-    const char* Text;
-};
+// The help's pages, each line at column 14 from row 6; PgDn and PgUp turn
+// the pages, any other key closes the window.
+constexpr int HelpPageLines = 16;
+using HelpPage = const char* [HelpPageLines];
 
-constexpr HelpLine HelpLines[] = {
-    {6, "Alt-A : Change text color attributes"},
-    {7, "Alt-B : Insert Bbs control code"},
-    {8, "Alt-C : Clear current screen"},
-    {9, "Alt-H : This help"},
-    {10, "Alt-I : Insert line"},
-    {11, "Alt-J : Shell to Dos"},
-    {12, "Alt-L : Load a screen"},
-    {13, "Alt-S : Save current screen"},
-    {14, "Alt-U : Undelete line (from buffer)"},
-    {15, "Alt-X : Exit to dos"},
-    {16, "Alt-Y : Delete current line (into buffer)"},
-    {17, "Ctrl-Z: Undo the last change"},
-    {18, "Ctrl-Y: Redo the change undone"},
-    {19, "Alt-M : Mark block (C, X, Del, F1-F10, R)"},
-    {20, "Alt-P : Paste block (from block buffer)"},
-    {21, "Alt-G : Page size (24-9999 rows, 79-80 cols)"},
+constexpr HelpPage HelpPages[] = {
+    {
+        "Alt-A : Change text color attributes",
+        "Alt-B : Insert Bbs control code",
+        "Alt-C : Clear current screen",
+        "Alt-H : This help",
+        "Alt-I : Insert line",
+        "Alt-J : Shell to Dos",
+        "Alt-L : Load a screen",
+        "Alt-S : Save current screen",
+        "Alt-U : Undelete line (from buffer)",
+        "Alt-X : Exit to dos",
+        "Alt-Y : Delete current line (into buffer)",
+        "Ctrl-Z: Undo the last change",
+        "Ctrl-Y: Redo the change undone",
+        "Alt-M : Mark block (C, X, Del, F1-F10, R)",
+        "Alt-P : Paste block (from block buffer)",
+        "Alt-G : Page size (24-9999 rows, 79-80 cols)",
+    },
+    {
+        "Alt-T : Paste block, its blanks see-through",
+        "Alt-D : Half-block drawing on/off",
+        "Alt-E : iCE colors (16 backgrounds) on/off",
+        "Alt-N : SAUCE title, author and group",
+        "F1-F10: Type a character of the active set",
+        "Alt-F1..F10, Alt-1..Alt-0: Character set 1-10",
+        "Ins   : Insert / overtype",
+        "Del   : Delete character (Ctrl-Bksp too)",
+        "Esc   : Exit to dos (as Alt-X)",
+        "Marking: H flip left-right, V flip top-bottom",
+        "Half-block: Space paints, Del blacks a pixel",
+        "Mouse : Left click moves the cursor",
+        "Mouse : Left drag paints the brush (last F-key)",
+        "Mouse : Right click takes a cell's color",
+        "Mouse : Drag while marking marks the block",
+        "Mouse wheel: Scroll the page",
+    },
+    {
+        "Cursor keys: Move (half cells in half-block)",
+        "Home, End: First and last column",
+        "PgUp, PgDn: A screen up, down",
+        "Ctrl-Home, Ctrl-End: First and last row",
+        "Tab   : Next tab stop",
+        "Enter : Start of the next row",
+        "Bksp  : Delete left of the cursor",
+        "Shift+mouse: The terminal's own selection",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+    },
 };
+constexpr int HelpPageCount = static_cast<int>(sizeof HelpPages / sizeof HelpPages[0]);
+
+void ShowHelpPage(int page) {
+    for (int i = 0; i < HelpPageLines; ++i) {
+        ShortText line(HelpPages[page][i]);
+        while (line.Length < 55) Append(line, uint8_t{' '});
+        PutText(14, 6 + i, 11, 1, line);
+    }
+    PutTextCentered(22, 11, 1,
+                    page + 1 < HelpPageCount ? "\xB4 PgDn: more keys \xC3" : "\xB4 PgUp: back \xC3\xC4\xC4\xC4\xC4");
+}
 
 }  // namespace
 
@@ -153,8 +202,17 @@ void ShowHelp() {
     CursorOff();
     OpenWindow(10, 4, 70, 22, 11, 1, 1);
     PutTextCentered(4, 11, 1, "\xB4 Ruzoruda Help \xC3");
-    for (const HelpLine& line : HelpLines) PutText(14, line.Row, 11, 1, line.Text);
-    TakeAnyKey();
+    for (int page = 0;;) {
+        ShowHelpPage(page);
+        PcKey key = ReadWholeKey();
+        if (key.Extended && key.Code == Scan::PgDn && page + 1 < HelpPageCount)
+            ++page;
+        else if (key.Extended && key.Code == Scan::PgUp && page > 0)
+            --page;
+        else
+            break;
+    }
+    DiscardPastedKeys();
     CloseWindow();
     ShowModeCursor();
 }

@@ -34,6 +34,10 @@ struct ConsoleState {
     uint16_t TextMode = 3;
     int CursorX = 1, CursorY = 1;
     uint8_t CursorTopLine = 6, CursorBottomLine = 7;
+    // The display's blink switch turned the other way: bit 7 of an
+    // attribute is then the bright half of the background rather than
+    // blink (iCE colours).
+    bool BrightBackgrounds = false;
 };
 extern ConsoleState Console;
 
@@ -49,6 +53,7 @@ inline int& HardwareCursorX = Console.CursorX;
 inline int& HardwareCursorY = Console.CursorY;
 inline uint8_t& CursorTopLine = Console.CursorTopLine;
 inline uint8_t& CursorBottomLine = Console.CursorBottomLine;
+inline bool& BrightBackgrounds = Console.BrightBackgrounds;
 
 // Starts the console: a mode other than 0..3 or 7 becomes 3, the window is
 // the whole screen, ConsoleAttr the attribute at the cursor without blink.

@@ -21,10 +21,12 @@ unsigned Head = 0, Tail = 0;
 uint32_t LatestPaste = 0;     // the highest paste number queued so far
 uint32_t DroppedThrough = 0;  // keys of pastes up to this number are dropped
 uint32_t LastPaste = 0;       // the paste of the key PopKey last gave; 0: typed
+uint64_t QueuedEver = 0;      // codes queued since the buffer was last cleared
 
 unsigned Used() { return (Tail - Head) % BufferSize; }
 
 void Queue(uint8_t code, uint32_t paste) {
+    ++QueuedEver;
     Buffer[Tail] = {code, paste};
     Tail = (Tail + 1) % BufferSize;
 }
@@ -59,8 +61,12 @@ uint8_t PopKey() {
     return key.Code;
 }
 
+uint64_t KeyCodesQueued() { return QueuedEver; }
+uint64_t KeyCodesGone() { return QueuedEver - Used(); }
+
 void ClearKeyBuffer() {
     Head = Tail = 0;
+    QueuedEver = 0;
     LatestPaste = DroppedThrough = 0;
     LastPaste = 0;
 }

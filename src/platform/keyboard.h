@@ -19,6 +19,11 @@ bool KeyBufferEmpty();
 uint8_t PopKey();  // only when not empty
 void ClearKeyBuffer();
 
+// Codes queued so far, and of those the ones taken or dropped: the mouse
+// driver's reports keep their place among the keys by them.
+uint64_t KeyCodesQueued();
+uint64_t KeyCodesGone();
+
 // How many more key codes the buffer takes; the host reads no more from
 // the terminal while the buffer lacks room for what one read may bring.
 unsigned KeyBufferRoom();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 
 namespace ruzoruda {
 
@@ -13,11 +14,13 @@ namespace {
 // Far beyond any terminal, so that arithmetic on a cell never overflows.
 constexpr int FarthestCell = 9999;
 
-void Enqueue(const MouseEvent& event) {
+void Enqueue(MouseEvent event) {
     MouseDriverState& d = MouseDriver;
+    event.KeysBefore = KeyCodesQueued();
     if (event.Action == MouseAction::Motion && d.QueueCount > 0) {
         MouseEvent& last = d.Queue[(d.QueueFirst + d.QueueCount - 1) % MouseQueueSize];
-        if (last.Action == MouseAction::Motion) {
+        const bool dragging = event.Held != 0 && last.Held != 0 && d.QueueCount < MouseQueueSize;
+        if (last.Action == MouseAction::Motion && !dragging) {
             last = event;
             return;
         }
@@ -132,6 +135,18 @@ uint8_t MouseDriverHeld() {
     return static_cast<uint8_t>((MouseDriver.LeftDown ? MouseButtons::LeftBit : 0) |
                                 (MouseDriver.RightDown ? MouseButtons::RightBit : 0) |
                                 (MouseDriver.MiddleDown ? MouseButtons::MiddleBit : 0));
+}
+
+bool MouseDriverPeekEvent(MouseEvent& event) {
+    if (MouseDriver.QueueCount == 0) return false;
+    event = MouseDriver.Queue[MouseDriver.QueueFirst];
+    return true;
+}
+
+int MouseDriverEventsWaiting() { return MouseDriver.QueueCount; }
+
+void MouseDriverDropEvents(int keep) {
+    if (MouseDriver.QueueCount > keep) MouseDriver.QueueCount = std::max(keep, 0);
 }
 
 bool MouseDriverTakeEvent(MouseEvent& event) {

@@ -35,12 +35,16 @@ struct MouseEvent {
     uint8_t Held = 0;         // the buttons down once the event happened (LeftBit...)
     uint8_t Modifiers = 0;    // Shift, Alt and Ctrl as the terminal reported them (ShiftBit...)
     int Column = 0, Row = 0;  // 1-based screen cell; beyond 80 x 25 in a larger terminal
+    uint64_t KeysBefore = 0;  // KeyCodesQueued when it came: the keys it follows
 };
 
-// Events waiting for the program. A motion that follows a motion still
-// waiting takes its place, so the queue holds a pointer's path only as far
-// as the program has not caught up; when it is full the oldest event goes.
-constexpr int MouseQueueSize = 64;
+// Events waiting for the program. A motion without a button that follows
+// such a motion still waiting takes its place, so the queue holds a
+// pointer's path only as far as the program has not caught up; a drag's
+// path is kept whole (the page paints it), until the queue is full, when a
+// motion takes the place of the motion before it; otherwise, full, the
+// oldest event goes.
+constexpr int MouseQueueSize = 1024;
 
 struct MouseDriverState {
     bool Installed = false;  // the host has a mouse
@@ -82,5 +86,10 @@ int MouseDriverPressCount(int button);  // and clears it
 uint8_t MouseDriverHeld();
 // Program side: the oldest event not yet taken; false when none waits.
 bool MouseDriverTakeEvent(MouseEvent& event);
+// The oldest event without taking it; false when none waits.
+bool MouseDriverPeekEvent(MouseEvent& event);
+// How many events wait, and the drop of those after the first keep.
+int MouseDriverEventsWaiting();
+void MouseDriverDropEvents(int keep);
 
 }  // namespace ruzoruda

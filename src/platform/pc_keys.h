@@ -19,6 +19,8 @@ namespace Scan {
 inline constexpr uint8_t AltP = 25, AltY = 21, AltU = 22, AltI = 23, AltA = 30, AltS = 31, AltG = 34, AltH = 35,
                          AltJ = 36, AltL = 38, AltX = 45, AltC = 46, AltB = 48, AltM = 50;
 inline constexpr uint8_t AltV = 47;
+inline constexpr uint8_t AltE = 18, AltT = 20, AltD = 32, AltN = 49;
+inline constexpr uint8_t Alt1 = 120, Alt0 = 129;  // Alt-1 ... Alt-9, then Alt-0
 inline constexpr uint8_t F1 = 59, F6 = 64, F7 = 65, F9 = 67, F10 = 68, F11 = 133, F12 = 134;
 inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
                          Ins = 82, Del = 83;

@@ -138,4 +138,24 @@ KeyOrMouseEvent ReadKeyOrMouseEvent() {
     }
 }
 
+int PointerEventsWaiting() { return MousePresent ? MouseDriverEventsWaiting() : 0; }
+
+void DropPointerEvents(int keep) { MouseDriverDropEvents(keep); }
+
+bool WaitForKeyOrPointer(MouseEvent& event) {
+    // Without a mouse the caller's key read does the waiting.
+    if (!MousePresent) return false;
+    for (;;) {
+        // Keys and events in the order they came: an event waits for the
+        // keys that came before it.
+        MouseEvent next;
+        const bool waiting = MouseDriverPeekEvent(next);
+        if (waiting && next.KeysBefore <= KeyCodesGone()) return MouseDriverTakeEvent(event);
+        if (!KeyBufferEmpty()) return false;
+        if (waiting) return MouseDriverTakeEvent(event);
+        // KeyWaiting brings in what the terminal sent, mouse reports included.
+        KeyWaiting();
+    }
+}
+
 }  // namespace ruzoruda

@@ -11,6 +11,7 @@
 // means the cell clicked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/mouse_driver.h"
@@ -60,5 +61,14 @@ struct KeyOrMouseEvent {
     MouseEvent Mouse{};
 };
 KeyOrMouseEvent ReadKeyOrMouseEvent();
+
+// The page's mouse: the events of the cell under the pointer, in order
+// among the keys. Waits until a key is waiting that came before any event
+// (false) or an event has come (true, the event taken).
+bool WaitForKeyOrPointer(MouseEvent& event);
+// How many events have come and not been taken; the drop of those that
+// came after the first keep.
+int PointerEventsWaiting();
+void DropPointerEvents(int keep);
 
 }  // namespace ruzoruda

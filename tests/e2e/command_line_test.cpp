@@ -87,8 +87,8 @@ TEST(CommandLine, HelpVersionAndWrongUsage) {
     }
     // The help names every option.
     std::string help = RunWith("--help").Out;
-    for (const char* option : {"--charset=cp437|utf8", "--terminal-charset", "--file-charset=cp437|utf8", "--help",
-                               "--version", "--play", "--baud"})
+    for (const char* option : {"--charset=cp437|utf8", "--terminal-charset", "--file-charset=cp437|utf8", "--no-mouse",
+                               "--help", "--version", "--play", "--baud"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "e2e/terminal_session.h"
 #include "support/program_runner.h"
@@ -26,5 +27,23 @@ struct EditorInTerminal : ::testing::Test {
                                3000);
     }
 };
+
+// ruzoruda inside tmux inside the emulator, which turns the emulator's
+// mouse into reports of tmux's own: tmux's status row off, so that the
+// program has all 25 rows, and its server on a socket in dir. False when
+// tmux could not be started.
+inline bool StartInTmux(TerminalSession& session, const ruzoruda::testing::ScratchDirectory& dir, std::string& socket) {
+    socket = dir.Path + "/tmux.socket";
+    const char* bin_dir = std::getenv("RUZORUDA_BIN");
+    session.Binary = "/usr/bin/tmux";
+    std::string program = std::string(bin_dir ? bin_dir : ".") + "/ruzoruda";
+    dir.Write("tmux.conf", "set -g status off\n");
+    session.Arguments = {"-S", socket, "-f", dir.Path + "/tmux.conf", "new-session", program};
+    return session.Start();
+}
+
+inline void StopTmux(const std::string& socket) {
+    if (!socket.empty()) std::system(("/usr/bin/tmux -S '" + socket + "' kill-server 2>/dev/null").c_str());
+}
 
 }  // namespace ruzoruda::e2e

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "e2e/editor_in_terminal.h"
 #include "e2e/terminal_session.h"
 #include "support/program_runner.h"
 
@@ -109,13 +110,7 @@ struct PickerInTmux : ::testing::Test {
         ASSERT_EQ(mkdir((Dir.Path + "/SUB").c_str(), 0755), 0);
         for (const char* name : {"ALPHA.ANS", "BRAVO.ANS", "CHARLIE.ANS"}) Dir.Write(std::string("SUB/") + name, name);
         ASSERT_EQ(chdir((Dir.Path + "/SUB").c_str()), 0);
-        Socket = Dir.Path + "/tmux.socket";
-        const char* bin_dir = std::getenv("RUZORUDA_BIN");
-        Session.Binary = "/usr/bin/tmux";
-        std::string program = std::string(bin_dir ? bin_dir : ".") + "/ruzoruda";
-        Dir.Write("tmux.conf", "set -g status off\n");  // all 25 rows for the program
-        Session.Arguments = {"-S", Socket, "-f", Dir.Path + "/tmux.conf", "new-session", program};
-        ASSERT_TRUE(Session.Start());
+        ASSERT_TRUE(StartInTmux(Session, Dir, Socket));
         ASSERT_TRUE(Session.WaitFor([&] { return !Session.Term.RowText(3).empty(); })) << Session.Term.Dump();
         Session.Send("x");  // past the title screen
         Session.Pump(300);
@@ -123,9 +118,7 @@ struct PickerInTmux : ::testing::Test {
         ASSERT_TRUE(Session.WaitForText(2, "ALPHA.ANS")) << Session.Term.Dump();
         ASSERT_TRUE(Session.WaitFor([&] { return Session.Term.MouseMode != 0; })) << "tmux asked for no mouse";
     }
-    void TearDown() override {
-        if (!Socket.empty()) std::system(("/usr/bin/tmux -S '" + Socket + "' kill-server 2>/dev/null").c_str());
-    }
+    void TearDown() override { StopTmux(Socket); }
 };
 
 TEST_F(PickerInTmux, AClickChoosesTheEntryClickedOnceAndAHeldButtonNothing) {

@@ -60,7 +60,7 @@ bool Running(TerminalSession& session) {
     return !session.Exited;
 }
 
-TEST(TerminalModes, OnWhileRunningMouseOnlyInTheFileList) {
+TEST(TerminalModes, OnWhileRunningMouseWhileEditingAndInTheFileList) {
     ScratchDirectory dir;
     dir.Write("ALPHA.ANS", "alpha");
     TerminalSession session;
@@ -69,13 +69,15 @@ TEST(TerminalModes, OnWhileRunningMouseOnlyInTheFileList) {
     for (const ModeSwitch& mode : SessionModes)
         EXPECT_NE(session.Output.find(mode.On), std::string::npos) << mode.Name << " not switched on";
     EXPECT_EQ(session.Term.Title, "RUZORUDA");
-    EXPECT_EQ(session.Term.MouseMode, 0) << "the terminal's own selection must work while drawing";
+    EXPECT_NE(session.Term.MouseMode, 0) << "no mouse while drawing";
 
     session.Send("\x1bl\r");  // Alt-L, Enter on the empty name: the file list
     ASSERT_TRUE(session.WaitForText(2, "ALPHA.ANS")) << session.Term.Dump();
     EXPECT_TRUE(session.WaitFor([&] { return session.Term.MouseMode != 0; })) << "no mouse in the file list";
     session.Send("\x1b");
-    EXPECT_TRUE(session.WaitFor([&] { return session.Term.MouseMode == 0; })) << "mouse left on after the list";
+    ASSERT_TRUE(session.WaitFor([&] { return session.Term.RowText(2).find("ALPHA.ANS") == std::string::npos; }))
+        << session.Term.Dump();
+    EXPECT_TRUE(session.WaitFor([&] { return session.Term.MouseMode != 0; })) << "no mouse back on the page";
 
     // A file loaded names the window.
     session.Send("\x1bl");
@@ -90,6 +92,30 @@ TEST(TerminalModes, OnWhileRunningMouseOnlyInTheFileList) {
     int status = session.WaitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     ExpectModesGivenBack(session);
+}
+
+TEST(TerminalModes, NoMouseKeepsTheTerminalsOwnSelection) {
+    for (bool by_option : {true, false}) {
+        SCOPED_TRACE(by_option ? "--no-mouse" : "RUZORUDA_MOUSE=off");
+        ScratchDirectory dir;
+        dir.Write("ALPHA.ANS", "alpha");
+        TerminalSession session;
+        if (by_option)
+            session.Arguments = {"--no-mouse"};
+        else
+            session.BeforeExec = [] { setenv("RUZORUDA_MOUSE", "off", 1); };
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(session.ReachWelcome()) << session.Term.Dump();
+        session.Send("\x1bl\r");
+        ASSERT_TRUE(session.WaitForText(2, "ALPHA.ANS")) << session.Term.Dump();
+        session.Send("\x1b");
+        ASSERT_TRUE(session.WaitFor([&] { return session.Term.RowText(2).find("ALPHA.ANS") == std::string::npos; }));
+        session.Send("\x1bx");
+        ASSERT_TRUE(session.WaitForText(24, "Quit ?")) << session.Term.Dump();
+        session.Send("y");
+        EXPECT_TRUE(WIFEXITED(session.WaitForExit()));
+        EXPECT_EQ(session.Output.find("\x1b[?1000h"), std::string::npos) << "mouse reporting switched on";
+    }
 }
 
 // The first three characters of the page the rescue file loads as, read

@@ -38,7 +38,7 @@ TEST_F(TerminalProgram, FirstScreenHasWelcomeStatusLineAndModes) {
     EXPECT_FALSE(t.RowText(25).empty());
     EXPECT_TRUE(CursorAt(1, 1));
     EXPECT_TRUE(t.AltScreen);
-    EXPECT_EQ(t.MouseMode, 0) << "mouse reporting is on only while the file list reads the mouse";
+    EXPECT_NE(t.MouseMode, 0) << "mouse reporting is on while the page is edited";
 }
 
 TEST_F(TerminalProgram, TypingAndTheCursorKeysInEveryForm) {

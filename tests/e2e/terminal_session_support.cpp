@@ -178,6 +178,7 @@ bool TerminalSession::Start() {
         unsetenv("NO_COLOR");
         unsetenv("ESCDELAY");
         unsetenv("RUZORUDA_CHARSET");
+        unsetenv("RUZORUDA_MOUSE");
         setenv("SDL_AUDIODRIVER", "none", 1);  // no sound device: the bell stands in
         if (BeforeExec) BeforeExec();
         execv(binary.c_str(), argv.data());

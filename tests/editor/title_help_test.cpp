@@ -159,6 +159,31 @@ TEST(HelpWindow, ShowsTheCommandsAndRestoresTheScreen) {
     EXPECT_EQ(ScreenText(5, 11, 69), std::string(59, ' '));
 }
 
+// PgDn and PgUp turn the help's pages; every key of the editor is on one.
+TEST(HelpWindow, ThePagesNameEveryKey) {
+    std::string shown;
+    for (int page = 1; page <= 3; ++page) {
+        EditorSession s;
+        s.Script().Extended(Scan::AltH);
+        for (int turn = 1; turn < page; ++turn) s.Script().Extended(Scan::PgDn);
+        s.Run();  // stops with the help open
+        for (int row = 6; row <= 21; ++row) shown += ScreenText(row, 14, 68) + "\n";
+        EXPECT_NE(ScreenText(22, 11, 69).find(page < 3 ? "PgDn" : "PgUp"), std::string::npos) << page;
+    }
+    for (const char* key : {"Alt-A",  "Alt-B",      "Alt-C",       "Alt-D",        "Alt-E",  "Alt-H",      "Alt-I",
+                            "Alt-J",  "Alt-L",      "Alt-M",       "Alt-N",        "Alt-P",  "Alt-S",      "Alt-T",
+                            "Alt-U",  "Alt-X",      "Alt-Y",       "Alt-1..Alt-0", "Alt-F1", "F1-F10",     "Ctrl-Z",
+                            "Ctrl-Y", "Ins",        "Del",         "Esc",          "Tab",    "Enter",      "Bksp",
+                            "Home",   "PgUp",       "Cursor keys", "Ctrl-Home",    "Alt-G",  "H flip",     "V flip",
+                            "Space",  "Left click", "Left drag",   "Right click",  "wheel",  "Shift+mouse"})
+        EXPECT_NE(shown.find(key), std::string::npos) << key;
+    // PgUp goes back.
+    EditorSession s;
+    s.Script().Extended(Scan::AltH).Extended(Scan::PgDn).Extended(Scan::PgDn).Extended(Scan::PgUp);
+    s.Run();
+    EXPECT_EQ(ScreenText(6, 14, 20), "Alt-T :");
+}
+
 TEST(HelpWindow, AnyKeyClosesItWithTheScreenAsBefore) {
     for (bool extended : {false, true}) {
         SCOPED_TRACE(extended ? "extended key" : "plain key");

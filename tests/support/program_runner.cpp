@@ -15,13 +15,15 @@
 #include "editor/canvas.h"
 #include "editor/edit_loop.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 
 namespace ruzoruda::testing {
 
 void ResetMachine(ScriptedHost& host, size_t pool_size) { PowerOnMachine(host, pool_size); }
 
-ProgramRun RunProgram(ScriptedHost& host, size_t pool_size) {
+ProgramRun RunProgram(ScriptedHost& host, size_t pool_size, bool mouse) {
     ResetMachine(host, pool_size);
+    MouseDriver.Installed = mouse;
     ProgramRun run;
     try {
         run.ExitCode = RuzorudaMain();

@@ -23,9 +23,10 @@ struct ProgramRun {
 // pool, mouse driver) and makes host the current host.
 void ResetMachine(ScriptedHost& host, size_t pool_size = DefaultPoolSize);
 
-// Runs RuzorudaMain on host. The first keys of a script usually end the
-// title screen and the welcome message.
-ProgramRun RunProgram(ScriptedHost& host, size_t pool_size = DefaultPoolSize);
+// Runs RuzorudaMain on host, on a machine with a mouse when mouse is set.
+// The first keys of a script usually end the title screen and the welcome
+// message.
+ProgramRun RunProgram(ScriptedHost& host, size_t pool_size = DefaultPoolSize, bool mouse = false);
 
 // Text of screen row y (1-based), columns from..to, as the CP437 bytes.
 std::string ScreenText(int y, int from = 1, int to = ScreenWidth);

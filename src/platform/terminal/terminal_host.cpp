@@ -73,6 +73,7 @@ TerminalFacts ReadTerminalFacts() {
     facts.Term = Env("TERM");
     facts.ColorTerm = Env("COLORTERM");
     facts.Charset = Env("RUZORUDA_CHARSET");
+    facts.Mouse = Env("RUZORUDA_MOUSE");
     facts.EscDelay = Env("ESCDELAY");
     facts.OverSsh = !Env("SSH_CONNECTION").empty() || !Env("SSH_TTY").empty();
     facts.Colors = TerminfoNumber("colors");
@@ -421,6 +422,11 @@ bool TerminalHost::PumpInput(int timeout_ms) {
     if (paste_open) quiet = quiet && !heard && after - listened_from >= static_cast<uint64_t>(PasteListenMs);
     if (room && KeyDecoderWaiting(Decoder) && quiet) FlushPendingInput(Decoder, input);
     HandleSignals();
+    // A terminal that shows rows 2 to 25 names the cell under the pointer
+    // one row higher than the screen has it.
+    if (const int hidden = HiddenTopRows())
+        for (TerminalInput& event : input)
+            if (event.Kind == TerminalInput::InputKind::Mouse) event.Mouse.Row += hidden;
     DeliverTerminalInput(input);
     return !input.empty();
 }
@@ -455,6 +461,7 @@ void TerminalHost::Present() {
     cursor.TopLine = CursorTopLine;
     cursor.BottomLine = CursorBottomLine;
     cursor.CellLines = Caps.Colors == ColorMode::Monochrome ? 14 : 8;
+    Caps.BrightBackgrounds = BrightBackgrounds;
     const int hidden = HiddenTopRows();
     if (Frame.Rows != ScreenHeight - hidden) {
         Frame.Rows = ScreenHeight - hidden;

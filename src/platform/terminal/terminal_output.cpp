@@ -20,8 +20,12 @@ constexpr uint32_t Vga[16] = {
 };
 
 int Fg(uint8_t attr) { return attr & 0x0F; }
-int Bg(uint8_t attr) { return (attr >> 4) & 0x07; }
-bool Blink(uint8_t attr) { return attr & 0x80; }
+// Bit 7 is blink, or the bright half of the background when the display's
+// blink switch says so; a terminal then never blinks.
+int Bg(const TerminalCaps& caps, uint8_t attr) {
+    return ((attr >> 4) & 0x07) | (caps.BrightBackgrounds && (attr & 0x80) ? 8 : 0);
+}
+bool Blink(const TerminalCaps& caps, uint8_t attr) { return !caps.BrightBackgrounds && (attr & 0x80); }
 
 void AppendRgb(std::string& out, uint32_t rgb) {
     AppendDecimal(out, static_cast<int>(rgb >> 16));
@@ -50,8 +54,8 @@ void AppendColour(const TerminalCaps& caps, int colour, bool foreground, std::st
             break;
         case ColorMode::Ansi16:
         case ColorMode::Monochrome:
-            if (foreground && colour >= 8 && !caps.BrightByBold)
-                AppendDecimal(params, 90 + SwapAnsiPcColor(colour - 8));
+            if (colour >= 8 && (!foreground || !caps.BrightByBold))
+                AppendDecimal(params, (foreground ? 90 : 100) + SwapAnsiPcColor(colour - 8));
             else
                 AppendDecimal(params, (foreground ? 30 : 40) + SwapAnsiPcColor(colour));
             break;
@@ -71,9 +75,9 @@ bool Bold16(const TerminalCaps& caps, uint8_t attr) {
 }
 
 // A monochrome adapter shows an attribute as one of a few styles.
-std::string MonochromeParams(uint8_t attr) {
+std::string MonochromeParams(const TerminalCaps& caps, uint8_t attr) {
     std::string params = "0";
-    int fg = Fg(attr) & 7, bg = Bg(attr);
+    int fg = Fg(attr) & 7, bg = Bg(caps, attr) & 7;
     if (bg == 7 && fg == 0)
         params += ";7";
     else if (fg == 0 && bg == 0)
@@ -81,20 +85,20 @@ std::string MonochromeParams(uint8_t attr) {
     else if (fg == 1 && bg == 0)
         params += ";4";
     if (attr & 0x08) params += ";1";
-    if (Blink(attr)) params += ";5";
+    if (Blink(caps, attr)) params += ";5";
     return params;
 }
 
 // The SGR parameters that take the pen to attr.
 std::string TransitionParams(const TerminalCaps& caps, const TerminalPen& pen, uint8_t attr) {
-    if (caps.Colors == ColorMode::Monochrome) return MonochromeParams(attr);
+    if (caps.Colors == ColorMode::Monochrome) return MonochromeParams(caps, attr);
     std::string params;
     if (!pen.Known) {
         params = "0";
         if (Bold16(caps, attr)) params += ";1";
-        if (Blink(attr)) params += ";5";
+        if (Blink(caps, attr)) params += ";5";
         AppendForeground(caps, Fg(attr), params);
-        AppendBackground(caps, Bg(attr), params);
+        AppendBackground(caps, Bg(caps, attr), params);
         return params;
     }
     bool bold_was = Bold16(caps, pen.Attr), bold_now = Bold16(caps, attr);
@@ -102,15 +106,15 @@ std::string TransitionParams(const TerminalCaps& caps, const TerminalPen& pen, u
         AddSeparator(params);
         params += bold_now ? "1" : "22";
     }
-    if (Blink(pen.Attr) != Blink(attr)) {
+    if (Blink(caps, pen.Attr) != Blink(caps, attr)) {
         AddSeparator(params);
-        params += Blink(attr) ? "5" : "25";
+        params += Blink(caps, attr) ? "5" : "25";
     }
     bool fg_differs = caps.Colors == ColorMode::Ansi16 ? (Fg(pen.Attr) & (caps.BrightByBold ? 7 : 15)) !=
                                                              (Fg(attr) & (caps.BrightByBold ? 7 : 15))
                                                        : Fg(pen.Attr) != Fg(attr);
     if (fg_differs) AppendForeground(caps, Fg(attr), params);
-    if (Bg(pen.Attr) != Bg(attr)) AppendBackground(caps, Bg(attr), params);
+    if (Bg(caps, pen.Attr) != Bg(caps, attr)) AppendBackground(caps, Bg(caps, attr), params);
     return params;
 }
 
@@ -384,6 +388,9 @@ void ScrollRows(TerminalFrame& frame, const TerminalCaps& caps, int by, std::str
 
 void RenderFrame(TerminalFrame& frame, const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth],
                  const CursorView& cursor, std::string& out) {
+    // What bit 7 means changed: every cell with it looks different now.
+    if (frame.BrightBackgrounds != caps.BrightBackgrounds) frame.Valid = false;
+    frame.BrightBackgrounds = caps.BrightBackgrounds;
     bool everything = !frame.Valid;
     // A view that moved by a few rows is scrolled by the terminal, which then
     // has only the rows that came in to draw.
@@ -512,7 +519,7 @@ void RenderEnlargeRequest(TerminalFrame& frame, int columns, int rows, std::stri
 }
 
 std::string FinalScreenText(const TerminalCaps& caps, const Cell (&cells)[ScreenHeight][ScreenWidth]) {
-    auto visible = [](const Cell& c) { return !BlankGlyph(c.Char) || Bg(c.Attr) != 0; };
+    auto visible = [&caps](const Cell& c) { return !BlankGlyph(c.Char) || Bg(caps, c.Attr) != 0; };
     int last_in_row[ScreenHeight];
     int first_row = -1, last_row = -1;
     for (int row = 0; row < ScreenHeight; ++row) {

@@ -19,6 +19,7 @@ struct TerminalCaps {
     bool Cp437Output = false;    // the terminal shows CP437 bytes, not UTF-8
     bool BackColorErase = true;  // clearing fills with the pen's background
     bool ScrollRegion = true;    // DECSTBM and SU/SD scroll a band of rows
+    bool BrightBackgrounds = false;  // bit 7 is a bright background, not blink
 };
 
 // The pen: what the terminal's current SGR state draws with.
@@ -36,6 +37,7 @@ struct TerminalFrame {
     TerminalPen Pen;
     int CursorShown = -1;  // 0 hidden, 1 visible, -1 unknown
     int CursorStyle = -1;  // DECSCUSR number last sent, -1 none
+    bool BrightBackgrounds = false;  // what bit 7 meant when Shown was drawn
 };
 
 // The cursor the frame should leave on screen.

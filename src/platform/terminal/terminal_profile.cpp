@@ -209,7 +209,8 @@ TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
     p.Cp437Input = cp437;
 
     p.EscWaitMs = EscWaitFor(facts.EscDelay, facts.OverSsh);
-    p.MouseCapable = facts.HasMouse || xterm_like;
+    // Off by the user's choice: the terminal's own selection all the time.
+    p.MouseCapable = (facts.HasMouse || xterm_like) && facts.Mouse != "off";
     p.Titles = xterm_like;
     p.Music = ChooseMusicRoute(facts);
     // Only xterm-like terminals are asked: a DCS means something else to

@@ -18,6 +18,7 @@ struct TerminalFacts {
     std::string ColorTerm;    // COLORTERM
     std::string Charset;      // RUZORUDA_CHARSET: "cp437", "utf8" or empty
     std::string EscDelay;     // ESCDELAY (milliseconds), empty when unset
+    std::string Mouse;        // RUZORUDA_MOUSE: "off" keeps mouse reporting off
     bool OverSsh = false;     // SSH_CONNECTION or SSH_TTY is set
     bool HaveTerminfo = false;
     int Colors = -1;          // terminfo colors, -1 when absent

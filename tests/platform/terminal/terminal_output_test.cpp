@@ -51,5 +51,43 @@ TEST(TerminalOutput, SixteenColourSequencesTakeTheAnsiOrder) {
     for (const auto& c : cases) EXPECT_EQ(AttributeSequence(caps, c.Attr), c.Sequence) << int(c.Attr);
 }
 
+// With the display's blink switch turned to bright backgrounds (iCE
+// colours) bit 7 is the bright half of the background and nothing blinks.
+TEST(TerminalOutput, BitSevenIsABrightBackgroundUnderIce) {
+    const struct {
+        ColorMode Mode;
+        uint8_t Attr;
+        const char* Sequence;
+    } cases[] = {
+        {ColorMode::Ansi16, 0x9F, "\x1b[0;97;104m"},                             // white on light blue
+        {ColorMode::Ansi16, 0x80, "\x1b[0;30;100m"},                             // black on dark grey
+        {ColorMode::TrueColor, 0xCE, "\x1b[0;38;2;255;255;85;48;2;255;85;85m"},  // yellow on light red
+    };
+    for (const auto& c : cases) {
+        TerminalCaps caps;
+        caps.Colors = c.Mode;
+        caps.BrightBackgrounds = true;
+        EXPECT_EQ(AttributeSequence(caps, c.Attr), c.Sequence) << int(c.Attr);
+        caps.BrightBackgrounds = false;
+        EXPECT_NE(AttributeSequence(caps, c.Attr).find(";5;"), std::string::npos) << "blink without iCE";
+    }
+}
+
+TEST(TerminalOutput, TurningTheBlinkSwitchRedrawsTheCells) {
+    static Cell cells[ScreenHeight][ScreenWidth];
+    for (auto& row : cells)
+        for (Cell& cell : row) cell = Cell{' ', 0x07};
+    cells[0][0] = Cell{'A', 0x9F};
+    TerminalCaps caps;
+    caps.Colors = ColorMode::Ansi16;
+    TerminalFrame frame;
+    std::string out;
+    RenderFrame(frame, caps, cells, CursorView{}, out);
+    out.clear();
+    caps.BrightBackgrounds = true;
+    RenderFrame(frame, caps, cells, CursorView{}, out);
+    EXPECT_NE(out.find("104m"), std::string::npos) << "the bright background not drawn";
+}
+
 }  // namespace
 }  // namespace ruzoruda
