@@ -125,7 +125,7 @@ constexpr HelpPage HelpPages[] = {
         "Enter : Start of the next row",
         "Bksp  : Delete left of the cursor",
         "Shift+mouse: The terminal's own selection",
-        "",
+        "Alt-V : Play the page as a caller sees it",
         "",
         "",
         "",

@@ -170,12 +170,12 @@ TEST(HelpWindow, ThePagesNameEveryKey) {
         for (int row = 6; row <= 21; ++row) shown += ScreenText(row, 14, 68) + "\n";
         EXPECT_NE(ScreenText(22, 11, 69).find(page < 3 ? "PgDn" : "PgUp"), std::string::npos) << page;
     }
-    for (const char* key : {"Alt-A",  "Alt-B",      "Alt-C",       "Alt-D",        "Alt-E",  "Alt-H",      "Alt-I",
-                            "Alt-J",  "Alt-L",      "Alt-M",       "Alt-N",        "Alt-P",  "Alt-S",      "Alt-T",
-                            "Alt-U",  "Alt-X",      "Alt-Y",       "Alt-1..Alt-0", "Alt-F1", "F1-F10",     "Ctrl-Z",
-                            "Ctrl-Y", "Ins",        "Del",         "Esc",          "Tab",    "Enter",      "Bksp",
-                            "Home",   "PgUp",       "Cursor keys", "Ctrl-Home",    "Alt-G",  "H flip",     "V flip",
-                            "Space",  "Left click", "Left drag",   "Right click",  "wheel",  "Shift+mouse"})
+    for (const char* key : {"Alt-A",  "Alt-B",      "Alt-C",       "Alt-D",        "Alt-E",  "Alt-H",       "Alt-I",
+                            "Alt-J",  "Alt-L",      "Alt-M",       "Alt-N",        "Alt-P",  "Alt-S",       "Alt-T",
+                            "Alt-U",  "Alt-X",      "Alt-Y",       "Alt-1..Alt-0", "Alt-F1", "F1-F10",      "Ctrl-Z",
+                            "Ctrl-Y", "Ins",        "Del",         "Esc",          "Tab",    "Enter",       "Bksp",
+                            "Home",   "PgUp",       "Cursor keys", "Ctrl-Home",    "Alt-G",  "H flip",      "V flip",
+                            "Space",  "Left click", "Left drag",   "Right click",  "wheel",  "Shift+mouse", "Alt-V"})
         EXPECT_NE(shown.find(key), std::string::npos) << key;
     // PgUp goes back.
     EditorSession s;
