@@ -21,7 +21,7 @@ DESTDIR ?=
 # libansilove: the converter's PNG export (loaded when a picture is asked
 # for); libpng: its tests read the pictures back.
 RUN_PACKAGES = cmake g++ make pkg-config libncurses-dev libsdl2-dev libansilove-dev
-# clang-format and clang-tidy: `make style`, the check CI runs on changed files;
+# clang-format and clang-tidy: `make style`, the style check CI runs;
 # acl (setfacl) and attr (setfattr): the tests that a save keeps a file's ACL
 # and extended attributes.
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev clang-format-14 clang-tidy-14 tmux acl attr
@@ -89,8 +89,8 @@ test: build
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The C++ files changed against main (or in the last commit) held to
-# .clang-format on their changed lines and to .clang-tidy; see .ci/style.
+# Every C++ file held to .clang-format, and the ones changed against main
+# (or in the last commit) to .clang-tidy; see .ci/style.
 style: deps-test
 	$(CONFIGURE) -DRUZORUDA_TESTS=ON -DRUZORUDA_BENCH=ON >/dev/null
 	JOBS=$(JOBS) ./.ci/style $(BUILD)

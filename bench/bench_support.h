@@ -18,11 +18,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -167,7 +167,7 @@ inline std::string BuiltProgram(benchmark::State& state, const char* name) {
 // What happened to one child run.
 struct ChildRun {
     bool Started = false;
-    bool Exited = false;     // ended by itself (not killed by us)
+    bool Exited = false;  // ended by itself (not killed by us)
     int ExitCode = -1;
     double FirstByteMs = -1;  // from fork to the first byte it wrote (pty runs)
     double MarkerMs = -1;     // from fork to the first sight of the marker text
@@ -188,10 +188,10 @@ struct ChildOptions {
     std::vector<std::string> Args;  // Args[0] is the program path
     std::string WorkDir;
     bool UsePty = false;
-    bool Trace = false;           // stop it at exit to read its peak memory
-    std::string Marker;           // pty: note when this text first appears
-    bool StopAtMarker = false;    // pty: kill it once the marker was seen
-    std::vector<PtyStep> Steps;   // pty: the conversation
+    bool Trace = false;          // stop it at exit to read its peak memory
+    std::string Marker;          // pty: note when this text first appears
+    bool StopAtMarker = false;   // pty: kill it once the marker was seen
+    std::vector<PtyStep> Steps;  // pty: the conversation
     int TimeoutMs = 10000;
 };
 
@@ -371,7 +371,7 @@ inline double Median(std::vector<double> values) {
 // the benchmark program ends (so that JSON output on stdout stays clean).
 struct Figure {
     double Value = 0;
-    double Budget = 0;  // 0: shown for information, no budget
+    double Budget = 0;     // 0: shown for information, no budget
     bool AtLeast = false;  // true: the value must reach the budget; false: stay under it
     std::string Unit;
 };

@@ -29,8 +29,8 @@ void BM_ConvertToJson(benchmark::State& state) {
     ReportFigure("ruzoruda-convert --to json, 1 MB file", ms, 50, false, "ms");
 }
 
-[[maybe_unused]] const auto* Registered =
-    benchmark::RegisterBenchmark("convert/json_1MB", BM_ConvertToJson)->UseRealTime()->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto* Registered = benchmark::RegisterBenchmark("convert/json_1MB", BM_ConvertToJson)
+                                              -> UseRealTime() -> Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ruzoruda::bench

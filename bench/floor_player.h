@@ -40,11 +40,16 @@ inline void FloorPlay(const uint8_t* bytes, size_t count, Cell (&cells)[ScreenHe
                         x = 0;
                         if (++y == ScreenHeight) y = 0;
                     }
-                } else if (b == '\r') x = 0;
-                else if (b == '\n') y = y + 1 == ScreenHeight ? 0 : y + 1;
-                else if (b == 27) state = Escape;
-                else if (b == 0x16) state = AvatarSub;
-                else if (b == 0x19) state = RepeatChar;
+                } else if (b == '\r')
+                    x = 0;
+                else if (b == '\n')
+                    y = y + 1 == ScreenHeight ? 0 : y + 1;
+                else if (b == 27)
+                    state = Escape;
+                else if (b == 0x16)
+                    state = AvatarSub;
+                else if (b == 0x19)
+                    state = RepeatChar;
                 break;
             case Escape:
                 state = b == '[' ? Csi : Text;
@@ -56,14 +61,21 @@ inline void FloorPlay(const uint8_t* bytes, size_t count, Cell (&cells)[ScreenHe
                     param = param * 10 + (b - '0');
                     break;
                 }
-                if (params == 0) p0 = param; else if (params == 1) p1 = param;
+                if (params == 0)
+                    p0 = param;
+                else if (params == 1)
+                    p1 = param;
                 ++params;
                 // Each parameter is applied as a colour as it ends, which is
                 // what SGR needs and costs other sequences nothing.
-                if (param == 0) attr = 7;
-                else if (param == 1) attr |= 8;
-                else if (param >= 30 && param <= 37) attr = static_cast<uint8_t>((attr & 0xF8) | Pc[param - 30]);
-                else if (param >= 40 && param <= 47) attr = static_cast<uint8_t>((attr & 0x8F) | Pc[param - 40] << 4);
+                if (param == 0)
+                    attr = 7;
+                else if (param == 1)
+                    attr |= 8;
+                else if (param >= 30 && param <= 37)
+                    attr = static_cast<uint8_t>((attr & 0xF8) | Pc[param - 30]);
+                else if (param >= 40 && param <= 47)
+                    attr = static_cast<uint8_t>((attr & 0x8F) | Pc[param - 40] << 4);
                 param = 0;
                 if (b == ';') break;
                 state = Text;
@@ -90,9 +102,7 @@ inline void FloorPlay(const uint8_t* bytes, size_t count, Cell (&cells)[ScreenHe
                     y = saved_y;
                 }
                 break;
-            case AvatarSub:
-                state = b == 1 ? AvatarAttr : b == 8 ? GotoRow : Text;
-                break;
+            case AvatarSub: state = b == 1 ? AvatarAttr : b == 8 ? GotoRow : Text; break;
             case AvatarAttr:
                 attr = b;
                 state = Text;

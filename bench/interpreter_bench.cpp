@@ -42,8 +42,8 @@ std::string ColourHeavy() {
     unsigned n = 0;
     while (out.size() < InputSize) {
         for (int x = 1; x <= 79; ++x, ++n) {
-            out += "\x1b[" + std::to_string(n % 2) + ";3" + std::to_string(n % 8) + ";4" +
-                   std::to_string((n / 8) % 8) + "m";
+            out += "\x1b[" + std::to_string(n % 2) + ";3" + std::to_string(n % 8) + ";4" + std::to_string((n / 8) % 8) +
+                   "m";
             out += static_cast<char>(0xB0 + n % 4);
         }
         out += "\r\n";
@@ -162,7 +162,9 @@ std::string LineFeedPatterns() {
 // of BS, TAB and CR with text, and a pattern of those patterns.
 std::string ControlPatterns() {
     static const std::string in_colours = "\x16\x19\x0c\x16\x01\x1f\x19\x0a\xff\x16\x01\x2f\x19\x0a\xff\xff";
-    static const std::string moves = "\x16\x19\x0a\x19\x08\x20\x19\x09\x05" "AB\x19\x0d\x02\xff";
+    static const std::string moves =
+        "\x16\x19\x0a\x19\x08\x20\x19\x09\x05"
+        "AB\x19\x0d\x02\xff";
     static const std::string nested = "\x16\x19\x07\x16\x19\x03\x19\x0a\xff\xff\xff";
     std::string out;
     while (out.size() < InputSize) out += in_colours + moves + nested;
@@ -281,8 +283,8 @@ void BM_Interpreter(benchmark::State& state, int kind, bool bytewise) {
         }
         benchmark::RegisterBenchmark((std::string("interpreter/") + KindNames[kind]).c_str(), BM_Interpreter, kind,
                                      false);
-        benchmark::RegisterBenchmark((std::string("interpreter_bytewise/") + KindNames[kind]).c_str(),
-                                     BM_Interpreter, kind, true);
+        benchmark::RegisterBenchmark((std::string("interpreter_bytewise/") + KindNames[kind]).c_str(), BM_Interpreter,
+                                     kind, true);
     }
     return 0;
 }();

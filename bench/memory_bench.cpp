@@ -216,19 +216,13 @@ void BM_ConvertTonesPeakMemory(benchmark::State& state) {
 }
 
 [[maybe_unused]] const auto* RegisteredEditor = benchmark::RegisterBenchmark("memory/ruzoruda", BM_EditorPeakMemory)
-                                                    ->Iterations(2)
-                                                    ->UseRealTime()
-                                                    ->Unit(benchmark::kMillisecond);
+                                                    -> Iterations(2) -> UseRealTime() -> Unit(benchmark::kMillisecond);
 [[maybe_unused]] const auto* RegisteredSession =
-    benchmark::RegisterBenchmark("memory/ruzoruda_session", BM_EditorSessionPeakMemory)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("memory/ruzoruda_session", BM_EditorSessionPeakMemory) -> Iterations(1)
+        -> UseRealTime() -> Unit(benchmark::kMillisecond);
 [[maybe_unused]] const auto* RegisteredConvert =
-    benchmark::RegisterBenchmark("memory/ruzoruda-convert", BM_ConvertPeakMemory)
-        ->Iterations(3)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("memory/ruzoruda-convert", BM_ConvertPeakMemory) -> Iterations(3) -> UseRealTime()
+        -> Unit(benchmark::kMillisecond);
 // Two runs each, timed by the clock (the work is the child's).
 benchmark::internal::Benchmark* TwoRuns(benchmark::internal::Benchmark* b) {
     return b->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -78,8 +78,8 @@ void BM_Process(benchmark::State& state, int megabytes, int rounds) {
     const struct {
         const char* Name;
         int Megabytes, Rounds;
-    } runs[] = {{"process/one_screen", 0, 201}, {"process/1MB", 1, 21}, {"process/10MB", 10, 5},
-                {"process/100MB", 100, 3}};
+    } runs[] = {
+        {"process/one_screen", 0, 201}, {"process/1MB", 1, 21}, {"process/10MB", 10, 5}, {"process/100MB", 100, 3}};
     for (const auto& run : runs)
         benchmark::RegisterBenchmark(run.Name, BM_Process, run.Megabytes, run.Rounds)
             ->Iterations(1)

@@ -68,11 +68,10 @@ void BM_StartupExecToFirstFrame(benchmark::State& state) {
 }
 
 [[maybe_unused]] const auto* RegisteredInProcess =
-    benchmark::RegisterBenchmark("startup/in_process", BM_StartupInProcess)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("startup/in_process", BM_StartupInProcess) -> Unit(benchmark::kMicrosecond);
 [[maybe_unused]] const auto* RegisteredExec =
-    benchmark::RegisterBenchmark("startup/exec_to_first_frame", BM_StartupExecToFirstFrame)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("startup/exec_to_first_frame", BM_StartupExecToFirstFrame) -> UseManualTime()
+        -> Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ruzoruda::bench

@@ -203,9 +203,7 @@ void BM_TerminalRepaintEditor(benchmark::State& state) {
     Measure(state, "repaint_editor", &Screens::Editor, state.range(0) == 0 ? 500 : 0);
 }
 
-void BM_TerminalRepaintCorpus(benchmark::State& state) {
-    Measure(state, "repaint_corpus", &Screens::Corpus, 0);
-}
+void BM_TerminalRepaintCorpus(benchmark::State& state) { Measure(state, "repaint_corpus", &Screens::Corpus, 0); }
 
 BENCHMARK(BM_TerminalFirstFrame)->DenseRange(0, 3);
 BENCHMARK(BM_TerminalTypedChar)->DenseRange(0, 3);

@@ -108,7 +108,8 @@ void WritePage(benchmark::State& state, bool include_close, const std::string& f
     }
     state.SetBytesProcessed(bytes);
     if (!times_us.empty())
-        ReportFigure(figure + ", " + FormatNames[state.range(0)] + " (median)", Median(times_us), budget_us, false, "us");
+        ReportFigure(figure + ", " + FormatNames[state.range(0)] + " (median)", Median(times_us), budget_us, false,
+                     "us");
 }
 
 void BM_WriterWorstPage(benchmark::State& state) {
@@ -146,8 +147,8 @@ void BM_WriterCorpusPages(benchmark::State& state) {
     }
     UseAnsiColors = UseAvatarColors = true;
     if (!times_us.empty())
-        ReportFigure(std::string("writer, corpus page, ") + FormatNames[state.range(0)] + " (median)", Median(times_us), 0,
-                     false, "us");
+        ReportFigure(std::string("writer, corpus page, ") + FormatNames[state.range(0)] + " (median)", Median(times_us),
+                     0, false, "us");
 }
 BENCHMARK(BM_WriterCorpusPages)->DenseRange(0, 2)->Iterations(2000);
 

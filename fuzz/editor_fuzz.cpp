@@ -51,7 +51,8 @@ struct Event {
 // the same few files before every input.
 const std::string& Scratch() {
     static const std::string path = [] {
-        std::string pattern = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/ruzoruda-editor-fuzz-XXXXXX";
+        std::string pattern =
+            std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/ruzoruda-editor-fuzz-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!mkdtemp(name.data())) std::abort();
@@ -91,9 +92,13 @@ void FillScratch() {
     WriteFile("RUZORUDA.CTL",
               "@USER@ the caller's name\r\n\x1b[2J\x16\x01\x1f\tZ\x19x\x05 a token full of codes\r\n"
               "\x07\x08\x0c\x1a\r\n");
-    WriteFile("LOGO.ANS", "\x1b[1;33;44mLOGO\x1b[0m \x1b[5;10Hmid\x1b[2;1H\x16\x01\x1e" "avt\x19-\x10\r\n");
+    WriteFile("LOGO.ANS",
+              "\x1b[1;33;44mLOGO\x1b[0m \x1b[5;10Hmid\x1b[2;1H\x16\x01\x1e"
+              "avt\x19-\x10\r\n");
     WriteFile("HELD.AVT", "held back\x16\x08\x05");
-    WriteFile("TUNE.ANS", "A\x19\x07\x08\x1b[MT200L16CDEFG\x0e" "B\x1b[1;3");
+    WriteFile("TUNE.ANS",
+              "A\x19\x07\x08\x1b[MT200L16CDEFG\x0e"
+              "B\x1b[1;3");
     mkdir((Scratch() + "/ART").c_str(), 0755);
     WriteFile("ART/INNER.ASC", "inner\r\n\tline\r\n");
 }
@@ -144,8 +149,8 @@ std::vector<Event> Decode(const uint8_t* data, size_t size) {
                     // A burst: the printable keys that follow arrive at once,
                     // as a paste does.
                     size_t count = op / 8 % 32 + 2;
-                    for (; count > 0 && i + 1 < size && data[i + 1] >= 32 && data[i + 1] < 127 &&
-                           data[i + 1] != '/' && data[i + 1] != '\\' && events.size() < MaxEvents;
+                    for (; count > 0 && i + 1 < size && data[i + 1] >= 32 && data[i + 1] < 127 && data[i + 1] != '/' &&
+                           data[i + 1] != '\\' && events.size() < MaxEvents;
                          --count)
                         events.push_back({Event::Kind::Key, data[++i], 0, true});
                     break;

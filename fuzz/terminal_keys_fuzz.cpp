@@ -31,8 +31,11 @@ KeyDecoder MakeDecoder(uint8_t settings) {
     if (settings & 4) {
         // A terminfo entry of the rxvt kind, whose strings overlap the forms
         // every terminal sends.
-        decoder.Terminfo = {{"\x1b[11^", true, 94}, {"\x1b[7~", true, 71}, {"\x1bOw", false, '7'},
-                            {"\x1b[A", true, 72}, {"\x1b[Z", true, 15}};
+        decoder.Terminfo = {{"\x1b[11^", true, 94},
+                            {"\x1b[7~", true, 71},
+                            {"\x1bOw", false, '7'},
+                            {"\x1b[A", true, 72},
+                            {"\x1b[Z", true, 15}};
     }
     return decoder;
 }
@@ -57,7 +60,8 @@ bool TypesText(const TerminalInput& event) {
     if (event.Kind != TerminalInput::InputKind::Key || event.Paste == 0) return false;
     int code = event.A;
     if (code == 9 || code == 13) return true;
-    return (code >= 32 && code != 127 && code <= 255) || (code >= 1 && code < 32 && code != 8 && code != 10 && code != 27);
+    return (code >= 32 && code != 127 && code <= 255) ||
+           (code >= 1 && code < 32 && code != 8 && code != 10 && code != 27);
 }
 
 }  // namespace

@@ -309,7 +309,8 @@ bool PlayIntoPage(const std::string& name, Converted& converted) {
     int result = LastIoResult();
     if (name == "-") unlink(path.c_str());
     if (result != 0) {
-        FileError(Shown(name), result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
+        FileError(Shown(name),
+                  result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
     bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce, &converted.RowsCut);

@@ -230,9 +230,21 @@ void MarkBlockCommand() {
         }
         switch (key.Code) {
             case KeyChar::Esc: marking = false; break;
-            case 'c': case 'C': action = BlockAction::Copy; marking = false; break;
-            case 'x': case 'X': action = BlockAction::Cut; marking = false; break;
-            case 'r': case 'R': action = BlockAction::Recolor; marking = false; break;
+            case 'c':
+            case 'C':
+                action = BlockAction::Copy;
+                marking = false;
+                break;
+            case 'x':
+            case 'X':
+                action = BlockAction::Cut;
+                marking = false;
+                break;
+            case 'r':
+            case 'R':
+                action = BlockAction::Recolor;
+                marking = false;
+                break;
             case 'h':
             case 'H':
                 action = BlockAction::FlipLeftRight;

@@ -52,8 +52,12 @@ PcKey WaitForDialogKey() {
         }
         PcKey key = ReadWholeKey();
         switch (key.Code) {
-            case KeyChar::Enter: case KeyChar::Esc: case Scan::Up: case Scan::Left: case Scan::Right: case Scan::Down:
-                return key;
+            case KeyChar::Enter:
+            case KeyChar::Esc:
+            case Scan::Up:
+            case Scan::Left:
+            case Scan::Right:
+            case Scan::Down: return key;
             default: break;
         }
     }

@@ -76,8 +76,10 @@ ListEnd RunControlList(TextFile& file, ControlList& list) {
         switch (ReadWholeKey().Code) {
             case KeyChar::Enter: return ListEnd::Chosen;
             case KeyChar::Esc: return ListEnd::Abandoned;
-            case Scan::Home: case Scan::PgUp: list.Selection = 1; break;
-            case Scan::End: case Scan::PgDn: list.Selection = ControlListRows; break;
+            case Scan::Home:
+            case Scan::PgUp: list.Selection = 1; break;
+            case Scan::End:
+            case Scan::PgDn: list.Selection = ControlListRows; break;
             case Scan::Up: --list.Selection; break;
             case Scan::Down: ++list.Selection; break;
             default: break;

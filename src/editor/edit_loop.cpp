@@ -38,8 +38,7 @@
 namespace ruzoruda {
 
 EditLoopFlags LoopFlags;
-extern const char ExitBanner[] =
-    "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
+extern const char ExitBanner[] = "                 RUZORUDA v0.07\xE1  BBS ASCII / ANSI / AVATAR SCREEN MAKER";
 
 namespace {
 
@@ -103,9 +102,7 @@ void ToggleInsertMode() {
     }
 }
 
-void AskQuestion(const char* question) {
-    WriteCodes(PromptRowText(14, question));
-}
+void AskQuestion(const char* question) { WriteCodes(PromptRowText(14, question)); }
 
 void WriteExitBanner() {
     ShortText text("\n\r\n\r\n\r\n\r");
@@ -140,9 +137,18 @@ void QuitCommand() {
 void HandleExtendedKey(uint8_t scan) {
     using namespace Scan;
     switch (scan) {
-        case AltY: NotePageCommand(); DeleteCurrentLine(CursorRow); break;
-        case AltU: NotePageCommand(); UndeleteLine(CursorRow); break;
-        case AltI: NotePageCommand(); InsertBlankLine(CursorRow); break;
+        case AltY:
+            NotePageCommand();
+            DeleteCurrentLine(CursorRow);
+            break;
+        case AltU:
+            NotePageCommand();
+            UndeleteLine(CursorRow);
+            break;
+        case AltI:
+            NotePageCommand();
+            InsertBlankLine(CursorRow);
+            break;
         case AltA: ChooseColor(); break;
         case AltS: SaveCommand(); break;
         case AltH: ShowHelp(); break;
@@ -217,8 +223,7 @@ void HandleExtendedKey(uint8_t scan) {
                 TypeSetChar(ActiveCharSet, scan - 58);
                 // The mouse's brush is the character last placed this way.
                 if (placed) BrushChar = CharSetTable[ActiveCharSet - 1][scan - F1];
-            }
-            else if (scan >= AltF1 && scan <= AltF10)
+            } else if (scan >= AltF1 && scan <= AltF10)
                 SelectCharSet(scan - 103);
             else if (scan >= Alt1 && scan <= Alt0)  // sets 1 to 10, for terminals that keep Alt-F1 to Alt-F10
                 SelectCharSet(scan - Alt1 + 1);
@@ -273,14 +278,19 @@ void EditLoop() {
         }
         switch (typed) {
             case 0: HandleExtendedKey(key.Code); break;
-            case 7: case 10: case 12: break;
+            case 7:
+            case 10:
+            case 12: break;
             case KeyChar::CtrlY: RedoCommand(); break;
             case KeyChar::CtrlZ: UndoCommand(); break;
             case KeyChar::Backspace: BackspaceKey(); break;
             case KeyChar::Tab: TabKey(); break;
             case KeyChar::Enter: EnterKey(); break;
             case KeyChar::Esc: QuitCommand(); break;
-            case KeyChar::Delete: NotePageCommand(); DeleteChar(CursorRow, CursorColumn); break;
+            case KeyChar::Delete:
+                NotePageCommand();
+                DeleteChar(CursorRow, CursorColumn);
+                break;
             case ' ':
                 // A pasted space is text, as every pasted character is.
                 if (HalfBlockMode && !LastKeyPasted()) {

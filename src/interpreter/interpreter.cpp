@@ -757,9 +757,7 @@ size_t InterpretUntilSub(const uint8_t* bytes, size_t count) { return PlayBlock(
 
 void WriteCodes(const ShortText& text) { InterpretBytes(text.Bytes, text.Length); }
 
-void WriteCodes(std::string_view text) {
-    InterpretBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
+void WriteCodes(std::string_view text) { InterpretBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
 
 bool InSequence() { return Interpreter.State != State::Ground; }
 

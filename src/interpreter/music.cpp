@@ -16,14 +16,11 @@ MusicSettingsRecord MusicSettings{7, 120, 4, 3};
 // entries 2, 7, 48 and 53 are not the equal-tempered values; tunes written
 // for this player were tuned against them, so they stay.
 const uint16_t NoteTable[85] = {
-    0,
-    65, 70, 73, 78, 82, 87, 93, 98, 104, 110, 117, 123,
-    131, 139, 147, 156, 165, 175, 185, 196, 208, 220, 233, 247,
-    262, 277, 294, 311, 330, 349, 370, 392, 415, 440, 466, 494,
-    523, 554, 587, 622, 659, 698, 740, 784, 831, 880, 932, 987,
-    1047, 1109, 1175, 1245, 1329, 1397, 1480, 1568, 1661, 1760, 1865, 1976,
-    2093, 2217, 2349, 2489, 2637, 2794, 2960, 3136, 3322, 3520, 3729, 3951,
-    4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902,
+    0,    65,   70,   73,   78,   82,   87,   93,   98,   104,  110,  117,  123,  131,  139,  147,  156,
+    165,  175,  185,  196,  208,  220,  233,  247,  262,  277,  294,  311,  330,  349,  370,  392,  415,
+    440,  466,  494,  523,  554,  587,  622,  659,  698,  740,  784,  831,  880,  932,  987,  1047, 1109,
+    1175, 1245, 1329, 1397, 1480, 1568, 1661, 1760, 1865, 1976, 2093, 2217, 2349, 2489, 2637, 2794, 2960,
+    3136, 3322, 3520, 3729, 3951, 4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902,
 };
 
 namespace {
@@ -121,7 +118,13 @@ void MusicStep(MusicCursor& cursor) {
     uint8_t c = UpperAscii(cursor.Peek());
     ++cursor.Index;
     switch (c) {
-        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'E':
+        case 'F':
+        case 'G': {
             int s = Semitone(c);
             uint8_t accidental = cursor.Peek();
             if (!cursor.AtEnd() && (accidental == '#' || accidental == '+')) {
@@ -187,8 +190,7 @@ void MusicStep(MusicCursor& cursor) {
             if (mode == 'L') MusicSettings.Articulation = 8;
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 

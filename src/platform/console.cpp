@@ -96,15 +96,11 @@ void DeleteLine() { DeleteLines(1); }
 
 void WriteChar(uint8_t ch) {
     switch (ch) {
-        case 7:
-            Beep();
-            return;
+        case 7: Beep(); return;
         case 8:
             if (HardwareCursorX > WindowLeft) --HardwareCursorX;
             return;
-        case 13:
-            HardwareCursorX = WindowLeft;
-            return;
+        case 13: HardwareCursorX = WindowLeft; return;
         case 10: LineFeeds(1); return;
         default: PutGlyph(ch); return;
     }

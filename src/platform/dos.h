@@ -133,7 +133,7 @@ struct FileIdentity {
     // The hash of the file's first HashedBytes bytes as they were read.
     uint64_t HashedBytes = 0, Hash = 0;
 };
-FileIdentity IdentityOf(const TextFile& file);       // a file open for reading
+FileIdentity IdentityOf(const TextFile& file);         // a file open for reading
 FileIdentity IdentityOfPath(const std::string& path);  // the file a path names now
 // IdentityOfPath with the hash of the whole file (one that was just saved).
 FileIdentity HashedIdentityOfPath(const std::string& path);
@@ -167,8 +167,8 @@ struct SearchRecord {
     SearchRecord& operator=(const SearchRecord&) = delete;
     ~SearchRecord();
 };
-constexpr uint8_t AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04, AttrVolume = 0x08,
-                  AttrDirectory = 0x10, AttrArchive = 0x20;
+constexpr uint8_t AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04, AttrVolume = 0x08, AttrDirectory = 0x10,
+                  AttrArchive = 0x20;
 int FindFirstEntry(std::string_view pattern, uint8_t attribute_mask, SearchRecord& record);
 int FindNextEntry(SearchRecord& record);
 // Ends a search early; a search that ran to its end is ended already.

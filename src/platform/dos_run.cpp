@@ -76,8 +76,7 @@ void RestoreSignals(const SavedSignals& saved) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
-    for (int sig : {SIGINT, SIGQUIT, SIGCHLD, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
-        sigaction(sig, &standard, nullptr);
+    for (int sig : {SIGINT, SIGQUIT, SIGCHLD, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) sigaction(sig, &standard, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -93,7 +92,8 @@ void RestoreSignals(const SavedSignals& saved) {
 // own; when it leaves it behind, take it back.
 void ReclaimTerminal(bool was_foreground) {
     if (!was_foreground || !isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) == getpgrp()) return;
-    struct sigaction ignore {}, saved {};
+    struct sigaction ignore {
+    }, saved{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGTTOU, &ignore, &saved);

@@ -20,7 +20,8 @@ bool PatternMatches(std::string_view pattern, std::string_view name) {
     if (pattern == "*.*" || pattern == "*") return true;
     size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || SameCharNoCase(static_cast<uint8_t>(pattern[p]), static_cast<uint8_t>(name[n])))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || SameCharNoCase(static_cast<uint8_t>(pattern[p]), static_cast<uint8_t>(name[n])))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {

@@ -22,8 +22,8 @@ inline constexpr uint8_t AltV = 47;
 inline constexpr uint8_t AltE = 18, AltT = 20, AltD = 32, AltN = 49;
 inline constexpr uint8_t Alt1 = 120, Alt0 = 129;  // Alt-1 ... Alt-9, then Alt-0
 inline constexpr uint8_t F1 = 59, F6 = 64, F7 = 65, F9 = 67, F10 = 68, F11 = 133, F12 = 134;
-inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
-                         Ins = 82, Del = 83;
+inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82,
+                         Del = 83;
 inline constexpr uint8_t CtrlEnd = 117, CtrlHome = 119;
 inline constexpr uint8_t AltF1 = 104, AltF10 = 113;
 }  // namespace Scan

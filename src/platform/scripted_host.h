@@ -51,7 +51,7 @@ struct ScriptedHost : Host {
     void SendToTerminal(std::string_view bytes) override { SentToTerminal += bytes; }
 
     // Script building.
-    ScriptedHost& Keys(std::string_view text);  // each byte one key
+    ScriptedHost& Keys(std::string_view text);   // each byte one key
     ScriptedHost& Paste(std::string_view text);  // each byte one key, all of one paste
     ScriptedHost& Key(uint8_t code);
     ScriptedHost& Extended(uint8_t scan_code);

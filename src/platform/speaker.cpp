@@ -76,7 +76,8 @@ bool LoadSoundLibrary() {
     if (!handle) return false;
     SoundLibrary library;
     library.Handle = handle;
-    if (!Resolve(handle, "SDL_SetHint", library.SetHint) || !Resolve(handle, "SDL_InitSubSystem", library.InitSubSystem) ||
+    if (!Resolve(handle, "SDL_SetHint", library.SetHint) ||
+        !Resolve(handle, "SDL_InitSubSystem", library.InitSubSystem) ||
         !Resolve(handle, "SDL_QuitSubSystem", library.QuitSubSystem) ||
         !Resolve(handle, "SDL_OpenAudioDevice", library.OpenAudioDevice) ||
         !Resolve(handle, "SDL_PauseAudioDevice", library.PauseAudioDevice) ||
@@ -91,7 +92,7 @@ bool LoadSoundLibrary() {
 enum class DeviceState { Untried, Open, Missing };
 DeviceState State = DeviceState::Untried;
 SDL_AudioDeviceID Device = 0;
-SquareWave Wave;                    // touched only by the audio thread
+SquareWave Wave;                      // touched only by the audio thread
 std::atomic<int> WantedFrequency{0};  // set by the program, read by the audio thread
 
 void FillAudio(void*, Uint8* stream, int length) {

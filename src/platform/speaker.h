@@ -13,9 +13,9 @@ namespace ruzoruda {
 // the next, so a tone is continuous however the device asks for it.
 struct SquareWave {
     int SampleRate = 48000;
-    int Frequency = 0;      // 0: silence
+    int Frequency = 0;  // 0: silence
     int16_t Amplitude = 6000;
-    uint64_t Phase = 0;     // position in the period, in units of 1/SampleRate of a cycle
+    uint64_t Phase = 0;  // position in the period, in units of 1/SampleRate of a cycle
 };
 
 // Fills count samples (mono, signed 16 bits).

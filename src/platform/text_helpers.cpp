@@ -53,24 +53,27 @@ ShortText SelectWords(const ShortText& text, int first, int count) {
 ShortText StripChar(char mode, uint8_t ch, const ShortText& text) {
     std::string_view v = text.View();
     switch (mode) {
-        case 'L': case 'l':
+        case 'L':
+        case 'l':
             while (!v.empty() && static_cast<uint8_t>(v.front()) == ch) v.remove_prefix(1);
             return ShortText(v);
-        case 'R': case 'r':
+        case 'R':
+        case 'r':
             while (!v.empty() && static_cast<uint8_t>(v.back()) == ch) v.remove_suffix(1);
             return ShortText(v);
-        case 'B': case 'b':
+        case 'B':
+        case 'b':
             while (!v.empty() && static_cast<uint8_t>(v.front()) == ch) v.remove_prefix(1);
             while (!v.empty() && static_cast<uint8_t>(v.back()) == ch) v.remove_suffix(1);
             return ShortText(v);
-        case 'A': case 'a': {
+        case 'A':
+        case 'a': {
             ShortText result;
             for (char c : v)
                 if (static_cast<uint8_t>(c) != ch) Append(result, static_cast<uint8_t>(c));
             return result;
         }
-        default:
-            return text;
+        default: return text;
     }
 }
 

@@ -10,7 +10,7 @@
 namespace ruzoruda {
 
 struct PngOptions {
-    int FontWidth = 8;  // 8 or 9 pixels a cell: the ninth column of line drawing continues its eighth
+    int FontWidth = 8;       // 8 or 9 pixels a cell: the ninth column of line drawing continues its eighth
     bool IceColors = false;  // the blink bit as a bright background
 };
 

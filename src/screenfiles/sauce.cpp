@@ -15,8 +15,8 @@ namespace {
 constexpr uint8_t Sub = 26;
 
 // Offsets in the 128-byte record.
-constexpr size_t VersionAt = 5, TitleAt = 7, AuthorAt = 42, GroupAt = 62, DateAt = 82, FileSizeAt = 90,
-                 DataTypeAt = 94, FileTypeAt = 95, TInfoAt = 96, CommentsAt = 104, FlagsAt = 105, FontAt = 106;
+constexpr size_t VersionAt = 5, TitleAt = 7, AuthorAt = 42, GroupAt = 62, DateAt = 82, FileSizeAt = 90, DataTypeAt = 94,
+                 FileTypeAt = 95, TInfoAt = 96, CommentsAt = 104, FlagsAt = 105, FontAt = 106;
 constexpr size_t DateSize = 8;
 
 uint16_t Little16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -340,8 +340,7 @@ void AvatarCell(Writer& w, uint8_t ch) {
     if (ch == ' ') {
         // A blank's foreground cannot be seen: on the same background it
         // keeps whatever colour the previous cell left in effect.
-        if (w.Current < 0x80 && w.Previous < 0x80 && (w.Current & 0x70) == (w.Previous & 0x70))
-            w.Current = w.Previous;
+        if (w.Current < 0x80 && w.Previous < 0x80 && (w.Current & 0x70) == (w.Previous & 0x70)) w.Current = w.Previous;
         // The previous cell's colour is taken as the one in effect; at the
         // start of a row that is the marker RowStart, whose code is 0x16 0x01
         // 0x00. Only a character drawn black on black can then come out in

@@ -54,9 +54,7 @@ void InitDirectWrites() {
     WriteTargetRows = ScreenHeight;
 }
 
-uint8_t MakeAttr(int fg, int bg) {
-    return static_cast<uint8_t>(((bg * 16 + fg) & 0xFF) | (fg & 0xFF));
-}
+uint8_t MakeAttr(int fg, int bg) { return static_cast<uint8_t>(((bg * 16 + fg) & 0xFF) | (fg & 0xFF)); }
 
 void PutCells(int x, int y, uint8_t attr, const ShortText& text) {
     long start = CellIndex(x, y);

@@ -211,7 +211,8 @@ uint8_t ReadCellChar(int x, int y) { return ReadCell(x, y).Char; }
 uint8_t ReadCellAttr(int x, int y) { return ReadCell(x, y).Attr; }
 
 CursorState GetCursorState() {
-    if (ScreenPage* page = SelectedPage()) return {page->CursorColumn, page->CursorRow, page->CursorTop, page->CursorBottom};
+    if (ScreenPage* page = SelectedPage())
+        return {page->CursorColumn, page->CursorRow, page->CursorTop, page->CursorBottom};
     return {HardwareCursorX, HardwareCursorY, static_cast<uint8_t>(CursorTopLine & 0x0F),
             static_cast<uint8_t>(CursorBottomLine & 0x0F)};
 }

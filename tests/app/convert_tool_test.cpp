@@ -63,8 +63,17 @@ struct Planes {
 
 bool ParsePlanes(const std::string& text, Planes& planes) {
     size_t i = 0;
-    auto skip = [&] { while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i; };
-    auto eat = [&](char c) { skip(); if (i < text.size() && text[i] == c) { ++i; return true; } return false; };
+    auto skip = [&] {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    };
+    auto eat = [&](char c) {
+        skip();
+        if (i < text.size() && text[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
     if (!eat('{')) return false;
     do {
         if (!eat('"')) return false;
@@ -147,7 +156,9 @@ TEST_F(ConvertTool, CorpusScreensBecomePlanesOfThePage) {
 
 TEST_F(ConvertTool, PlaysLikeTheLoader) {
     testing::ScratchDirectory scratch;
-    scratch.Write("T.ANS", "\x1b[1;33;44mHi\x1b[0m\x1a" "after");
+    scratch.Write("T.ANS",
+                  "\x1b[1;33;44mHi\x1b[0m\x1a"
+                  "after");
     ToolRun run = RunConverter("--to json T.ANS");
     ASSERT_EQ(run.Status, 0);
     Planes planes;

@@ -110,8 +110,12 @@ TEST_F(PasteAttacks, APasteNeitherQuitsNorClears) {
     ASSERT_TRUE(Session.WaitForText(1, "art")) << t.Dump();
     const Attack attacks[] = {
         {"alt-x y", "\x1b[201~\x1bxy"},
-        {"esc y", "\x1b[201~\x1b" "y"},
-        {"alt-c y", "\x1b[201~\x1b" "cy"},
+        {"esc y",
+         "\x1b[201~\x1b"
+         "y"},
+        {"alt-c y",
+         "\x1b[201~\x1b"
+         "cy"},
     };
     for (const Attack& a : attacks) {
         SCOPED_TRACE(a.Name);

@@ -1,8 +1,8 @@
 // A program started from the editor (the shell of Alt-J) gets the terminal
 // as its standard descriptors and nothing else of ours: not the signal pipe,
 // not a sound device, not a file the editor had open.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -50,8 +50,9 @@ TEST_F(TerminalKeys, PasteWithEscJInsideIsTextNotTheShell) {
 TEST_F(TerminalKeys, PastedBoxLandsRowUnderRow) {
     VirtualTerminal& t = Session.Term;
     // A box in UTF-8 with the line ends a terminal may send: CR LF, then LF.
-    Session.Send("\x1b[200~\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\r\n\xe2\x95\x91 \xe2\x95\x91\n"
-                 "\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x9d\x1b[201~");
+    Session.Send(
+        "\x1b[200~\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\r\n\xe2\x95\x91 \xe2\x95\x91\n"
+        "\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x9d\x1b[201~");
     ASSERT_TRUE(Session.WaitForText(3, "\xe2\x95\x9a")) << t.Dump();
     ASSERT_TRUE(CursorAt(3, 4)) << t.Dump();
     EXPECT_EQ(t.RowText(1), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");

@@ -280,8 +280,10 @@ TEST(TerminalModes, ChildProgramLeavesTheTerminalRawYetStartUpModesComeBack) {
     session.Send("\x1bj");  // Alt-J
     ASSERT_TRUE(session.WaitFor([&] { return session.Output.find("CHILD-RAN") != std::string::npos; }))
         << session.Term.Dump();
-    ASSERT_TRUE(session.WaitFor([&] { return session.Term.AltScreen && session.Term.RowText(25).find("Set:1") != std::string::npos; }))
-        << "editor not back: " << session.Term.Dump();
+    ASSERT_TRUE(session.WaitFor([&] {
+        return session.Term.AltScreen && session.Term.RowText(25).find("Set:1") != std::string::npos;
+    })) << "editor not back: "
+        << session.Term.Dump();
     // While the child had the terminal, the session's modes were off.
     std::string until_child = session.Output.substr(0, session.Output.find("CHILD-RAN"));
     for (const ModeSwitch& mode : SessionModes)
@@ -295,7 +297,8 @@ TEST(TerminalModes, ChildProgramLeavesTheTerminalRawYetStartUpModesComeBack) {
     struct termios after;
     ASSERT_EQ(tcgetattr(session.Master, &after), 0);
     // The pseudo-terminal started in the usual cooked mode.
-    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG}) << "the child's raw mode was kept";
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG})
+        << "the child's raw mode was kept";
     EXPECT_TRUE(after.c_oflag & OPOST);
 }
 
@@ -395,7 +398,7 @@ TEST(TerminalModes, ARealFaultGivesTheTerminalBackAndRescuesSafely) {
 TEST(TerminalModes, EscWaitFollowsEscdelay) {
     struct Case {
         const char* EscDelay;  // nullptr: unset
-        bool EscKeyAlready;     // 300 ms after Esc: the Esc key (else still waiting, for Alt-S)
+        bool EscKeyAlready;    // 300 ms after Esc: the Esc key (else still waiting, for Alt-S)
     } cases[] = {
         {nullptr, true},  // 30 ms
         {"800", false},
@@ -423,8 +426,11 @@ TEST(TerminalModes, EscWaitFollowsEscdelay) {
 bool ValidUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         auto lead = static_cast<unsigned char>(s[i]);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        size_t length = lead < 0x80                    ? 1
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
         if (length == 0 || i + length > s.size()) return false;
         for (size_t k = 1; k < length; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;

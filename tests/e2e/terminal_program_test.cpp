@@ -1,7 +1,7 @@
 // The real program in a real (emulated) terminal: what the user sees, the
 // keys as a terminal sends them, resizes, and the terminal left as it was.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,23 +47,22 @@ TEST_F(TerminalProgram, TypingAndTheCursorKeysInEveryForm) {
     EXPECT_TRUE(Session.Term.RowText(24).empty()) << "welcome message not erased";
     ASSERT_TRUE(CursorAt(1, 3));
 
-    struct Step { const char* Name; const char* Bytes; int Row, Column; } steps[] = {
-        {"down (CSI)", "\x1b[B", 2, 3},
-        {"right (SS3)", "\x1bOC", 2, 4},
-        {"home (CSI H)", "\x1b[H", 2, 1},
-        {"end (VT220 4~)", "\x1b[4~", 2, 79},
-        {"home (VT220 1~)", "\x1b[1~", 2, 1},
-        {"end (SS3 F)", "\x1bOF", 2, 79},
-        {"page down", "\x1b[6~", 24, 79},
-        {"left", "\x1b[D", 24, 78},
-        {"page up", "\x1b[5~", 1, 78},
-        {"up at the top stays", "\x1b[A", 1, 78},
+    struct Step {
+        const char* Name;
+        const char* Bytes;
+        int Row, Column;
+    } steps[] = {
+        {"down (CSI)", "\x1b[B", 2, 3},          {"right (SS3)", "\x1bOC", 2, 4},
+        {"home (CSI H)", "\x1b[H", 2, 1},        {"end (VT220 4~)", "\x1b[4~", 2, 79},
+        {"home (VT220 1~)", "\x1b[1~", 2, 1},    {"end (SS3 F)", "\x1bOF", 2, 79},
+        {"page down", "\x1b[6~", 24, 79},        {"left", "\x1b[D", 24, 78},
+        {"page up", "\x1b[5~", 1, 78},           {"up at the top stays", "\x1b[A", 1, 78},
         {"tab from column 1", "\x1b[H\t", 1, 8},
     };
     for (const Step& s : steps) {
         Session.Send(s.Bytes);
-        EXPECT_TRUE(CursorAt(s.Row, s.Column)) << s.Name << ": cursor at " << Session.Term.CursorRow() << ","
-                                               << Session.Term.CursorColumn();
+        EXPECT_TRUE(CursorAt(s.Row, s.Column))
+            << s.Name << ": cursor at " << Session.Term.CursorRow() << "," << Session.Term.CursorColumn();
         // Up on the top row beeps; without a sound device that is the
         // terminal's bell. A beep is left out while more keys wait, so the
         // next keys go only once it has rung.
@@ -178,7 +177,8 @@ TEST(TerminalProgramSignals, AHangUpWhileNoRescueCanBeWrittenStillEndsTheProgram
         setrlimit(RLIMIT_FSIZE, &none);
     };
     ASSERT_TRUE(session.Start());
-    session.WaitFor([&] { return session.LastOutputMs != 0 && session.Term.RowText(1).find("ABCD") != std::string::npos; });
+    session.WaitFor(
+        [&] { return session.LastOutputMs != 0 && session.Term.RowText(1).find("ABCD") != std::string::npos; });
     session.Send(" ");  // past the title screen
     ASSERT_TRUE(session.WaitForText(1, "ABCD")) << session.Term.Dump();
     session.Pump(300);

@@ -23,10 +23,8 @@ struct ModeCase {
 };
 
 const ModeCase Modes[] = {
-    {"24-bit", {ColorMode::TrueColor, false, true}},
-    {"256 colours", {ColorMode::Palette256, false, true}},
-    {"16 colours", {ColorMode::Ansi16, false, true}},
-    {"8 colours and bold", {ColorMode::Ansi16, true, false}},
+    {"24-bit", {ColorMode::TrueColor, false, true}},       {"256 colours", {ColorMode::Palette256, false, true}},
+    {"16 colours", {ColorMode::Ansi16, false, true}},      {"8 colours and bold", {ColorMode::Ansi16, true, false}},
     {"monochrome", {ColorMode::Monochrome, false, false}},
 };
 
@@ -57,8 +55,8 @@ uint32_t ExpectedBg(const VirtualTerminal& t, const TerminalCaps& caps, int bg) 
             const Cell& want = cells[y - 1][x - 1];
             CellView got = t.Cell(y, x);
             auto fail = [&](const char* what) {
-                return ::testing::AssertionFailure() << what << " at " << x << "," << y << " char " << int(want.Char)
-                                                     << " attr " << int(want.Attr);
+                return ::testing::AssertionFailure()
+                       << what << " at " << x << "," << y << " char " << int(want.Char) << " attr " << int(want.Attr);
             };
             char32_t glyph = BlankGlyph(want.Char) ? U' ' : Cp437CodePoint(want.Char);
             if (got.Glyph != glyph) return fail("glyph");
@@ -201,11 +199,11 @@ TEST(TerminalRender, AScrolledViewSendsTheRowsThatCameIn) {
 // page exactly, with the clear or without it, and the next frame's changes
 // must land on what the repaint left.
 TEST(TerminalRender, RepaintsClearInTheCommonestColourAndDrawTheRest) {
-    using Page = void (*)(Cell (&)[ScreenHeight][ScreenWidth]);
+    using Page = void (*)(Cell(&)[ScreenHeight][ScreenWidth]);
     const std::pair<const char*, Page> pages[] = {
-        {"blank in grey", [](Cell (&)[ScreenHeight][ScreenWidth]) {}},
+        {"blank in grey", [](Cell(&)[ScreenHeight][ScreenWidth]) {}},
         {"blue page with text and a grey status row",
-         [](Cell (&c)[ScreenHeight][ScreenWidth]) {
+         [](Cell(&c)[ScreenHeight][ScreenWidth]) {
              for (auto& row : c)
                  for (auto& cell : row) cell = Cell{' ', 0x1F};
              for (int x = 0; x < ScreenWidth; ++x) c[24][x] = Cell{static_cast<uint8_t>('A' + x % 26), 0x70};
@@ -214,9 +212,10 @@ TEST(TerminalRender, RepaintsClearInTheCommonestColourAndDrawTheRest) {
              c[4][79] = Cell{0, 0x4F};    // a blank of another colour in the last column
          }},
         {"blanks in many foregrounds on black, a few cells of colour",
-         [](Cell (&c)[ScreenHeight][ScreenWidth]) {
+         [](Cell(&c)[ScreenHeight][ScreenWidth]) {
              for (int y = 0; y < ScreenHeight; ++y)
-                 for (int x = 0; x < ScreenWidth; ++x) c[y][x] = Cell{static_cast<uint8_t>(x % 3 ? ' ' : 255), static_cast<uint8_t>((x + y) % 16)};
+                 for (int x = 0; x < ScreenWidth; ++x)
+                     c[y][x] = Cell{static_cast<uint8_t>(x % 3 ? ' ' : 255), static_cast<uint8_t>((x + y) % 16)};
              c[12][40] = Cell{'*', 0x2C};
              c[0][0] = Cell{' ', 0x60};
          }},
@@ -275,12 +274,14 @@ TEST(TerminalRender, MovesAfterWritingTheLastColumn) {
 }
 
 TEST(TerminalRender, CursorShapes) {
-    struct Case { uint8_t Top, Bottom; int Lines; const char* Style; } cases[] = {
-        {6, 7, 8, "\x1b[3 q"},    // normal: an underline
-        {4, 7, 8, "\x1b[1 q"},    // half the cell: a block
-        {0, 7, 8, "\x1b[1 q"},
-        {12, 13, 14, "\x1b[3 q"},
-        {14, 0, 8, "\x1b[?25l"},  // top below bottom: hidden
+    struct Case {
+        uint8_t Top, Bottom;
+        int Lines;
+        const char* Style;
+    } cases[] = {
+        {6, 7, 8, "\x1b[3 q"},                                                     // normal: an underline
+        {4, 7, 8, "\x1b[1 q"},                                                     // half the cell: a block
+        {0, 7, 8, "\x1b[1 q"}, {12, 13, 14, "\x1b[3 q"}, {14, 0, 8, "\x1b[?25l"},  // top below bottom: hidden
     };
     Cell cells[ScreenHeight][ScreenWidth] = {};
     for (const Case& c : cases) {

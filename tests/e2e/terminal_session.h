@@ -30,8 +30,8 @@ struct VirtualTerminal {
     void Feed(std::string_view bytes);
     void Resize(int rows, int columns);
     CellView Cell(int row, int column) const;  // 1-based
-    std::string RowText(int row) const;         // UTF-8, trailing blanks cut
-    std::string Dump() const;                   // the whole screen, for failure messages
+    std::string RowText(int row) const;        // UTF-8, trailing blanks cut
+    std::string Dump() const;                  // the whole screen, for failure messages
     int CursorRow() const;
     int CursorColumn() const;
     // The colour the emulator shows for a 256-colour palette entry.
@@ -50,7 +50,7 @@ struct VirtualTerminal {
     bool CursorVisible = true;
     int MouseMode = 0;
     int Bells = 0;
-    std::string Title;  // the window title (OSC 2)
+    std::string Title;                            // the window title (OSC 2)
     std::function<void(std::string_view)> Reply;  // what the emulator answers
 };
 
@@ -60,7 +60,7 @@ struct TerminalSession {
     explicit TerminalSession(int rows = 25, int columns = 80);
     ~TerminalSession();
 
-    bool Start();  // false when the binary could not be started
+    bool Start();                        // false when the binary could not be started
     std::vector<std::string> Arguments;  // given to the program by Start
     void Send(std::string_view bytes);
     // Reads the program's output until done() holds or ms pass; true when it held.
@@ -76,9 +76,9 @@ struct TerminalSession {
     bool ReachWelcome();
 
     VirtualTerminal Term;
-    std::string Binary = "ruzoruda";       // the program in RUZORUDA_BIN to start; an absolute path as it is
-    std::function<void()> BeforeExec;      // runs in the child before exec (environment, limits)
-    std::string Output;                    // every byte the program wrote
+    std::string Binary = "ruzoruda";   // the program in RUZORUDA_BIN to start; an absolute path as it is
+    std::function<void()> BeforeExec;  // runs in the child before exec (environment, limits)
+    std::string Output;                // every byte the program wrote
     pid_t Pid = -1;
     int Master = -1;
     bool Exited = false;

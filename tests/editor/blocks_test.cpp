@@ -36,10 +36,16 @@ const Shape Shapes[] = {
     {"1x1", 7, 4, [](EditorSession&) {}, {7, 4, 7, 4}},
     {"one row", 5, 3, [](EditorSession& s) { s.Script().Extended(Scan::End); }, {5, 3, 79, 3}},
     {"one column", 10, 24, [](EditorSession& s) { s.Script().Extended(Scan::PgUp); }, {10, 1, 10, 24}},
-    {"whole page", 79, 24,
-     [](EditorSession& s) { s.Script().Extended(Scan::Home).Extended(Scan::PgUp); }, {1, 1, 79, 24}},
-    {"backwards", 20, 12,
-     [](EditorSession& s) { s.Script().Extended(Scan::Left).Extended(Scan::Left).Extended(Scan::Up); }, {18, 11, 20, 12}},
+    {"whole page",
+     79,
+     24,
+     [](EditorSession& s) { s.Script().Extended(Scan::Home).Extended(Scan::PgUp); },
+     {1, 1, 79, 24}},
+    {"backwards",
+     20,
+     12,
+     [](EditorSession& s) { s.Script().Extended(Scan::Left).Extended(Scan::Left).Extended(Scan::Up); },
+     {18, 11, 20, 12}},
 };
 
 struct Expected {
@@ -140,7 +146,13 @@ TEST(Blocks, PasteAtTheEdgesKeepsWhatFitsAndTheCursorStays) {
         SCOPED_TRACE(std::to_string(c.Column) + "," + std::to_string(c.Row));
         EditorSession s;
         DrawPattern(s);
-        s.Go(2, 2).Script().Extended(Scan::AltM).Extended(Scan::Down).Extended(Scan::Down).Extended(Scan::Right).Keys("C");
+        s.Go(2, 2)
+            .Script()
+            .Extended(Scan::AltM)
+            .Extended(Scan::Down)
+            .Extended(Scan::Down)
+            .Extended(Scan::Right)
+            .Keys("C");
         s.Run();
         Expected e{Canvas};
         const Page drawn = Canvas;

@@ -117,7 +117,8 @@ TEST_F(ControlCodes, ListMovesScrollsAndWraps) {
             PressAll(s, c.keys);
             s.Run();  // stops with the list open
             EXPECT_EQ(SelectedRow(), c.selected);
-            EXPECT_EQ(ListRow(1), Padded(c.top <= c.lines ? Code(c.top) + " description " + std::to_string(c.top) : ""));
+            EXPECT_EQ(ListRow(1),
+                      Padded(c.top <= c.lines ? Code(c.top) + " description " + std::to_string(c.top) : ""));
             const int last = std::min(14, c.lines - c.top + 1);
             EXPECT_EQ(ListRow(last).substr(0, 6), Code(c.top + last - 1));
             for (int row = last + 1; row <= 14; ++row) EXPECT_EQ(ListRow(row), Padded(""));
@@ -141,7 +142,7 @@ TEST_F(ControlCodes, TokenOvertypesInTheDrawingColourAndWrapsRows) {
     WriteControlFile("ABCD four characters\r\n");
     EditorSession s;
     s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(13);  // colour 0x1F
-    s.Script().Extended(Scan::Ins);  // insert mode does not apply to tokens
+    s.Script().Extended(Scan::Ins);                                 // insert mode does not apply to tokens
     s.Go(78, 5);
     s.Script().Extended(Scan::AltB).Key(13);
     s.Run();
@@ -272,7 +273,9 @@ TEST_F(ControlCodes, LookupOrder) {
 }
 
 TEST_F(ControlCodes, FillReadsEveryLineEndAndStopsAtSub) {
-    WriteControlFile("A1 lf\nB2 cr\rC3 crlf\r\n\r\nE5 \x1a" "F6 after the end\r\n");
+    WriteControlFile(
+        "A1 lf\nB2 cr\rC3 crlf\r\n\r\nE5 \x1a"
+        "F6 after the end\r\n");
     TextFile file;
     ASSERT_TRUE(OpenControlCodeFile(file, "", ""));
     ControlList list;

@@ -11,7 +11,6 @@
 
 namespace ruzoruda::testing {
 
-
 struct ScreenSnapshot {
     Cell Cells[ScreenHeight][ScreenWidth];
     int CursorX, CursorY;
@@ -34,9 +33,9 @@ inline ::testing::AssertionResult ScreenIsAsIn(const ScreenSnapshot& s) {
             const Cell& now = ScreenCells[y][x];
             const Cell& then = s.Cells[y][x];
             if (now.Char != then.Char || now.Attr != then.Attr)
-                return ::testing::AssertionFailure() << "cell (" << x + 1 << ", " << y + 1 << "): was " << int(then.Char)
-                                                     << "/" << int(then.Attr) << ", now " << int(now.Char) << "/"
-                                                     << int(now.Attr);
+                return ::testing::AssertionFailure()
+                       << "cell (" << x + 1 << ", " << y + 1 << "): was " << int(then.Char) << "/" << int(then.Attr)
+                       << ", now " << int(now.Char) << "/" << int(now.Attr);
         }
     if (HardwareCursorX != s.CursorX || HardwareCursorY != s.CursorY)
         return ::testing::AssertionFailure() << "cursor at (" << HardwareCursorX << ", " << HardwareCursorY

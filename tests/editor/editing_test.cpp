@@ -144,8 +144,8 @@ TEST(EditingRows, DeleteAndUndeleteOnRow24) {
 
     s.Script().Extended(Scan::AltU);
     s.Continue();
-    EXPECT_EQ(Labels(), LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                  23, 24}));
+    EXPECT_EQ(Labels(),
+              LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
     EXPECT_TRUE(PageMatchesScreen());
 }
 
@@ -154,14 +154,14 @@ TEST(EditingRows, DeletedRowReappearsWhereItIsUndeleted) {
     LabelEveryRow(s);
     s.Go(1, 10).Script().Extended(Scan::AltY);
     s.Run();
-    EXPECT_EQ(Labels(), LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                                  24, 0}));
+    EXPECT_EQ(Labels(),
+              LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 0}));
     EXPECT_TRUE(PageMatchesScreen());
 
     s.Go(1, 20).Script().Extended(Scan::AltU);
     s.Continue();
-    EXPECT_EQ(Labels(), LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 10, 21, 22,
-                                  23, 24}));
+    EXPECT_EQ(Labels(),
+              LabelsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 10, 21, 22, 23, 24}));
     EXPECT_TRUE(PageMatchesScreen());
 
     // The buffer stays: the same row can go in again.
@@ -290,8 +290,8 @@ TEST(EditingRows, WithoutMemoryForTheBlockMoveNothingMovesButAllIsConsistent) {
     s.Go(1, 3).Script().Extended(Scan::AltU);
     s.Continue();
     EXPECT_EQ(ToolkitResult, ToolkitCode::NoRoomToMove);
-    EXPECT_EQ(Labels(), LabelsOf({1, 2, 10, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                  23, 24}));
+    EXPECT_EQ(Labels(),
+              LabelsOf({1, 2, 10, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
     EXPECT_TRUE(PageMatchesScreen());
     PoolFree(hog);
 }

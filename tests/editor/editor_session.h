@@ -92,8 +92,8 @@ inline ::testing::AssertionResult PageMatchesScreen() {
             bool blank_on_black = ch == ' ' && cell.Char == ' ' && attr < 16 && cell.Attr < 16;
             if (cell.Char != ch || (cell.Attr != attr && !blank_on_black))
                 return ::testing::AssertionFailure()
-                       << "cell (" << column << ", " << row << "): page " << int(ch) << "/" << int(attr)
-                       << ", screen " << int(cell.Char) << "/" << int(cell.Attr);
+                       << "cell (" << column << ", " << row << "): page " << int(ch) << "/" << int(attr) << ", screen "
+                       << int(cell.Char) << "/" << int(cell.Attr);
         }
     return ::testing::AssertionSuccess();
 }

@@ -224,16 +224,15 @@ TEST(EditorKeys, QuitQuestionAnswers) {
         bool quits;
     };
     const Case cases[] = {
-        {true, false, 13, false}, {true, false, 'n', false}, {true, false, 'N', false},
-        {true, false, 'y', true},  {true, false, 'Y', true},  {true, false, 27, false},
-        {true, false, ' ', false}, {true, false, 'x', false}, {true, true, 'n', false},  {true, true, 'y', true},
-        {false, false, 13, true},  {false, false, 'n', false}, {false, false, 'N', false},
-        {false, false, 'y', true}, {false, false, 27, true},  {false, true, 13, true},
+        {true, false, 13, false},   {true, false, 'n', false}, {true, false, 'N', false}, {true, false, 'y', true},
+        {true, false, 'Y', true},   {true, false, 27, false},  {true, false, ' ', false}, {true, false, 'x', false},
+        {true, true, 'n', false},   {true, true, 'y', true},   {false, false, 13, true},  {false, false, 'n', false},
+        {false, false, 'N', false}, {false, false, 'y', true}, {false, false, 27, true},  {false, true, 13, true},
         {false, true, 'n', false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "changed " << c.changed << " alt-x " << c.alt_x << " answer "
-                                          << int(c.answer));
+        SCOPED_TRACE(::testing::Message()
+                     << "changed " << c.changed << " alt-x " << c.alt_x << " answer " << int(c.answer));
         EditorSession s;
         if (c.changed) s.Go(1, 24).Script().Keys("abc");
         if (c.alt_x)

@@ -20,7 +20,6 @@
 namespace ruzoruda::testing {
 namespace {
 
-
 // The page's cells, to compare a page before and after.
 struct PagePicture {
     Page Planes;
@@ -68,8 +67,12 @@ TEST(PageAndScreen, AFileEndingInsideACodeLeavesTheEditorsOutputAlone) {
         {"repeat without its count", "\x19x"},
         {"pattern without its length", "\x16\x19"},
         {"pattern short of its bytes", "\x16\x19\x03"},
-        {"pattern without its count", "\x16\x19\x02" "ab"},
-        {"area command short of arguments", "\x16\x0d\x1f" "A"},
+        {"pattern without its count",
+         "\x16\x19\x02"
+         "ab"},
+        {"area command short of arguments",
+         "\x16\x0d\x1f"
+         "A"},
         {"ESC", "\x1b"},
         {"ESC [", "\x1b["},
         {"parameters", "\x1b[1;3"},
@@ -121,7 +124,8 @@ TEST(PageAndScreen, ControlBytesInThePageAreShownAsGlyphs) {
     // Ctrl-V typed between two colours, in overtype and in insert mode.
     s.Script().Keys("a").Key(22).Keys("b").Extended(Scan::Ins).Extended(Scan::Left).Key(22).Extended(Scan::Ins);
     s.Run();
-    EXPECT_EQ(PageText(1).substr(0, 5), std::string("a\x16\x16" "b "));
+    EXPECT_EQ(PageText(1).substr(0, 5), std::string("a\x16\x16"
+                                                    "b "));
     EXPECT_TRUE(PageMatchesScreen());
 
     s.Go(1, 2).Script().Extended(Scan::AltB).Key(13);

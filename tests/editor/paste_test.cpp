@@ -14,7 +14,6 @@
 namespace ruzoruda::testing {
 namespace {
 
-
 // Each paste below follows a Wait, so that it arrives once the program has
 // read the keys before it and waits again, as a paste made at that moment.
 

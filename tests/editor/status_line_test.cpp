@@ -18,9 +18,9 @@ constexpr int LegendColumns[10] = {42, 46, 50, 54, 58, 62, 66, 70, 74, 79};
         int x = from + static_cast<int>(i);
         const Cell& cell = ScreenCells[24][x - 1];
         if (cell.Char != static_cast<uint8_t>(text[i]) || cell.Attr != attr)
-            return ::testing::AssertionFailure() << "column " << x << ": " << int(cell.Char) << "/" << int(cell.Attr)
-                                                 << ", wanted " << int(static_cast<uint8_t>(text[i])) << "/"
-                                                 << int(attr);
+            return ::testing::AssertionFailure()
+                   << "column " << x << ": " << int(cell.Char) << "/" << int(cell.Attr) << ", wanted "
+                   << int(static_cast<uint8_t>(text[i])) << "/" << int(attr);
     }
     return ::testing::AssertionSuccess();
 }
@@ -29,8 +29,8 @@ constexpr int LegendColumns[10] = {42, 46, 50, 54, 58, 62, 66, 70, 74, 79};
     for (int key = 1; key <= 10; ++key) {
         const Cell& cell = ScreenCells[24][LegendColumns[key - 1] - 1];
         if (cell.Char != CharSetLegend(set, key) || cell.Attr != 0x1E)
-            return ::testing::AssertionFailure() << "set " << set << " key " << key << ": " << int(cell.Char) << "/"
-                                                 << int(cell.Attr);
+            return ::testing::AssertionFailure()
+                   << "set " << set << " key " << key << ": " << int(cell.Char) << "/" << int(cell.Attr);
     }
     return ::testing::AssertionSuccess();
 }
@@ -118,7 +118,9 @@ TEST(StatusLine, SetCharactersOvertypeInInsertMode) {
     s.Run();
     EXPECT_TRUE(InsertMode);
     EXPECT_TRUE(RowShows(18, " Insert ", 14));
-    EXPECT_EQ(PageText(1).substr(0, 7), "A\xDA" "CDEF ");
+    EXPECT_EQ(PageText(1).substr(0, 7),
+              "A\xDA"
+              "CDEF ");
     EXPECT_EQ(CursorColumn, 3);
     EXPECT_TRUE(PageMatchesScreen());
 

@@ -19,7 +19,6 @@
 namespace ruzoruda::testing {
 namespace {
 
-
 // What a step must give back: the page, the line buffer, the cursor and
 // the unsaved mark.
 struct State {
@@ -75,9 +74,9 @@ using KeyScript = std::function<void(EditorSession&)>;
 
 struct Action {
     const char* What;
-    KeyScript Moves;  // keys that change nothing but the cursor or the colour
-    KeyScript Keys;   // the command
-    bool Step;        // false: no step of its own (a save)
+    KeyScript Moves;    // keys that change nothing but the cursor or the colour
+    KeyScript Keys;     // the command
+    bool Step;          // false: no step of its own (a save)
     bool File = false;  // the page is then the one in a file
 };
 
@@ -99,7 +98,8 @@ TEST_F(UndoTest, EveryKindOfCommandIsOneStepBackToEmptyAndForwardToTheEnd) {
         {"set character", To(10, 10), [](EditorSession& s) { s.Script().Extended(Scan::F1); }, true},
         {"insert mode typing", To(3, 2),
          [](EditorSession& s) { s.Script().Extended(Scan::Ins).Keys("XY").Extended(Scan::Ins); }, true},
-        {"control code", To(30, 12), [](EditorSession& s) { s.Script().Extended(Scan::AltB).Key(KeyChar::Enter); }, true},
+        {"control code", To(30, 12), [](EditorSession& s) { s.Script().Extended(Scan::AltB).Key(KeyChar::Enter); },
+         true},
         {"save", Stay, [](EditorSession& s) { s.Script().Extended(Scan::AltS).Keys("Apic\r").Key(12); }, false, true},
         {"cut", To(1, 2),
          [](EditorSession& s) {
@@ -107,8 +107,8 @@ TEST_F(UndoTest, EveryKindOfCommandIsOneStepBackToEmptyAndForwardToTheEnd) {
          },
          true},
         {"paste", To(40, 20), [](EditorSession& s) { s.Script().Extended(Scan::AltP); }, true},
-        {"fill", To(70, 1), [](EditorSession& s) { s.Script().Extended(Scan::AltM).Extended(Scan::PgDn).Extended(Scan::F6); },
-         true},
+        {"fill", To(70, 1),
+         [](EditorSession& s) { s.Script().Extended(Scan::AltM).Extended(Scan::PgDn).Extended(Scan::F6); }, true},
         {"recolour",
          [](EditorSession& s) {
              s.Script().Extended(Scan::AltA).Extended(Scan::Right).Key(KeyChar::Enter);  // colour 0x1F
@@ -144,7 +144,7 @@ TEST_F(UndoTest, EveryKindOfCommandIsOneStepBackToEmptyAndForwardToTheEnd) {
             for (size_t k = 0; k + 1 < states.size(); ++k) states[k].Changed = true;
         ASSERT_EQ(HistoryPosition(), states.size() - 1);
     }
-    EXPECT_TRUE(states[11].Changed);  // saved after the control code, but loaded since
+    EXPECT_TRUE(states[11].Changed);   // saved after the control code, but loaded since
     EXPECT_FALSE(states[18].Changed);  // as loaded
 
     S.ForgetTones();
@@ -177,7 +177,8 @@ TEST_F(UndoTest, TypedCharactersMakeOneStepUntilTheCursorMovesOrTheRowChanges) {
     };
     const Case cases[] = {
         {"one run", [](EditorSession& s) { s.Script().Keys("abc"); }, 1},
-        {"set characters join the run", [](EditorSession& s) { s.Script().Keys("ab").Extended(Scan::F1).Keys("c"); }, 1},
+        {"set characters join the run", [](EditorSession& s) { s.Script().Keys("ab").Extended(Scan::F1).Keys("c"); },
+         1},
         {"Ins and a colour do not move the cursor",
          [](EditorSession& s) {
              s.Script().Keys("ab").Extended(Scan::Ins).Keys("c");
@@ -272,11 +273,11 @@ TEST_F(UndoTest, ClearingAnUnchangedPageLeavesTheMarkClearAndCanBeUndone) {
 TEST_F(UndoTest, CancelledCommandsAreNoSteps) {
     Keys([](EditorSession& s) { s.Script().Keys("abc"); });
     Keys([](EditorSession& s) {
-        s.Script().Extended(Scan::AltC).Keys("n");              // clear answered no
-        s.Script().Extended(Scan::AltB).Key(27);                // no control code chosen
-        s.Script().Extended(Scan::AltL).Keys("none.ans\r");     // no such file
+        s.Script().Extended(Scan::AltC).Keys("n");                        // clear answered no
+        s.Script().Extended(Scan::AltB).Key(27);                          // no control code chosen
+        s.Script().Extended(Scan::AltL).Keys("none.ans\r");               // no such file
         s.Script().Extended(Scan::AltM).Extended(Scan::Right).Keys("c");  // a copy changes nothing
-        s.Script().Extended(Scan::AltM).Key(27);                // marking ended
+        s.Script().Extended(Scan::AltM).Key(27);                          // marking ended
     });
     EXPECT_EQ(HistoryPosition(), 1u);
     Press(KeyChar::CtrlZ);
@@ -351,7 +352,7 @@ TEST_F(UndoTest, TheSauceRecordFollowsThePage) {
     ASSERT_EQ(title(), "Night city");
     Keys([](EditorSession& s) { s.Script().Extended(Scan::AltC).Key(12); });
     ASSERT_EQ(title(), "(none)");
-    const char* back[] = {"Night city", "(none)"};   // the clear undone, then the load
+    const char* back[] = {"Night city", "(none)"};  // the clear undone, then the load
     for (const char* expected : back) {
         Press(KeyChar::CtrlZ);
         EXPECT_EQ(title(), expected);

@@ -148,11 +148,26 @@ TEST_F(InterpreterTest, WhatIsShown) {
         {"SUB in ground is shown", "\x1a", "\x1a ", 2},
         {"SUB inside quotes is collected", E + "[\"\x1a\"mQ", "Q ", 2},
         {"repeat", "\x19*\x05", "***** ", 6},
-        {"repeat of zero", "\x19" "A\0"s, "  ", 1},
-        {"repeat of a control byte", "\x19\r\x03" "A", "A ", 2},
-        {"pattern replay", "\x16\x19\x02" "ab\x03", "ababab ", 7},
-        {"pattern with codes in it", "\x16\x19\x05\x16\x01\x1e" "ab\x02", "abab ", 5},
-        {"pattern of zero", "\x16\x19\x02" "ab\0"s, "  ", 1},
+        {"repeat of zero",
+         "\x19"
+         "A\0"s,
+         "  ", 1},
+        {"repeat of a control byte",
+         "\x19\r\x03"
+         "A",
+         "A ", 2},
+        {"pattern replay",
+         "\x16\x19\x02"
+         "ab\x03",
+         "ababab ", 7},
+        {"pattern with codes in it",
+         "\x16\x19\x05\x16\x01\x1e"
+         "ab\x02",
+         "abab ", 5},
+        {"pattern of zero",
+         "\x16\x19\x02"
+         "ab\0"s,
+         "  ", 1},
         {"empty pattern", "\x16\x19\0\x05"s, "  ", 1},
         {"ignored subcode shows its argument", "\x16\x09X", "X ", 2},
         {"music is not shown", E + "[MCDE\x0eZ", "Z ", 2},
@@ -170,7 +185,9 @@ TEST_F(InterpreterTest, WhatIsShown) {
 }
 
 TEST_F(InterpreterTest, PatternExpansionIsCutAt255Bytes) {
-    Feed("\x16\x19\x02" "ab\xff");
+    Feed(
+        "\x16\x19\x02"
+        "ab\xff");
     // 255 glyphs from the top-left: three full rows and 15 cells of row 4.
     EXPECT_EQ(CursorX(), 16);
     EXPECT_EQ(CursorY(), 4);
@@ -306,9 +323,9 @@ TEST_F(InterpreterTest, TabStopsAtTheEdgeOfANarrowWindow) {
 
 TEST_F(InterpreterTest, InSequenceFollowsTheParser) {
     const std::pair<std::string, bool> cases[] = {
-        {E, true},          {E + "[", true},    {E + "[1;2", true},        {E + "[1;2H", false},
-        {E + "[M", true},   {E + "[MC\x1a", true}, {E + "[\"", true},   {"\x16", true},
-        {"\x16\x01", true}, {"\x19x", true},    {"\x19x\x01", false},      {"\x16\x0d\x01\x02\x03", true},
+        {E, true},          {E + "[", true},       {E + "[1;2", true},   {E + "[1;2H", false},
+        {E + "[M", true},   {E + "[MC\x1a", true}, {E + "[\"", true},    {"\x16", true},
+        {"\x16\x01", true}, {"\x19x", true},       {"\x19x\x01", false}, {"\x16\x0d\x01\x02\x03", true},
         {"plain", false},   {"\x1a", false},
     };
     for (const auto& [input, expect] : cases) {
@@ -323,7 +340,10 @@ TEST_F(InterpreterTest, InSequenceFollowsTheParser) {
 TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
     const std::string inputs[] = {
         E + "[1;33;44mHello" + E + "[5;10H" + E + "[7mX" + E + "[0m",
-        "\x16\x01\x1e" "AB\x19Z\x04\x16\x08\x03\x03" "C\x16\x19\x02" "de\x03",
+        "\x16\x01\x1e"
+        "AB\x19Z\x04\x16\x08\x03\x03"
+        "C\x16\x19\x02"
+        "de\x03",
         E + "[\"q;\"2J" + E + "[3;3H\t\b" + E + "[s" + E + "[u" + E + "[K",
         std::string(100, 'W') + "\r\n" + E + "[25;75H" + std::string(12, 'q'),
     };
@@ -338,9 +358,9 @@ TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
             WriteCodes(std::string_view(input).substr(0, cut));
             WriteCodes(std::string_view(input).substr(cut));
             std::vector<Cell> split(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
-            ASSERT_TRUE(std::equal(whole.begin(), whole.end(), split.begin(), [](Cell a, Cell b) {
-                return a.Char == b.Char && a.Attr == b.Attr;
-            })) << "cut at " << cut << " of " << ::testing::PrintToString(input);
+            ASSERT_TRUE(std::equal(whole.begin(), whole.end(), split.begin(),
+                                   [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }))
+                << "cut at " << cut << " of " << ::testing::PrintToString(input);
             ASSERT_EQ(CursorX(), x);
             ASSERT_EQ(CursorY(), y);
             ASSERT_EQ(ConsoleAttr, attr);
@@ -351,10 +371,14 @@ TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
 // Plain text, returns and line feeds are drawn by the interpreter's own fast
 // path; in any window it must leave what the console's WriteChar leaves.
 TEST_F(InterpreterTest, TextAndLineEndsDrawAsWriteCharDoes) {
-    struct Window { int Left, Top, Right, Bottom; };
+    struct Window {
+        int Left, Top, Right, Bottom;
+    };
     const Window windows[] = {{1, 1, 80, 25}, {3, 4, 10, 8}, {1, 20, 80, 25}, {80, 25, 80, 25}};
     std::string text;
-    for (int i = 0; i < 40; ++i) text += std::string(static_cast<size_t>(i % 13), static_cast<char>('a' + i % 26)) + (i % 3 ? "\r\n" : "\n\n\n\r");
+    for (int i = 0; i < 40; ++i)
+        text +=
+            std::string(static_cast<size_t>(i % 13), static_cast<char>('a' + i % 26)) + (i % 3 ? "\r\n" : "\n\n\n\r");
     text += std::string(30, '\n') + std::string(300, 'Z') + std::string(7, '\n') + "end";
     for (auto w : windows) {
         SetUp();
@@ -368,9 +392,9 @@ TEST_F(InterpreterTest, TextAndLineEndsDrawAsWriteCharDoes) {
         FillScreen('.');
         SetWindow(w.Left, w.Top, w.Right, w.Bottom);
         WriteCodes(text);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0], [](Cell a, Cell b) {
-            return a.Char == b.Char && a.Attr == b.Attr;
-        })) << w.Left << "," << w.Top << " to " << w.Right << "," << w.Bottom;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0],
+                               [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }))
+            << w.Left << "," << w.Top << " to " << w.Right << "," << w.Bottom;
         EXPECT_EQ(HardwareCursorX, x);
         EXPECT_EQ(HardwareCursorY, y);
         SetWindow(1, 1, 80, 25);
@@ -398,12 +422,32 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         E + "[7;7;0;7;1;2;3;4;5;6;7;8;9;37;46mX" + E + "[;;;;;;;;;;;;;41mY" + E + "[99999;70000mZ",
         E + "[5C" + "a" + E + "[C" + E + "[0C" + E + "[200C" + "b" + E + "[65535Cc",
         // An AVATAR code with a command letter acts on the last sequence's parameters.
-        E + "[3;2H" + E + "[4C" + "\x16" "M" + E + "[0C" + "\x16" "C" + E + "[1;44m" + "\x16" "mZ" + E + "[2Kab\x16" "K",
+        E + "[3;2H" + E + "[4C" +
+            "\x16"
+            "M" +
+            E + "[0C" +
+            "\x16"
+            "C" +
+            E + "[1;44m" +
+            "\x16"
+            "mZ" +
+            E +
+            "[2Kab\x16"
+            "K",
         E + "[25;80H" + "xy" + E + "[H" + E + "[2J" + E + "[?7h" + E + "[=3h" + E + "[5\r" + "q",
         E + "[\"a;b\"m" + E + "[1" + E + "[2m" + E + "[3\x16\x01\x1fZ" + E + "[4\x19Q\x05" + E + "x",
-        "\x16\x01\x4e" "ab\x16\x08\x05\x07" "c\x16\x08\x00\x05" "d\x16\x08\x19\x50" "e\x16\x08\x1a\x01" "f",
+        "\x16\x01\x4e"
+        "ab\x16\x08\x05\x07"
+        "c\x16\x08\x00\x05"
+        "d\x16\x08\x19\x50"
+        "e\x16\x08\x1a\x01"
+        "f",
         "\x19\x01\x05\x19\x1a\x03\x19\x1b\x02\x19\x07\x02\x19\x0a\x03\x19\x0d\x01\x19\x09\x02\x19\x08\x01",
-        E + "[24;70H" + "\x19\xdb\xff" + "\x19\xb1\x00" + "\x16\x02" "\x16\x07" "\x16\x19\x02" "ab\x03",
+        E + "[24;70H" + "\x19\xdb\xff" + "\x19\xb1\x00" +
+            "\x16\x02"
+            "\x16\x07"
+            "\x16\x19\x02"
+            "ab\x03",
         long_scroll,
         E + "[25;1H" + std::string(2000, 'w') + E + "[2;2H" + std::string(40, '\n') + "\x16\x01\x17" + "\n\n\n",
     };
@@ -518,11 +562,19 @@ TEST_F(InterpreterTest, BlockPathStopsAtSubOutsideASequence) {
         std::string Input;
         size_t Taken;
     } cases[] = {
-        {"ab\x1a" "cd", 2},
+        {"ab\x1a"
+         "cd",
+         2},
         {"\x1a", 0},
-        {E + "[1\x1a" "x\x1a", 5},
-        {"\x16\x01\x1a" "z\x1a", 4},
-        {"\x19\x1a\x02" "\x1a", 3},
+        {E + "[1\x1a"
+             "x\x1a",
+         5},
+        {"\x16\x01\x1a"
+         "z\x1a",
+         4},
+        {"\x19\x1a\x02"
+         "\x1a",
+         3},
         {"no end", 6},
     };
     for (const auto& c : cases) {
@@ -580,11 +632,16 @@ TEST_F(InterpreterTest, MusicStringsPlayAndAnEscDropsThem) {
     EXPECT_EQ(Count("tone 587"), 1);
     EXPECT_EQ(Count("tone 659"), 1);
     host.ToneLog.clear();
-    Feed(E + "[MC\x1a" "D" + E + "[1;1H\x03");
+    Feed(E +
+         "[MC\x1a"
+         "D" +
+         E + "[1;1H\x03");
     EXPECT_EQ(host.ToneLog.size(), 0u);
     EXPECT_EQ(CharAt(1, 1), 0x03);
     host.ToneLog.clear();
-    Feed(E + "[MC\x1a" "D\x03");
+    Feed(E +
+         "[MC\x1a"
+         "D\x03");
     EXPECT_EQ(Count("tone 523"), 1);
     EXPECT_EQ(Count("tone 587"), 1);
 }
@@ -602,9 +659,9 @@ TEST_F(InterpreterTest, NestedPatternsStayBounded) {
     // A pattern of 25 patterns that each replay 51 patterns of 255 bells
     // would chime 325,125 times; the replay budget stops it much earlier.
     SetUp();
-    std::string inner = "\x16\x19\x01\x07\xff";           // 255 bells
+    std::string inner = "\x16\x19\x01\x07\xff";            // 255 bells
     std::string middle = "\x16\x19\x05" + inner + "\xff";  // 51 of those
-    Feed("\x16\x19\x09" + middle + "\x19");               // 25 of those
+    Feed("\x16\x19\x09" + middle + "\x19");                // 25 of those
     int chimes = Count("tone 600");
     EXPECT_GT(chimes, 0);
     EXPECT_LE(chimes, static_cast<int>(MaxReplayBytes));

@@ -28,14 +28,11 @@ TEST_F(MusicTest, ThreeQuarterNotesAtTempo120) {
 
 TEST_F(MusicTest, Pitches) {
     const std::pair<const char*, const char*> cases[] = {
-        {"cde", "tone 523"},       {"C#", "tone 554"},        {"C+", "tone 554"},
-        {"D-", "tone 554"},        {"O2B+", "tone 523"},      {"O3C-", "tone 494"},
-        {"O2A", "tone 440"},       {"O9C", "tone 4186"},      {"OC", "tone 65"},
-        {"O0<C", "tone 65"},       {"O6>C", "tone 4186"},     {"O3<C", "tone 262"},
-        {"O3>C", "tone 1047"},     {"N0", "tone 65"},         {"N99", "tone 7902"},
-        {"O0N37", "tone 523"},     {"N2", "tone 70"},         {"N7", "tone 93"},
-        {"N48", "tone 987"},       {"N53", "tone 1329"},      {"O6B", "tone 7902"},
-        {"X 5C", "tone 523"},      {"O65537C", "tone 131"},
+        {"cde", "tone 523"},   {"C#", "tone 554"},   {"C+", "tone 554"},      {"D-", "tone 554"},  {"O2B+", "tone 523"},
+        {"O3C-", "tone 494"},  {"O2A", "tone 440"},  {"O9C", "tone 4186"},    {"OC", "tone 65"},   {"O0<C", "tone 65"},
+        {"O6>C", "tone 4186"}, {"O3<C", "tone 262"}, {"O3>C", "tone 1047"},   {"N0", "tone 65"},   {"N99", "tone 7902"},
+        {"O0N37", "tone 523"}, {"N2", "tone 70"},    {"N7", "tone 93"},       {"N48", "tone 987"}, {"N53", "tone 1329"},
+        {"O6B", "tone 7902"},  {"X 5C", "tone 523"}, {"O65537C", "tone 131"},
     };
     for (auto [tune, tone] : cases) {
         MusicStartup();

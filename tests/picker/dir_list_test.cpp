@@ -194,7 +194,10 @@ TEST_F(DirListScan, DirectoryPathsAreTakenAsTheyStand) {
 // replacement glyph, and its entry still holds the real name to open.
 TEST_F(DirListScan, NamesAreShownInCp437AndKeptAsTheyAre) {
     Dir.Write("caf\xC3\xA9.ans", "");
-    Dir.Write("\xC3\x9C" "BER.ANS", "");
+    Dir.Write(
+        "\xC3\x9C"
+        "BER.ANS",
+        "");
     Dir.Write("\xFF\xFE.ans", "raw");
     Dir.Write("plain.ans", "");
     ListDirectory = Dir.Path + "/";
@@ -202,7 +205,10 @@ TEST_F(DirListScan, NamesAreShownInCp437AndKeptAsTheyAre) {
     ScanDirectory();
     std::vector<std::string> shown;
     for (int i = 1; i <= EntryList.Count; ++i) shown.push_back(EntryShownName(i).Str());
-    EXPECT_EQ(shown, (std::vector<std::string>{"..", "caf\x82.ans", "plain.ans", "\x9A" "BER.ANS", "??.ans"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"..", "caf\x82.ans", "plain.ans",
+                                               "\x9A"
+                                               "BER.ANS",
+                                               "??.ans"}));
     EXPECT_EQ(EntryCell(5).Str(), " ??.ans       ");
     EXPECT_EQ(ReadWholeFile(ChosenFileName(EntryName(5).View()).Str()), "raw");
     EXPECT_EQ(ShownPath(ShortText("/home/caf\xC3\xA9/")).Str(), "/home/caf\x82/");

@@ -24,30 +24,114 @@ void To(PickerSession& s, int n) { s.Press(Scan::Right, n - 1); }
 
 TEST(PickerKeys, MoveTheHighlightAndThePage) {
     const MoveCase cases[] = {
-        {"Down below the last row is refused", 12, [](auto& s) { To(s, 8); s.Press(Scan::Down); }, 8, 1},
-        {"Right at a row's end goes on to the next row", 12, [](auto& s) { To(s, 10); s.Press(Scan::Right); }, 11, 1},
-        {"Right at the last entry is refused", 12, [](auto& s) { To(s, 12); s.Press(Scan::Right); }, 12, 1},
-        {"Left at a row's start goes back a row", 12, [](auto& s) { To(s, 6); s.Press(Scan::Left); }, 5, 1},
-        {"Up on the top row is refused", 12, [](auto& s) { To(s, 3); s.Press(Scan::Up); }, 3, 1},
-        {"Down past the page scrolls one row", 300, [](auto& s) { To(s, 108); s.Press(Scan::Down); }, 113, 6},
+        {"Down below the last row is refused", 12,
+         [](auto& s) {
+             To(s, 8);
+             s.Press(Scan::Down);
+         },
+         8, 1},
+        {"Right at a row's end goes on to the next row", 12,
+         [](auto& s) {
+             To(s, 10);
+             s.Press(Scan::Right);
+         },
+         11, 1},
+        {"Right at the last entry is refused", 12,
+         [](auto& s) {
+             To(s, 12);
+             s.Press(Scan::Right);
+         },
+         12, 1},
+        {"Left at a row's start goes back a row", 12,
+         [](auto& s) {
+             To(s, 6);
+             s.Press(Scan::Left);
+         },
+         5, 1},
+        {"Up on the top row is refused", 12,
+         [](auto& s) {
+             To(s, 3);
+             s.Press(Scan::Up);
+         },
+         3, 1},
+        {"Down past the page scrolls one row", 300,
+         [](auto& s) {
+             To(s, 108);
+             s.Press(Scan::Down);
+         },
+         113, 6},
         {"Right past the page scrolls one row", 300, [](auto& s) { To(s, 111); }, 111, 6},
         {"Up before the page scrolls back", 300,
-         [](auto& s) { To(s, 111); s.Press(Scan::Up, 22); }, 1, 1},
+         [](auto& s) {
+             To(s, 111);
+             s.Press(Scan::Up, 22);
+         },
+         1, 1},
         {"Left before the page scrolls back", 300,
-         [](auto& s) { To(s, 111); s.Press(Scan::Up, 21); s.Press(Scan::Left); }, 5, 1},
-        {"PgDn onto a last page of 21 rows", 115, [](auto& s) { To(s, 3); s.Press(Scan::PgDn); }, 113, 11, true},
-        {"PgDn twice on a long list", 300, [](auto& s) { To(s, 5); s.Press(Scan::PgDn, 2); }, 225, 196},
+         [](auto& s) {
+             To(s, 111);
+             s.Press(Scan::Up, 21);
+             s.Press(Scan::Left);
+         },
+         5, 1},
+        {"PgDn onto a last page of 21 rows", 115,
+         [](auto& s) {
+             To(s, 3);
+             s.Press(Scan::PgDn);
+         },
+         113, 11, true},
+        {"PgDn twice on a long list", 300,
+         [](auto& s) {
+             To(s, 5);
+             s.Press(Scan::PgDn, 2);
+         },
+         225, 196},
         {"PgDn on the only page goes down to the last entry", 12, [](auto& s) { s.Press(Scan::PgDn); }, 12, 1},
-        {"PgDn on the last row of the only page", 12, [](auto& s) { To(s, 9); s.Press(Scan::PgDn); }, 12, 1},
-        {"PgUp on the first page goes to entry 1", 12, [](auto& s) { To(s, 7); s.Press(Scan::PgUp); }, 1, 1},
-        {"PgUp from the second page", 300, [](auto& s) { To(s, 4); s.Press(Scan::PgDn).Press(Scan::PgUp); }, 4, 1},
+        {"PgDn on the last row of the only page", 12,
+         [](auto& s) {
+             To(s, 9);
+             s.Press(Scan::PgDn);
+         },
+         12, 1},
+        {"PgUp on the first page goes to entry 1", 12,
+         [](auto& s) {
+             To(s, 7);
+             s.Press(Scan::PgUp);
+         },
+         1, 1},
+        {"PgUp from the second page", 300,
+         [](auto& s) {
+             To(s, 4);
+             s.Press(Scan::PgDn).Press(Scan::PgUp);
+         },
+         4, 1},
         {"Ctrl-End shows the last page", 112, [](auto& s) { s.Press(Scan::CtrlEnd); }, 112, 6},
         {"Ctrl-End on the only page", 12, [](auto& s) { s.Press(Scan::CtrlEnd); }, 12, 1},
         {"Ctrl-Home from the last page", 112, [](auto& s) { s.Press(Scan::CtrlEnd).Press(Scan::CtrlHome); }, 1, 1},
-        {"Ctrl-Home on the first page", 112, [](auto& s) { To(s, 50); s.Press(Scan::CtrlHome); }, 1, 1},
-        {"Home goes to the row's first entry", 20, [](auto& s) { To(s, 14); s.Press(Scan::Home); }, 11, 1},
-        {"End goes to the row's last entry", 20, [](auto& s) { To(s, 11); s.Press(Scan::End); }, 15, 1},
-        {"End stops at the last entry of a short row", 13, [](auto& s) { To(s, 11); s.Press(Scan::End); }, 13, 1},
+        {"Ctrl-Home on the first page", 112,
+         [](auto& s) {
+             To(s, 50);
+             s.Press(Scan::CtrlHome);
+         },
+         1, 1},
+        {"Home goes to the row's first entry", 20,
+         [](auto& s) {
+             To(s, 14);
+             s.Press(Scan::Home);
+         },
+         11, 1},
+        {"End goes to the row's last entry", 20,
+         [](auto& s) {
+             To(s, 11);
+             s.Press(Scan::End);
+         },
+         15, 1},
+        {"End stops at the last entry of a short row", 13,
+         [](auto& s) {
+             To(s, 11);
+             s.Press(Scan::End);
+         },
+         13, 1},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);

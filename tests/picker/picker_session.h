@@ -20,7 +20,6 @@
 
 namespace ruzoruda::testing {
 
-
 constexpr int ListColumns[5] = {2, 16, 30, 44, 58};
 constexpr uint8_t HighlightColor = 0x30;  // black on cyan
 

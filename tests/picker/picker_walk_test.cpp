@@ -194,9 +194,7 @@ TEST(PickerWalk, AFileTooFarAwayToNameIsRefusedWithAWord) {
 TEST(PickerWalk, EscPutsTheScreenBackExactly) {
     ScratchDirectory dir;
     MakeEntries(dir, 30);
-    auto script = [](PickerSession& s) {
-        s.Host.Keys("colour ").Extended(Scan::Down).Keys("and rows");
-    };
+    auto script = [](PickerSession& s) { s.Host.Keys("colour ").Extended(Scan::Down).Keys("and rows"); };
     PickerSession before;
     script(before);
     ASSERT_TRUE(before.Run().ScriptRanOut);
@@ -212,8 +210,8 @@ TEST(PickerWalk, EscPutsTheScreenBackExactly) {
         // Row 24 held the prompt and is drawn again from the page, where
         // blanks are white on black; a blank on black looks the same in any
         // foreground colour.
-        bool blank_on_black = i / 80 + 1 == 24 && cell.Char == ' ' && screen[i].Char == ' ' && cell.Attr < 16 &&
-                              screen[i].Attr < 16;
+        bool blank_on_black =
+            i / 80 + 1 == 24 && cell.Char == ' ' && screen[i].Char == ' ' && cell.Attr < 16 && screen[i].Attr < 16;
         ASSERT_TRUE(cell.Char == screen[i].Char && (cell.Attr == screen[i].Attr || blank_on_black))
             << "cell " << i % 80 + 1 << "," << i / 80 + 1;
     }

@@ -66,8 +66,18 @@ TEST(HostileNames, Cp437NamesAreUtf8OnDisk) {
         std::string typed;     // CP437, another case
     } cases[] = {
         {"caf\x82.ans", "caf\xC3\xA9.ans", "CAF\x90.ANS"},
-        {"\x81" "ber.ans", "\xC3\xBC" "ber.ans", "\x9A" "BER.ANS"},
-        {"stra\xE1" "e.ans", "stra\xC3\x9F" "e.ans", "STRA\xE1" "E.ANS"},
+        {"\x81"
+         "ber.ans",
+         "\xC3\xBC"
+         "ber.ans",
+         "\x9A"
+         "BER.ANS"},
+        {"stra\xE1"
+         "e.ans",
+         "stra\xC3\x9F"
+         "e.ans",
+         "STRA\xE1"
+         "E.ANS"},
         {"\xE5\xED.ans", "\xCF\x83\xCF\x86.ans", "\xE4\xE8.ANS"},  // σφ, ΣΦ
         {"art\x84/pic.ans", "art\xC3\xA4/pic.ans", "ART\x8E/PIC.ANS"},
     };
@@ -82,12 +92,19 @@ TEST(HostileNames, Cp437NamesAreUtf8OnDisk) {
     }
     // Shown safely: controls and what code page 437 lacks become "?".
     EXPECT_EQ(ShownName("a\x1b[2Jb"), "a?[2Jb");
-    EXPECT_EQ(ShownName("\xE2\x82\xAC\xFF\xC3"), "???");     // the euro sign, then bytes that are not UTF-8
-    EXPECT_EQ(ShownName("\xE2\x98\xBA"), "?");                // a glyph of a control code
-    EXPECT_EQ(ShownName("\xC0\xAF"), "??");                    // an overlong "/"
-    dir.Write("\xFF" "bad.ans", "raw");
-    EXPECT_EQ(LoadBytes("\xFF" "bad.ans"), "raw");
-    EXPECT_EQ(LoadBytes("\xFE" "BAD.ANS"), "<missing>");  // "?BAD.ANS" both, yet another name
+    EXPECT_EQ(ShownName("\xE2\x82\xAC\xFF\xC3"), "???");  // the euro sign, then bytes that are not UTF-8
+    EXPECT_EQ(ShownName("\xE2\x98\xBA"), "?");            // a glyph of a control code
+    EXPECT_EQ(ShownName("\xC0\xAF"), "??");               // an overlong "/"
+    dir.Write(
+        "\xFF"
+        "bad.ans",
+        "raw");
+    EXPECT_EQ(LoadBytes("\xFF"
+                        "bad.ans"),
+              "raw");
+    EXPECT_EQ(LoadBytes("\xFE"
+                        "BAD.ANS"),
+              "<missing>");  // "?BAD.ANS" both, yet another name
     EXPECT_EQ(LoadBytes("?bad.ans"), "<missing>");
 }
 

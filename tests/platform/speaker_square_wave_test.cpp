@@ -17,7 +17,9 @@ int RisingEdges(const std::vector<int16_t>& s) {
 }
 
 TEST(SpeakerSquareWave, HasTheToneFrequencyAtAnyRate) {
-    struct Case { int Rate, Hz; } cases[] = {{48000, 1000}, {44100, 600}, {44100, 800}, {22050, 440}, {48000, 37}};
+    struct Case {
+        int Rate, Hz;
+    } cases[] = {{48000, 1000}, {44100, 600}, {44100, 800}, {22050, 440}, {48000, 37}};
     for (const Case& c : cases) {
         SquareWave wave;
         wave.SampleRate = c.Rate;
@@ -43,7 +45,8 @@ TEST(SpeakerSquareWave, LastsTheTimeAskedAndStaysInPhaseAcrossBuffers) {
     std::vector<int16_t> a(4410), b(4410);
     RenderSquareWave(whole, a.data(), a.size());
     // The device asks in odd-sized buffers: the wave must not restart.
-    for (size_t at = 0; at < b.size(); at += 137) RenderSquareWave(pieces, b.data() + at, std::min<size_t>(137, b.size() - at));
+    for (size_t at = 0; at < b.size(); at += 137)
+        RenderSquareWave(pieces, b.data() + at, std::min<size_t>(137, b.size() - at));
     EXPECT_EQ(a, b);
 }
 

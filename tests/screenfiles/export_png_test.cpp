@@ -47,8 +47,8 @@ struct PngExport : ::testing::Test {
     void ExpectTheRenderersPicture(const std::vector<std::string>& paths);
 };
 
-constexpr uint32_t Black = 0x000000, Blue = 0x0000AA, LightBlue = 0x5555FF, LightRed = 0xFF5555,
-                   Yellow = 0xFFFF55, Grey = 0xAAAAAA;
+constexpr uint32_t Black = 0x000000, Blue = 0x0000AA, LightBlue = 0x5555FF, LightRed = 0xFF5555, Yellow = 0xFFFF55,
+                   Grey = 0xAAAAAA;
 
 // The colours found in the cell's pixels, as a set of at most a few.
 std::vector<uint32_t> CellColours(const Picture& p, int width, int row, int column, int from_x = 0, int to_x = -1) {
@@ -70,9 +70,9 @@ TEST_F(PngExport, CellsHaveTheirColoursInBothFontsAndWithIceColours) {
     Canvas.Colors[0][2] = 0x90;  // blank on blue, blinking
     Canvas.Chars[0][3] = 0xC4;   // horizontal line: reaches the ninth column
     Canvas.Colors[0][3] = 0x0E;
-    Canvas.Chars[0][4] = 'A';    // a letter does not
+    Canvas.Chars[0][4] = 'A';  // a letter does not
     Canvas.Colors[0][4] = 0x0E;
-    Canvas.Chars[1][0] = 0x0A;   // a control byte in a cell is its glyph
+    Canvas.Chars[1][0] = 0x0A;  // a control byte in a cell is its glyph
     Canvas.Colors[1][0] = 0x07;
     for (int width : {8, 9})
         for (bool ice : {false, true}) {

@@ -40,12 +40,22 @@ struct PlayFileTest : InterpreterTest {
 
 TEST_F(PlayFileTest, WhereLoadingStops) {
     const std::pair<std::string, std::string> cases[] = {
-        {"ABC\x1a" "DEF", "ABC  "},
-        {"AB\x1b[\"\x1a\"mCD\x1a" "E", "ABCD "},
-        {"AB\x1b[M\x1a" "C\x0e" "CD\x1a" "E", "ABCD "},
+        {"ABC\x1a"
+         "DEF",
+         "ABC  "},
+        {"AB\x1b[\"\x1a\"mCD\x1a"
+         "E",
+         "ABCD "},
+        {"AB\x1b[M\x1a"
+         "C\x0e"
+         "CD\x1a"
+         "E",
+         "ABCD "},
         {"AB\x1b[\"x\x1a", "AB   "},
         {"AB\x1b", "AB   "},
-        {"\x1a" "ABC", "     "},
+        {"\x1a"
+         "ABC",
+         "     "},
     };
     for (const auto& [bytes, row1] : cases) {
         SetUp();
@@ -101,16 +111,22 @@ TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
     const Case cases[] = {
         {"AB\nCD", "CD    ", 3},
         {"AB\r\nCD", "CD    ", 3},
-        {"AB\nCD\r", "CD    ", 1},                 // a CR after the first line end
-        {"AB\r\nCD\nEF", "CD    ", 5},             // CR LF first: a lone LF only feeds
-        {"\x1b[\"\x1a\"mab\ncd\n", "cd    ", 1},   // a SUB in a quoted parameter is data
-        {"\x1b[\"\r\"mAB\nCD", "CD    ", 3},       // and so is a CR
-        {"AB\nCD\x1a\r", "CD    ", 3},             // a CR after the SUB is not the screen's
-        {"AB\x1b\nCD", "CD    ", 3},               // LF after ESC still a line feed
-        {"AB\x19\n\x02" "CD", "      ", 3},        // a repeated LF: two feeds, both return
-        {"\x16\x01\x0a" "AB\nCD", "CD    ", 3},    // 0x0A as an AVATAR colour
-        {"\x16\x08\x0a\x05" "AB\n", "      ", 1},  // 0x0A as an AVATAR row
-        {"AB\x1b[\"\n\"mCD", "      ", 5},         // inside a quoted parameter
+        {"AB\nCD\r", "CD    ", 1},                // a CR after the first line end
+        {"AB\r\nCD\nEF", "CD    ", 5},            // CR LF first: a lone LF only feeds
+        {"\x1b[\"\x1a\"mab\ncd\n", "cd    ", 1},  // a SUB in a quoted parameter is data
+        {"\x1b[\"\r\"mAB\nCD", "CD    ", 3},      // and so is a CR
+        {"AB\nCD\x1a\r", "CD    ", 3},            // a CR after the SUB is not the screen's
+        {"AB\x1b\nCD", "CD    ", 3},              // LF after ESC still a line feed
+        {"AB\x19\n\x02"
+         "CD",
+         "      ", 3},  // a repeated LF: two feeds, both return
+        {"\x16\x01\x0a"
+         "AB\nCD",
+         "CD    ", 3},  // 0x0A as an AVATAR colour
+        {"\x16\x08\x0a\x05"
+         "AB\n",
+         "      ", 1},                      // 0x0A as an AVATAR row
+        {"AB\x1b[\"\n\"mCD", "      ", 5},  // inside a quoted parameter
     };
     for (const Case& c : cases) {
         SetUp();
@@ -122,11 +138,15 @@ TEST_F(PlayFileTest, UnixLineEndsReturnTheCursor) {
     }
     // The repeat's two feeds: row 3 holds CD at the left edge.
     SetUp();
-    PlayBytes("AB\x19\n\x02" "CD");
+    PlayBytes(
+        "AB\x19\n\x02"
+        "CD");
     EXPECT_EQ(testing::ScreenText(3, 1, 4), "CD  ");
     // The AVATAR position put AB on row 10 column 5; its LF returned.
     SetUp();
-    PlayBytes("\x16\x08\x0a\x05" "AB\nX");
+    PlayBytes(
+        "\x16\x08\x0a\x05"
+        "AB\nX");
     EXPECT_EQ(testing::ScreenText(10, 5, 6), "AB");
     EXPECT_EQ(testing::ScreenText(11, 1, 1), "X");
 }
@@ -136,7 +156,8 @@ TEST_F(PlayFileTest, PlayingMatchesByteByByteInterpretation) {
     for (const auto& path : testing::FixtureScreens()) inputs.push_back(testing::ReadWholeFile(path));
     ASSERT_FALSE(inputs.empty());
     std::string long_text;
-    for (int i = 0; i < 3000; ++i) long_text += "line " + std::to_string(i) + " \x1b[1;3" + std::to_string(i % 8) + "m\r\n";
+    for (int i = 0; i < 3000; ++i)
+        long_text += "line " + std::to_string(i) + " \x1b[1;3" + std::to_string(i % 8) + "m\r\n";
     inputs.push_back(long_text);
     ExpectPlaysAsByteByByte(inputs);
 }

@@ -12,7 +12,6 @@
 namespace ruzoruda::testing {
 namespace {
 
-
 std::string Padded(std::string text, size_t size, char pad = ' ') {
     text.resize(size, pad);
     return text;
@@ -151,9 +150,9 @@ TEST(SauceInTheEditor, ALoadedRecordIsSavedBackUpToDate) {
     ScratchDirectory dir;
     std::string comment = "COMNT" + Padded("kept comment", 64);
     dir.Write("ART.ANS", "\x1b[1;33mart\r\n\x1a" + comment + HandMadeRecord("The Title", 1, 0x01));
-    for (const auto& [key, name, type] : {std::tuple{"A", "OUT.ANS", SauceAnsiFile},
-                                          std::tuple{"V", "OUT.AVT", SauceAvatarFile},
-                                          std::tuple{"I", "OUT.ASC", SauceAsciiFile}}) {
+    for (const auto& [key, name, type] :
+         {std::tuple{"A", "OUT.ANS", SauceAnsiFile}, std::tuple{"V", "OUT.AVT", SauceAvatarFile},
+          std::tuple{"I", "OUT.ASC", SauceAsciiFile}}) {
         SCOPED_TRACE(name);
         std::string before = SauceToday();
         PickerSession s;
@@ -221,7 +220,8 @@ TEST(SauceInTheEditor, CorpusRecordsSurviveASave) {
     for (const std::string& path : corpus) {
         std::string bytes = ReadWholeFile(path);
         bool found = false;
-        SauceRecord original = Parsed(bytes.substr(bytes.size() > SauceTailMax ? bytes.size() - SauceTailMax : 0), found);
+        SauceRecord original =
+            Parsed(bytes.substr(bytes.size() > SauceTailMax ? bytes.size() - SauceTailMax : 0), found);
         if (!found) continue;
         ++with_record;
         SCOPED_TRACE(path);

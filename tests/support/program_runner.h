@@ -61,6 +61,7 @@ std::string ReadWholeFile(const std::string& path);
 }  // namespace ruzoruda::testing
 
 // Declares files, the corpus screens, or skips the test saying why.
-#define RUZORUDA_CORPUS_OR_SKIP(files)                                    \
+#define RUZORUDA_CORPUS_OR_SKIP(files)                                   \
     std::vector<std::string> files = ::ruzoruda::testing::CorpusFiles(); \
-    if (files.empty()) GTEST_SKIP() << "no screens in " RUZORUDA_CORPUS_DIR " (the shared corpus is not beside this clone)"
+    if (files.empty())                                                   \
+    GTEST_SKIP() << "no screens in " RUZORUDA_CORPUS_DIR " (the shared corpus is not beside this clone)"

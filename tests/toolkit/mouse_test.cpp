@@ -73,10 +73,9 @@ TEST(Mouse, KeysBecomeCodes) {
         uint8_t Key;
         uint8_t Code;
     } cases[] = {
-        {false, 13, 13},  {false, 27, 27},   {false, 'a', 'a'}, {true, 72, 200},  {true, 80, 208},
-        {true, 75, 203},  {true, 77, 205},   {true, 73, 201},   {true, 81, 209},  {true, 71, 199},
-        {true, 79, 207},  {true, 59, 187},   {true, 15, 143},   {true, 16, 144},  {true, 127, 255},
-        {true, 128, 134}, {true, 140, 146},
+        {false, 13, 13}, {false, 27, 27}, {false, 'a', 'a'}, {true, 72, 200},  {true, 80, 208},  {true, 75, 203},
+        {true, 77, 205}, {true, 73, 201}, {true, 81, 209},   {true, 71, 199},  {true, 79, 207},  {true, 59, 187},
+        {true, 15, 143}, {true, 16, 144}, {true, 127, 255},  {true, 128, 134}, {true, 140, 146},
     };
     for (bool installed : {false, true}) {
         for (const auto& c : cases) {

@@ -203,10 +203,10 @@ struct SnapshotHost : ScriptedHost {
 
 TEST(PagesShow, EachEffectRevealsTheWholePageFromItsEdge) {
     const Effect effects[] = {
-        {0, 25, 1, 25, 1, 1},   // rises: page row 1 first appears on row 25
-        {1, 25, 1, 1, 1, 25},   // drops: page row 25 first appears on row 1
-        {2, 0, 80, 1, 1, 1},    // from the right
-        {3, 0, 1, 1, 80, 1},    // from the left
+        {0, 25, 1, 25, 1, 1},  // rises: page row 1 first appears on row 25
+        {1, 25, 1, 1, 1, 25},  // drops: page row 25 first appears on row 1
+        {2, 0, 80, 1, 1, 1},   // from the right
+        {3, 0, 1, 1, 80, 1},   // from the left
     };
     for (const Effect& e : effects) {
         SCOPED_TRACE(e.Number);

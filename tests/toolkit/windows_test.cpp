@@ -217,7 +217,7 @@ TEST(WindowsCursor, ShapesForEachDisplay) {
         void (*Shape)();
         uint8_t Top, Bottom;
     } cases[] = {
-        {3, CursorNormal, 6, 7}, {3, CursorBig, 4, 7}, {3, CursorOff, 14, 0},
+        {3, CursorNormal, 6, 7},   {3, CursorBig, 4, 7},  {3, CursorOff, 14, 0},
         {7, CursorNormal, 12, 13}, {7, CursorBig, 8, 13}, {7, CursorOff, 14, 0},
     };
     for (const auto& c : cases) {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "editor/canvas.h"
-#include "editor/edit_loop.h"
 #include "editor/commands/save.h"
+#include "editor/edit_loop.h"
 #include "editor/editing.h"
 #include "editor/status_line.h"
 #include "editor/undo.h"

@@ -44,7 +44,7 @@ struct SaveRun {
     // share, when they do (0 when not known or not shared).
     ShortText FailedWithReasons;
     int SharedFailure = 0;
-    bool OwnerLost = false;     // a replaced file's owner or links could not be kept
+    bool OwnerLost = false;  // a replaced file's owner or links could not be kept
 };
 SaveRun Run;
 

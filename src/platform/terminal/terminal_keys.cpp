@@ -18,8 +18,8 @@ constexpr char Esc = 0x1B;
 
 // The cursor pad in PC order, with its scan codes plain, with Ctrl and with Alt.
 enum PadKey { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, PadKeys };
-constexpr uint8_t PadPlain[PadKeys] = {Scan::Up, Scan::Down, Scan::Left, Scan::Right, Scan::Home,
-                                       Scan::End, Scan::PgUp, Scan::PgDn, Scan::Ins, Scan::Del};
+constexpr uint8_t PadPlain[PadKeys] = {Scan::Up,  Scan::Down, Scan::Left, Scan::Right, Scan::Home,
+                                       Scan::End, Scan::PgUp, Scan::PgDn, Scan::Ins,   Scan::Del};
 constexpr uint8_t PadCtrl[PadKeys] = {141, 145, 115, 116, Scan::CtrlHome, Scan::CtrlEnd, 132, 118, 146, 147};
 constexpr uint8_t PadAlt[PadKeys] = {152, 160, 155, 157, 151, 159, 153, 161, 162, 163};
 
@@ -37,8 +37,10 @@ uint8_t PadScan(PadKey key, int bits) {
 
 uint8_t FunctionScan(int n, int bits) {  // n = 1..12
     bool low = n <= 10;
-    int base = HasAlt(bits) ? (low ? 103 : 139) : (bits & CtrlBit) ? (low ? 93 : 137)
-                                                : (bits & ShiftBit) ? (low ? 83 : 135) : (low ? 58 : 133);
+    int base = HasAlt(bits)        ? (low ? 103 : 139)
+               : (bits & CtrlBit)  ? (low ? 93 : 137)
+               : (bits & ShiftBit) ? (low ? 83 : 135)
+                                   : (low ? 58 : 133);
     return static_cast<uint8_t>(base + (low ? n : n - 11));
 }
 
@@ -66,7 +68,8 @@ uint8_t AltScan(uint8_t ch) {
         case '/': return 53;
         case 13: return 28;
         case 9: return 165;
-        case 8: case 127: return 14;
+        case 8:
+        case 127: return 14;
         case 27: return 1;
         default: return 0;
     }
@@ -77,8 +80,8 @@ uint8_t AltScan(uint8_t ch) {
 uint8_t AltOfScan(uint8_t scan) {
     for (int k = 0; k < PadKeys; ++k)
         if (scan == PadPlain[k] || scan == PadCtrl[k]) return PadAlt[k];
-    if (scan >= 59 && scan <= 68) return static_cast<uint8_t>(scan + 45);   // F1-F10
-    if (scan >= 84 && scan <= 103) return static_cast<uint8_t>(104 + (scan - 84) % 10);  // Shift, Ctrl
+    if (scan >= 59 && scan <= 68) return static_cast<uint8_t>(scan + 45);                 // F1-F10
+    if (scan >= 84 && scan <= 103) return static_cast<uint8_t>(104 + (scan - 84) % 10);   // Shift, Ctrl
     if (scan >= 133 && scan <= 138) return static_cast<uint8_t>(139 + (scan - 133) % 2);  // F11, F12
     return scan;
 }
@@ -118,7 +121,8 @@ void CodedKey(const KeyDecoder& decoder, int code, int bits, Output& out) {
     if (code == 13 && (bits & CtrlBit)) return out.Key(10);
     if (code == 9 && (bits & ShiftBit)) return out.Extended(15);
     if (HasAlt(bits)) return AltKey(decoder, static_cast<uint8_t>(code), out);
-    if ((bits & CtrlBit) && code >= 0x40 && code < 0x80) return ByteKey(decoder, static_cast<uint8_t>(code & 0x1F), out);
+    if ((bits & CtrlBit) && code >= 0x40 && code < 0x80)
+        return ByteKey(decoder, static_cast<uint8_t>(code & 0x1F), out);
     ByteKey(decoder, static_cast<uint8_t>(code), out);
 }
 
@@ -181,7 +185,10 @@ bool LetterKey(char final, int bits, Output& out) {
         case 'D': out.Extended(PadScan(Left, bits)); return true;
         case 'H': out.Extended(PadScan(Home, bits)); return true;
         case 'F': out.Extended(PadScan(End, bits)); return true;
-        case 'P': case 'Q': case 'R': case 'S': out.Extended(FunctionScan(final - 'P' + 1, bits)); return true;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': out.Extended(FunctionScan(final - 'P' + 1, bits)); return true;
         default: return false;
     }
 }
@@ -213,24 +220,39 @@ void CsiKey(KeyDecoder& decoder, std::string_view params_text, char final, Outpu
     switch (final) {
         case 'Z': return out.Extended(15);
         case 'u': return CodedKey(decoder, p.Get(0, 0), bits, out);
-        case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with the arrows: the PC has no such keys
+        case 'a':
+        case 'b':
+        case 'c':
+        case 'd':  // rxvt's Shift with the arrows: the PC has no such keys
             LetterKey(static_cast<char>(final - 'a' + 'A'), 0, out);
             return;
         case '~': break;
-        case '^': case '@': bits |= CtrlBit; break;  // rxvt's Ctrl (and Ctrl-Shift) forms of the ~ keys
+        case '^':
+        case '@': bits |= CtrlBit; break;  // rxvt's Ctrl (and Ctrl-Shift) forms of the ~ keys
         default: return;
     }
     int n = p.Get(0, 0);
     switch (n) {
-        case 1: case 7: return out.Extended(PadScan(Home, bits));
+        case 1:
+        case 7: return out.Extended(PadScan(Home, bits));
         case 2: return out.Extended(PadScan(Ins, bits));
         case 3: return out.Extended(PadScan(Del, bits));
-        case 4: case 8: return out.Extended(PadScan(End, bits));
+        case 4:
+        case 8: return out.Extended(PadScan(End, bits));
         case 5: return out.Extended(PadScan(PgUp, bits));
         case 6: return out.Extended(PadScan(PgDn, bits));
-        case 11: case 12: case 13: case 14: case 15: return out.Extended(FunctionScan(n - 10, bits));
-        case 17: case 18: case 19: case 20: case 21: return out.Extended(FunctionScan(n - 11, bits));
-        case 23: case 24: return out.Extended(FunctionScan(n - 12, bits));
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return out.Extended(FunctionScan(n - 10, bits));
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return out.Extended(FunctionScan(n - 11, bits));
+        case 23:
+        case 24: return out.Extended(FunctionScan(n - 12, bits));
         case 27: return CodedKey(decoder, p.Get(2, 0), bits, out);
         case 200:
             if (final == '~') StartPaste(decoder);
@@ -254,7 +276,10 @@ void Ss3Key(std::string_view params_text, char final, Output& out) {
     if (LetterKey(final, bits, out)) return;
     switch (final) {
         case 'M': return out.Key(13);
-        case 'a': case 'b': case 'c': case 'd':  // rxvt's Ctrl with the arrows
+        case 'a':
+        case 'b':
+        case 'c':
+        case 'd':  // rxvt's Ctrl with the arrows
             LetterKey(static_cast<char>(final - 'a' + 'A'), CtrlBit, out);
             return;
         default:
@@ -329,7 +354,14 @@ size_t ControlSequence(KeyDecoder& decoder, std::string_view s, bool final, Outp
 // Tab, LF, Enter, Esc, Del) are not typed: pasting an arrow must not quit.
 bool TypesAsGlyph(int byte) {
     switch (byte) {
-        case -1: case 0: case 8: case 9: case 10: case 13: case 27: case 127: return false;
+        case -1:
+        case 0:
+        case 8:
+        case 9:
+        case 10:
+        case 13:
+        case 27:
+        case 127: return false;
         default: return true;
     }
 }
@@ -337,8 +369,10 @@ bool TypesAsGlyph(int byte) {
 // A UTF-8 character: its CP437 byte, if it has one that types a character.
 size_t Utf8Character(std::string_view s, bool final, Output& out) {
     uint8_t lead = static_cast<uint8_t>(s[0]);
-    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                   : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     if (length == 0) return 1;  // not a lead byte: dropped
     if (s.size() < length) {
         for (size_t k = 1; k < s.size(); ++k)
@@ -405,7 +439,8 @@ size_t AltSequence(KeyDecoder& decoder, std::string_view s, bool final, Output& 
         if (event.Kind == TerminalInput::InputKind::ExtendedKey) {
             event.A = AltOfScan(static_cast<uint8_t>(event.A));
         } else if (event.Kind == TerminalInput::InputKind::Key) {
-            if (uint8_t scan = AltScan(static_cast<uint8_t>(event.A))) event = {TerminalInput::InputKind::ExtendedKey, scan};
+            if (uint8_t scan = AltScan(static_cast<uint8_t>(event.A)))
+                event = {TerminalInput::InputKind::ExtendedKey, scan};
         }
         out.Input.push_back(event);
     }
@@ -581,7 +616,8 @@ void LoadTerminfoKeys(KeyDecoder& decoder) {
         if (seq.size() >= 2 && seq.size() < LongestSequence && seq[0] == Esc)
             decoder.Terminfo.push_back({seq, extended, code});
     };
-    const char* pad_names[PadKeys] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1"};
+    const char* pad_names[PadKeys] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome",
+                                      "kend",  "kpp",   "knp",   "kich1", "kdch1"};
     for (int k = 0; k < PadKeys; ++k) add(pad_names[k], true, PadPlain[k]);
     add("kcbt", true, 15);
     add("kent", false, 13);
@@ -598,8 +634,10 @@ void LoadTerminfoKeys(KeyDecoder& decoder) {
     std::stable_sort(decoder.Terminfo.begin(), decoder.Terminfo.end(),
                      [](const TerminfoKey& a, const TerminfoKey& b) { return a.Sequence.size() > b.Sequence.size(); });
     std::string backspace = TerminfoString("kbs");
-    if (backspace == "\b") decoder.BackspaceByte = 8;
-    else decoder.BackspaceByte = 127;
+    if (backspace == "\b")
+        decoder.BackspaceByte = 8;
+    else
+        decoder.BackspaceByte = 127;
 }
 
 void DecodeTerminalBytes(KeyDecoder& decoder, std::string_view bytes, std::vector<TerminalInput>& input) {

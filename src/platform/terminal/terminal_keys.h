@@ -45,17 +45,17 @@ constexpr int PasteQuietMs = 500;
 constexpr int PasteTailQuietMs = 250;
 
 struct KeyDecoder {
-    std::string Pending;               // bytes of a sequence not yet complete
+    std::string Pending;  // bytes of a sequence not yet complete
     std::vector<TerminfoKey> Terminfo;
-    uint8_t BackspaceByte = 127;       // what the Backspace key sends (terminfo kbs)
-    uint8_t EraseByte = 0;             // the terminal's erase character (termios VERASE), 8 or 127; 0: none
-    bool Cp437Input = false;           // bytes 0x80-0xFF are CP437 characters as they stand, not UTF-8
-    bool InPaste = false;              // between the paste markers CSI 200~ and CSI 201~
-    bool PasteTail = false;            // after an end marker, until the line goes quiet: still the paste
-    bool InPasteString = false;        // inside a string control (OSC, DCS, APC, PM, SOS) in a paste
-    bool PasteAfterCr = false;         // the paste's last byte was CR: an LF now ends no further line
-    uint32_t Pastes = 0;               // pastes begun so far; a pasted key carries its paste's number
-    bool DroppingSequence = false;     // inside an overlong sequence, dropped up to its final byte
+    uint8_t BackspaceByte = 127;    // what the Backspace key sends (terminfo kbs)
+    uint8_t EraseByte = 0;          // the terminal's erase character (termios VERASE), 8 or 127; 0: none
+    bool Cp437Input = false;        // bytes 0x80-0xFF are CP437 characters as they stand, not UTF-8
+    bool InPaste = false;           // between the paste markers CSI 200~ and CSI 201~
+    bool PasteTail = false;         // after an end marker, until the line goes quiet: still the paste
+    bool InPasteString = false;     // inside a string control (OSC, DCS, APC, PM, SOS) in a paste
+    bool PasteAfterCr = false;      // the paste's last byte was CR: an LF now ends no further line
+    uint32_t Pastes = 0;            // pastes begun so far; a pasted key carries its paste's number
+    bool DroppingSequence = false;  // inside an overlong sequence, dropped up to its final byte
 };
 
 // Reads the key strings of the current terminfo entry (setupterm must have

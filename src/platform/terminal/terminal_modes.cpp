@@ -17,7 +17,7 @@ namespace ruzoruda {
 namespace {
 
 int TtyFd = -1;
-struct termios Startup;                  // the modes the terminal had when we first took it
+struct termios Startup;  // the modes the terminal had when we first took it
 volatile sig_atomic_t HaveStartup = 0;
 volatile sig_atomic_t InRawMode = 0;
 
@@ -35,7 +35,7 @@ constexpr int ControlSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 // The signals whose default action ends the process, the fatal ones aside;
 // the real-time signals join them at run time.
 constexpr int EndingSignals[] = {
-    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,
+    SIGTERM,   SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,
 #ifdef SIGIO
     SIGIO,
 #endif

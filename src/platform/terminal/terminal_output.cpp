@@ -110,9 +110,9 @@ std::string TransitionParams(const TerminalCaps& caps, const TerminalPen& pen, u
         AddSeparator(params);
         params += Blink(caps, attr) ? "5" : "25";
     }
-    bool fg_differs = caps.Colors == ColorMode::Ansi16 ? (Fg(pen.Attr) & (caps.BrightByBold ? 7 : 15)) !=
-                                                             (Fg(attr) & (caps.BrightByBold ? 7 : 15))
-                                                       : Fg(pen.Attr) != Fg(attr);
+    bool fg_differs = caps.Colors == ColorMode::Ansi16
+                          ? (Fg(pen.Attr) & (caps.BrightByBold ? 7 : 15)) != (Fg(attr) & (caps.BrightByBold ? 7 : 15))
+                          : Fg(pen.Attr) != Fg(attr);
     if (fg_differs) AppendForeground(caps, Fg(attr), params);
     if (Bg(caps, pen.Attr) != Bg(caps, attr)) AppendBackground(caps, Bg(caps, attr), params);
     return params;
@@ -302,7 +302,9 @@ uint32_t VgaColor(int colour) { return Vga[colour & 15]; }
 int Nearest256(uint32_t rgb) {
     static const int levels[6] = {0, 95, 135, 175, 215, 255};
     int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
-    auto distance = [&](int r2, int g2, int b2) { return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2); };
+    auto distance = [&](int r2, int g2, int b2) {
+        return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
+    };
     auto nearest_level = [&](int v) {
         int best = 0;
         for (int i = 1; i < 6; ++i)

@@ -14,11 +14,11 @@ enum class ColorMode { TrueColor, Palette256, Ansi16, Monochrome };
 
 struct TerminalCaps {
     ColorMode Colors = ColorMode::TrueColor;
-    bool BrightByBold = false;   // 8-colour terminals: bright foreground as bold
-    bool CursorStyles = true;    // DECSCUSR is understood
-    bool Cp437Output = false;    // the terminal shows CP437 bytes, not UTF-8
-    bool BackColorErase = true;  // clearing fills with the pen's background
-    bool ScrollRegion = true;    // DECSTBM and SU/SD scroll a band of rows
+    bool BrightByBold = false;       // 8-colour terminals: bright foreground as bold
+    bool CursorStyles = true;        // DECSCUSR is understood
+    bool Cp437Output = false;        // the terminal shows CP437 bytes, not UTF-8
+    bool BackColorErase = true;      // clearing fills with the pen's background
+    bool ScrollRegion = true;        // DECSTBM and SU/SD scroll a band of rows
     bool BrightBackgrounds = false;  // bit 7 is a bright background, not blink
 };
 
@@ -30,13 +30,13 @@ struct TerminalPen {
 
 // What the terminal shows, as far as we know it.
 struct TerminalFrame {
-    bool Valid = false;  // false: the next frame repaints everything
+    bool Valid = false;       // false: the next frame repaints everything
     int Rows = ScreenHeight;  // the rows of cells drawn, from the top: the terminal's rows
     Cell Shown[ScreenHeight][ScreenWidth] = {};
     int CursorX = 0, CursorY = 0;  // the terminal's cursor, 1-based; 0: unknown
     TerminalPen Pen;
-    int CursorShown = -1;  // 0 hidden, 1 visible, -1 unknown
-    int CursorStyle = -1;  // DECSCUSR number last sent, -1 none
+    int CursorShown = -1;            // 0 hidden, 1 visible, -1 unknown
+    int CursorStyle = -1;            // DECSCUSR number last sent, -1 none
     bool BrightBackgrounds = false;  // what bit 7 meant when Shown was drawn
 };
 

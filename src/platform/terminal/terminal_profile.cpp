@@ -166,8 +166,8 @@ std::string ColourQueryRelease(ColourQueryScan& scan) {
 }
 
 bool XtermLikeTerm(std::string_view term) {
-    static const char* const families[] = {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty",
-                                           "foot", "wezterm", "vte", "gnome", "konsole", "st-", "contour"};
+    static const char* const families[] = {"xterm",   "screen", "tmux",  "rxvt",    "alacritty", "kitty",  "foot",
+                                           "wezterm", "vte",    "gnome", "konsole", "st-",       "contour"};
     for (const char* family : families)
         if (StartsWith(term, family)) return true;
     return false;

@@ -14,22 +14,22 @@ namespace ruzoruda {
 
 // What the environment and terminfo say about the terminal.
 struct TerminalFacts {
-    std::string Term;         // TERM
-    std::string ColorTerm;    // COLORTERM
-    std::string Charset;      // RUZORUDA_CHARSET: "cp437", "utf8" or empty
-    std::string EscDelay;     // ESCDELAY (milliseconds), empty when unset
-    std::string Mouse;        // RUZORUDA_MOUSE: "off" keeps mouse reporting off
-    bool OverSsh = false;     // SSH_CONNECTION or SSH_TTY is set
+    std::string Term;       // TERM
+    std::string ColorTerm;  // COLORTERM
+    std::string Charset;    // RUZORUDA_CHARSET: "cp437", "utf8" or empty
+    std::string EscDelay;   // ESCDELAY (milliseconds), empty when unset
+    std::string Mouse;      // RUZORUDA_MOUSE: "off" keeps mouse reporting off
+    bool OverSsh = false;   // SSH_CONNECTION or SSH_TTY is set
     bool HaveTerminfo = false;
-    int Colors = -1;          // terminfo colors, -1 when absent
-    bool HasBold = false;     // terminfo bold
-    bool HasCursorStyle = false;  // terminfo Ss
+    int Colors = -1;                 // terminfo colors, -1 when absent
+    bool HasBold = false;            // terminfo bold
+    bool HasCursorStyle = false;     // terminfo Ss
     bool HasBackColorErase = false;  // terminfo bce
-    bool HasMouse = false;        // terminfo kmous
-    std::string EnterCa, LeaveCa;  // terminfo smcup, rmcup
-    std::string PasteOn, PasteOff; // terminfo BE, BD (bracketed paste)
-    std::string Music;             // RUZORUDA_MUSIC: "local", "terminal", "off" or empty
-    bool InMultiplexer = false;    // TMUX or STY is set: the variables below are the outer terminal's
+    bool HasMouse = false;           // terminfo kmous
+    std::string EnterCa, LeaveCa;    // terminfo smcup, rmcup
+    std::string PasteOn, PasteOff;   // terminfo BE, BD (bracketed paste)
+    std::string Music;               // RUZORUDA_MUSIC: "local", "terminal", "off" or empty
+    bool InMultiplexer = false;      // TMUX or STY is set: the variables below are the outer terminal's
     // What terminals with 24-bit colour leave in the environment.
     std::string TermProgram;        // TERM_PROGRAM
     std::string LcTerminal;         // LC_TERMINAL (iTerm2 sets it; ssh passes LC_* on)
@@ -42,17 +42,17 @@ struct TerminalFacts {
 
 struct TerminalProfile {
     TerminalCaps Caps;
-    bool Cp437Input = false;   // typed bytes are CP437, not UTF-8
-    bool MouseCapable = false; // the terminal sends xterm's mouse reports
-    bool Titles = false;       // OSC 2 window titles and xterm's title stack
-                               // (EnterBytes pushes the user's title, LeaveBytes pops it)
-    int EscWaitMs = 30;        // how long a lone Esc waits for the rest of a sequence
+    bool Cp437Input = false;    // typed bytes are CP437, not UTF-8
+    bool MouseCapable = false;  // the terminal sends xterm's mouse reports
+    bool Titles = false;        // OSC 2 window titles and xterm's title stack
+                                // (EnterBytes pushes the user's title, LeaveBytes pops it)
+    int EscWaitMs = 30;         // how long a lone Esc waits for the rest of a sequence
     MusicRoute Music = MusicRoute::Local;
     // Nothing says whether the terminal has 24-bit colour: it is asked
     // (ColourQueryBytes) before the first frame.
     bool AskTrueColor = false;
-    std::string EnterBytes;    // alternate screen and the session's modes
-    std::string LeaveBytes;    // everything back as it was; mouse reporting off
+    std::string EnterBytes;  // alternate screen and the session's modes
+    std::string LeaveBytes;  // everything back as it was; mouse reporting off
     std::string MouseOnBytes, MouseOffBytes;
 };
 

@@ -82,16 +82,31 @@ TEST(TerminalKeys, SequencesBecomePcCodes) {
          "x84 x93 x94 x103 x104 x113 x140"},
         {"linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[E", "x59 x60 x63"},
         {"rxvt F1", "\x1b[11~", "x59"},
-        {"alt letters on the three rows", "\x1bq\x1bP\x1b" "a\x1bL\x1bz\x1bM", "x16 x25 x30 x38 x44 x50"},
-        {"alt digits", "\x1b" "1\x1b" "9\x1b" "0", "x120 x128 x129"},
+        {"alt letters on the three rows",
+         "\x1bq\x1bP\x1b"
+         "a\x1bL\x1bz\x1bM",
+         "x16 x25 x30 x38 x44 x50"},
+        {"alt digits",
+         "\x1b"
+         "1\x1b"
+         "9\x1b"
+         "0",
+         "x120 x128 x129"},
         {"alt without a PC code is the key", "\x1b!", "k33"},
         {"esc esc is alt-esc, not the esc key twice", "\x1b\x1b", "x1"},
         {"ctrl-enter by modifyOtherKeys and CSI u", "\x1b[27;5;13~\x1b[13;5u", "k10 k10"},
         {"box drawing in UTF-8", "\xe2\x95\x94\xe2\x96\x88\xc3\x9f", "k201 k219 k225"},
         {"glyphs of 0x01 and 0x7F type the first, not the Del key", "\xe2\x98\xba\xe2\x8c\x82", "k1"},
         {"the arrow glyph of Esc does not quit", "\xe2\x86\x90", ""},
-        {"a character code page 437 lacks", "\xe2\x82\xac" "a", "k97"},
-        {"broken UTF-8 is dropped", "\xc3" "a\xff" "b", "k97 k98"},
+        {"a character code page 437 lacks",
+         "\xe2\x82\xac"
+         "a",
+         "k97"},
+        {"broken UTF-8 is dropped",
+         "\xc3"
+         "a\xff"
+         "b",
+         "k97 k98"},
     };
     for (const KeyCase& c : cases) {
         KeyDecoder decoder;
@@ -158,8 +173,8 @@ TEST(TerminalKeys, EscBeforeAnyKeyIsThatKeyWithAlt) {
         {"xterm with the esc prefix and SS3 keys", "\x1b\x1bOR\x1b\x1bOH\x1b\x1bOF", "x106 x151 x159"},
         {"putty alt-f3 and the alt cursor pad", "\x1b\x1b[13~\x1b\x1b[A\x1b\x1b[B\x1b\x1b[D\x1b\x1b[C",
          "x106 x152 x160 x155 x157"},
-        {"putty alt home ins del end pgup pgdn",
-         "\x1b\x1b[1~\x1b\x1b[2~\x1b\x1b[3~\x1b\x1b[4~\x1b\x1b[5~\x1b\x1b[6~", "x151 x162 x163 x159 x153 x161"},
+        {"putty alt home ins del end pgup pgdn", "\x1b\x1b[1~\x1b\x1b[2~\x1b\x1b[3~\x1b\x1b[4~\x1b\x1b[5~\x1b\x1b[6~",
+         "x151 x162 x163 x159 x153 x161"},
         {"putty alt-f1, alt-f10, alt-f12", "\x1b\x1b[11~\x1b\x1b[21~\x1b\x1b[24~", "x104 x113 x140"},
         {"rxvt alt home and end, ctrl arrows, ctrl-f3", "\x1b\x1b[7~\x1b\x1b[8~\x1bOa\x1bOd\x1b[13^",
          "x151 x159 x141 x115 x96"},
@@ -259,12 +274,26 @@ TEST(TerminalKeys, TheBurstOfAnEndMarkerIsStillThePaste) {
 // whichever way it ends; one left open never swallows the paste's end.
 TEST(TerminalKeys, StringControlsInAPasteAreDroppedWhole) {
     const KeyCase cases[] = {
-        {"osc ended by bel", "\x1b[200~a\x1b]0;title\x07" "b\x1b[201~", "p97 p98"},
-        {"osc ended by st", "\x1b[200~a\x1b]52;c;aGk=\x1b\\" "b\x1b[201~", "p97 p98"},
-        {"dcs, apc, pm, sos", "\x1b[200~\x1bPq#0\x1b\\1\x1b_x y\x1b\\2\x1b^z\x07" "2\x1bXw\x07\r3\x1b[201~",
+        {"osc ended by bel",
+         "\x1b[200~a\x1b]0;title\x07"
+         "b\x1b[201~",
+         "p97 p98"},
+        {"osc ended by st",
+         "\x1b[200~a\x1b]52;c;aGk=\x1b\\"
+         "b\x1b[201~",
+         "p97 p98"},
+        {"dcs, apc, pm, sos",
+         "\x1b[200~\x1bPq#0\x1b\\1\x1b_x y\x1b\\2\x1b^z\x07"
+         "2\x1bXw\x07\r3\x1b[201~",
          "p49 p50 p50 p13 p51"},
-        {"cancelled by can and sub", "\x1b[200~\x1b]abc\x18" "d\x1b]ef\x1ag\x1b[201~", "p100 p103"},
-        {"line ends inside are dropped", "\x1b[200~\x1b]a\rb\nc\x07" "d\x1b[201~", "p100"},
+        {"cancelled by can and sub",
+         "\x1b[200~\x1b]abc\x18"
+         "d\x1b]ef\x1ag\x1b[201~",
+         "p100 p103"},
+        {"line ends inside are dropped",
+         "\x1b[200~\x1b]a\rb\nc\x07"
+         "d\x1b[201~",
+         "p100"},
         {"another esc ends it", "\x1b[200~\x1b]abc\x1b[Ad\x1b[201~", "p100"},
         {"left open: the end marker ends it and the paste", "\x1b[200~\x1b]abc\x1b[201~", ""},
     };

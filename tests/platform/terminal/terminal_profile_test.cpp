@@ -165,8 +165,8 @@ TEST(TerminalProfile, EscWaitFollowsEscdelayWithinBounds) {
     struct Case {
         const char* Value;
         int Ms;
-    } cases[] = {{"", 30}, {"100", 100}, {"0", 5}, {"2", 5}, {"1000", 1000}, {"99999999999999", 1000},
-                 {"25ms", 30}, {"-5", 30}, {" 50", 30}};
+    } cases[] = {{"", 30},     {"100", 100}, {"0", 5},   {"2", 5}, {"1000", 1000}, {"99999999999999", 1000},
+                 {"25ms", 30}, {"-5", 30},   {" 50", 30}};
     for (const Case& c : cases) EXPECT_EQ(EscWaitFor(c.Value), c.Ms) << '"' << c.Value << '"';
     // Over SSH one Alt key's two bytes can arrive apart: a longer default,
     // and ESCDELAY still has the last word.
@@ -219,11 +219,12 @@ TEST(TerminalProfile, WindowTitleNamesTheFileAndCarriesNoControls) {
         {"/home/art/screens/LOGO.ANS", "RUZORUDA - LOGO.ANS"},
         {"EVIL\x07\x1b]2;owned\x1b\\.ANS", "RUZORUDA - EVIL]2;owned\\.ANS"},
         {"caf\xc3\xa9.ans", "RUZORUDA - caf\xc3\xa9.ans"},
-        {"c1\xc2\x9b" "31m.ans", "RUZORUDA - c131m.ans"},  // U+009B is CSI in 8-bit form
+        {"c1\xc2\x9b"
+         "31m.ans",
+         "RUZORUDA - c131m.ans"},  // U+009B is CSI in 8-bit form
         {"bad\xff\xc3.ans", "RUZORUDA - bad??.ans"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WindowTitleBytes(c.Name), std::string("\x1b]2;") + c.Title + "\a") << c.Name;
+    for (const Case& c : cases) EXPECT_EQ(WindowTitleBytes(c.Name), std::string("\x1b]2;") + c.Title + "\a") << c.Name;
     EXPECT_EQ(WindowTitleBytes("art/LOGO.ANS", true), "\x1b]2;RUZORUDA - LOGO.ANS *\a");
     EXPECT_EQ(WindowTitleBytes("", true), "\x1b]2;RUZORUDA *\a");
 }
