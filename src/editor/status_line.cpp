@@ -83,6 +83,9 @@ void ShowPageSize() {
     if (standard && !ice && !shown) return;
     ShortText text = standard ? ShortText() : PageSizeText();
     if (ice && text.Length + (standard ? 3 : 4) <= 7) Append(text, standard ? "iCE" : " iCE");
+    // The field follows the mode's word with no blank of its own: a blank
+    // goes first where there is room, so "Overtype" and "79x49" stay apart.
+    if (text.Length > 0 && text.Length < 7) text = ShortText(" ") + text;
     while (text.Length < 7) Append(text, uint8_t{' '});
     PutText(26, StatusRow, 7, 0, text);
     shown = !standard || ice;

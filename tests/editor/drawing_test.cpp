@@ -314,7 +314,7 @@ TEST(IceColors, TheGridOffersBrightBackgroundsAndTheScreenShowsThem) {
     EXPECT_EQ(CurrentColor, 15 + 16 + 0x80);
     EXPECT_EQ(ColorAt(1, 1), 0x9F);
     EXPECT_EQ(ScreenAttr(1, 1), 0x9F);
-    EXPECT_EQ(ScreenText(25, 26, 32), "iCE    ");  // where a page's size stands
+    EXPECT_EQ(ScreenText(25, 26, 32), " iCE   ");  // where a page's size stands
     EXPECT_EQ(ScreenText(25, 9, 17), "Color:159");
     EXPECT_TRUE(PageMatchesScreen());
     // Off again: the grid has eight backgrounds, the display blinks.

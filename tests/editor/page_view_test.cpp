@@ -35,7 +35,7 @@ TEST(PageView, TheViewFollowsTheCursorOverATallPage) {
     EXPECT_EQ(ScreenText(PromptRow, 1, 6), "bottom");
     EXPECT_TRUE(PageMatchesScreenFromView());
     EXPECT_EQ(ScreenText(StatusRow, 1, 8), " 100, 7 ");
-    EXPECT_EQ(ScreenText(StatusRow, 26, 32), "80x100 ");
+    EXPECT_EQ(ScreenText(StatusRow, 26, 32), " 80x100");
 
     // PgUp moves cursor and view by a screen; Ctrl-Home to the top.
     s.Script().Extended(Scan::PgUp);
@@ -62,7 +62,7 @@ TEST(PageView, ColumnEightyTakesTypingWithoutMovingTheScreen) {
     EXPECT_EQ(CursorColumn, 81);
     EXPECT_EQ(ScreenText(PromptRow, 80, 80), "X");
     // The status line was not scrolled away.
-    EXPECT_EQ(ScreenText(StatusRow, 26, 30), "80x24");
+    EXPECT_EQ(ScreenText(StatusRow, 26, 31), " 80x24");
 }
 
 TEST(PageView, RowOperationsOnATallPageMoveItsLastRow) {
