@@ -228,35 +228,19 @@ void MarkBlockCommand() {
             }
             continue;
         }
-        switch (key.Code) {
-            case KeyChar::Esc: marking = false; break;
-            case 'c':
-            case 'C':
-                action = BlockAction::Copy;
-                marking = false;
-                break;
-            case 'x':
-            case 'X':
-                action = BlockAction::Cut;
-                marking = false;
-                break;
-            case 'r':
-            case 'R':
-                action = BlockAction::Recolor;
-                marking = false;
-                break;
-            case 'h':
-            case 'H':
-                action = BlockAction::FlipLeftRight;
-                marking = false;
-                break;
-            case 'v':
-            case 'V':
-                action = BlockAction::FlipTopBottom;
-                marking = false;
-                break;
-            default: break;  // nothing is typed while a block is marked
+        // Esc ends the marking; a command letter, in either case, ends it
+        // with its action; nothing is typed while a block is marked.
+        const uint8_t letter = key.Code >= 'a' && key.Code <= 'z' ? key.Code - 32 : key.Code;
+        switch (letter) {
+            case KeyChar::Esc: break;
+            case 'C': action = BlockAction::Copy; break;
+            case 'X': action = BlockAction::Cut; break;
+            case 'R': action = BlockAction::Recolor; break;
+            case 'H': action = BlockAction::FlipLeftRight; break;
+            case 'V': action = BlockAction::FlipTopBottom; break;
+            default: continue;
         }
+        marking = false;
     }
     BlockMarking = false;
     DiscardPastedKeys();

@@ -93,7 +93,7 @@ bool FillBuffer(TextFile& file) {
         if (n > 0) {
             file.BufferPos = 0;
             file.BufferLen = static_cast<size_t>(n);
-            file.ReadHash = HashBytes(file.ReadHash, file.Buffer, file.BufferLen);
+            if (file.HashReads) file.ReadHash = HashBytes(file.ReadHash, file.Buffer, file.BufferLen);
             file.BytesRead += file.BufferLen;
             return true;
         }
@@ -194,6 +194,7 @@ void AssignFile(TextFile& file, std::string_view name) {
     CloseForReuse(file);
     file.Name = std::string(name);
     file.NoReplace = false;
+    file.HashReads = false;
 }
 
 void ResetFile(TextFile& file) {
@@ -439,7 +440,7 @@ FileIdentity IdentityOf(const TextFile& file) {
     struct stat st;
     if (file.Mode != TextFile::Mode::Reading || fstat(file.Fd, &st) != 0) return {};
     FileIdentity id = IdentityFrom(st, file.OpenPath);
-    id.HashedBytes = file.BytesRead;
+    id.HashedBytes = file.HashReads ? file.BytesRead : 0;
     id.Hash = file.ReadHash;
     return id;
 }

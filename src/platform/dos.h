@@ -52,8 +52,11 @@ struct TextFile {
     // Why creating, writing or putting the file in place failed (an errno),
     // 0 while nothing has: what a message about the failure names.
     int FailureErrno = 0;
-    // Reading: how many bytes were read from the file so far, and their
-    // hash, which tells a file rewritten with its size and time put back.
+    // Reading: how many bytes were read from the file so far, and, when
+    // HashReads is set (the load command; AssignFile clears it), their hash,
+    // which tells a file rewritten with its size and time put back. Other
+    // readers (the converter, the control-code file) pay nothing for it.
+    bool HashReads = false;
     uint64_t BytesRead = 0, ReadHash = 0;
     // Reading: the path the bound name resolved to, and why it could not
     // be opened (an errno value; EISDIR for a directory, ENODEV for a

@@ -194,6 +194,7 @@ TEST_F(DosWriteTest, ExtendedAttributesAndTheAclStay) {
 TEST_F(DosWriteTest, ARewriteWithSizeAndTimePutBackCountsAsChanged) {
     Dir.Write("PIC.ANS", "the drawing as loaded");
     AssignFile(File, "PIC.ANS");
+    File.HashReads = true;
     ResetFile(File);
     ASSERT_EQ(LastIoResult(), 0);
     while (ReadFileByte(File) >= 0) {

@@ -121,6 +121,7 @@ bool LoadFile(const std::string& path, const ShortText& shown, bool picked = fal
     ConsoleAttr = FileColor;
     TextFile file;
     AssignFile(file, path);
+    file.HashReads = true;  // for the changed-on-disk question of a later save
     ResetFile(file);
     if (LastIoResult() != 0) {
         // The page is untouched, so the screen must show it again before
