@@ -245,27 +245,35 @@ void FillArea(uint8_t ch, int rows, int columns) {
 void ReplayPattern(uint8_t count) {
     Interpreter.State = State::Ground;
     ShortText& buffer = Interpreter.TextBuffer;
-    uint8_t expansion[255];
-    size_t wanted = std::min<size_t>(sizeof expansion, static_cast<size_t>(buffer.Length) * count);
-    size_t length = std::min<size_t>(buffer.Length, wanted);
-    std::memcpy(expansion, buffer.Bytes, length);
-    // The copies made so far are copied again after themselves: a whole
-    // number of patterns each time, so the expansion stays in step.
-    while (length < wanted) {
-        size_t part = std::min(length, wanted - length);
-        std::memcpy(expansion + length, expansion, part);
-        length += part;
-    }
-    std::memcpy(buffer.Bytes, expansion, length);
-    buffer.Length = static_cast<uint8_t>(length);
+    size_t wanted = std::min<size_t>(sizeof buffer.Bytes, static_cast<size_t>(buffer.Length) * count);
 
     if (Interpreter.ReplayDepth == 0) Interpreter.ReplayBytesLeft = MaxReplayBytes;
-    if (Interpreter.ReplayDepth >= MaxReplayDepth) return;
     // The replay takes its share of the budget before it plays, so that the
     // expansion can go to the block player whole; what it starts in turn
     // gets what is left.
-    size_t played = std::min<size_t>(length, Interpreter.ReplayBytesLeft);
+    size_t played = Interpreter.ReplayDepth >= MaxReplayDepth ? 0 : std::min<size_t>(wanted, Interpreter.ReplayBytesLeft);
+    if (played == 0) {
+        // Nothing plays, and nothing reads the buffer in the ground state
+        // before a code refills it: the expansion is not built.
+        buffer.Length = static_cast<uint8_t>(std::min<size_t>(buffer.Length, wanted));
+        return;
+    }
+    // Each byte after the first pattern is the one a pattern before it; the
+    // copies go 16 bytes at a time from a whole number of patterns back, at
+    // least 16 (copies of a length the compiler knows are a few moves,
+    // where copies of any length start slowly).
+    uint8_t* bytes = buffer.Bytes;
+    size_t length = buffer.Length;
+    size_t back = (16 + length - 1) / length * length;
+    size_t at = length;
+    for (; at < wanted && at < back; ++at) bytes[at] = bytes[at - length];
+    for (; at + 16 <= wanted; at += 16) std::memcpy(bytes + at, bytes + at - back, 16);
+    for (; at < wanted; ++at) bytes[at] = bytes[at - back];
+    buffer.Length = static_cast<uint8_t>(wanted);
     Interpreter.ReplayBytesLeft -= static_cast<uint32_t>(played);
+    // The bytes play from a copy: what they play may refill the buffer.
+    uint8_t expansion[sizeof buffer.Bytes];
+    std::memcpy(expansion, buffer.Bytes, sizeof expansion);
     ++Interpreter.ReplayDepth;
     InterpretBytes(expansion, played);
     --Interpreter.ReplayDepth;
@@ -285,6 +293,15 @@ void RepeatControlChar(uint8_t ch, int count) {
         case 12:
         case 13: HandleControlChar(ch); return;
         case 8:
+            if (CursorInsideWindow()) {
+                // Each backspace blanks the cell to the left and stands on
+                // it, down to the window's left edge.
+                int back = std::min(count, HardwareCursorX - WindowLeft);
+                HardwareCursorX -= back;
+                FillRegion(HardwareCursorX, HardwareCursorY, HardwareCursorX + back - 1, HardwareCursorY, ' ');
+                return;
+            }
+            [[fallthrough]];
         case 9:
             for (int i = 0; i < count; ++i) {
                 int x = HardwareCursorX;
@@ -639,10 +656,24 @@ struct BlockPlayer {
     size_t Repeat(const uint8_t* at, const uint8_t* end) {
         if (end - at < 3) return 0;
         if (at[1] == '\r' || at[1] == '\n') return LineEnds(at, end);
+        if (at[1] == 12) return FormFeeds(at);
         if (!ShownAsGlyph(at[1])) return 0;
         Interpreter.TextBuffer.Bytes[0] = at[1];
         Interpreter.TextBuffer.Length = 1;
         Screen.Glyphs(at[1], at[2]);
+        return 3;
+    }
+
+    // A form feed, and 0x19 FF with its count (whole at at): as many form
+    // feeds come to one.
+    size_t FormFeed() {
+        Screen.FormFeed();
+        return 1;
+    }
+    size_t FormFeeds(const uint8_t* at) {
+        Interpreter.TextBuffer.Bytes[0] = 12;
+        Interpreter.TextBuffer.Length = 1;
+        if (at[2] > 0) Screen.FormFeed();
         return 3;
     }
 
@@ -729,6 +760,8 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
                 taken = player.Avatar(at, end);
             else if (b == RepeatLeadIn && AvatarCodes)
                 taken = player.Repeat(at, end);
+            else if (b == 12)
+                taken = player.FormFeed();
             else if (ShownAsGlyph(b)) {
                 player.Screen.Glyph(b);
                 taken = 1;

@@ -121,6 +121,18 @@ void DepartRow(const Cell* cells) {
     ++store.Rows;
 }
 
+void DepartScreen(const Cell (*rows)[ScreenWidth], int blank_attr, uint8_t attr, size_t count) {
+    Cell blank[ScreenWidth];
+    if (blank_attr >= 0) {
+        for (Cell& cell : blank) cell = Cell{' ', static_cast<uint8_t>(blank_attr)};
+        for (int row = 0; row < ScreenHeight; ++row) DepartRow(blank);
+    } else {
+        for (int row = 0; row < ScreenHeight; ++row) DepartRow(rows[row]);
+    }
+    for (Cell& cell : blank) cell = Cell{' ', attr};
+    for (size_t extra = ScreenHeight; extra < count && !DepartedRows->Cut; ++extra) DepartRow(blank);
+}
+
 void ScrollWindowUp(size_t rows) {
     int height = WindowBottom - WindowTop + 1;
     int width = WindowWidth();
@@ -165,6 +177,10 @@ const Cell* FilledWith(Cell cell, size_t count) {
     return Filled;
 }
 }  // namespace
+
+void FillCells(Cell* cells, size_t count, Cell cell) {
+    std::memcpy(cells, FilledWith(cell, count), sizeof(Cell) * count);
+}
 
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     if (left > right || top > bottom) return;

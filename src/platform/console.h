@@ -121,6 +121,8 @@ inline void PutGlyph(uint8_t ch) {
 // inclusive) becomes ch in ConsoleAttr. An empty rectangle, or one reaching
 // off the screen, changes nothing.
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch);
+// count cells from cells become cell, in one block copy.
+void FillCells(Cell* cells, size_t count, Cell cell);
 inline void EraseRegion(int left, int top, int right, int bottom) { FillRegion(left, top, right, bottom, ' '); }
 
 // Many console writes in a row (the interpreter's block player): between
@@ -130,6 +132,13 @@ inline void EraseRegion(int left, int top, int right, int bottom) { FillRegion(l
 // taller image instead, and a scroll only moves where the screen starts in
 // it; End copies the screen back. That replaces a block move of 24 rows per
 // line feed with one blank row.
+//
+// A scroll that blanks the whole screen, or a form feed, is not written at
+// once: the batch only records the attribute the screen is blank in
+// (PendingBlank), and the rows are written when something next writes a
+// cell, scrolls part of the screen or the batch ends. A further whole blank
+// replaces the pending one, so a run of screen clears costs one. Every
+// write of a cell in the batch calls WriteBlank first.
 struct ConsoleBatch {
     // Rows the taller image has beyond the screen, and the scrolls done in
     // ScreenCells itself before the taller image pays for its two copies.
@@ -145,6 +154,9 @@ struct ConsoleBatch {
     // A blank row in BlankAttr, copied in at each scroll in the taller image.
     int BlankAttr = -1;
     Cell BlankCells[ScreenWidth];
+    // The attribute the whole screen is blank in and not yet written; -1:
+    // nothing pending.
+    int PendingBlank = -1;
 
     void Begin() {
         Attr = ConsoleAttr;
@@ -156,12 +168,24 @@ struct ConsoleBatch {
         Bottom = WindowBottom;
     }
     void End() {
+        if (PendingBlank >= 0) WriteBlank();
         if (TallBase >= 0) LeaveTall();
         ConsoleAttr = Attr;
         HardwareCursorX = X;
         HardwareCursorY = Y;
     }
     bool Inside() const { return Left <= X && X <= Right && Top <= Y && Y <= Bottom; }
+    bool FullScreen() const { return Left == 1 && Top == 1 && Right == ScreenWidth && Bottom == ScreenHeight; }
+
+    // The pending blank written into the rows.
+    void WriteBlank() {
+        FillCells(&Rows[0][0], static_cast<size_t>(ScreenHeight) * ScreenWidth,
+                  Cell{' ', static_cast<uint8_t>(PendingBlank)});
+        PendingBlank = -1;
+    }
+    // HandleControlChar's form feed: the attribute 0, the window cleared in
+    // it and the cursor at its top-left.
+    void FormFeed();
 
     void LineFeed() {
         if (Y < Bottom)
@@ -179,6 +203,7 @@ struct ConsoleBatch {
     }
     // PutGlyph, with the cursor inside the window.
     void Glyph(uint8_t ch) {
+        if (PendingBlank >= 0) WriteBlank();
         Rows[Y - 1][X - 1] = Cell{ch, Attr};
         if (++X > Right) {
             X = Left;
@@ -187,6 +212,7 @@ struct ConsoleBatch {
     }
     // PutGlyph of ch count times.
     void Glyphs(uint8_t ch, int count) {
+        if (PendingBlank >= 0) WriteBlank();
         while (count > 0) {
             int room = Right - X + 1;
             int n = count < room ? count : room;
@@ -204,6 +230,7 @@ struct ConsoleBatch {
     // to end, a byte below 32 or the window's right edge; returns where it
     // stopped.
     const uint8_t* Text(const uint8_t* at, const uint8_t* end) {
+        if (PendingBlank >= 0) WriteBlank();
         Cell* row = Rows[Y - 1];
         int x = X;
         const uint8_t* stop = at + (end - at < Right - x + 1 ? end - at : Right - x + 1);
@@ -233,11 +260,23 @@ extern Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
 // starting at row base, when that is -1 (the screen is copied in) or the
 // image's last place (the rows that stay are moved to the top).
 int RestartTall(int base);
+// Hands DepartedRows the screen's rows (25 from rows, or blank ones in
+// blank_attr when that is not -1), then, for a scroll by count rows, the
+// rows beyond them blank in attr.
+void DepartScreen(const Cell (*rows)[ScreenWidth], int blank_attr, uint8_t attr, size_t count);
 
 inline void ConsoleBatch::Scroll(size_t rows) {
+    if (rows >= ScreenHeight && FullScreen()) {
+        // Nothing of the screen stays: it only becomes blank in Attr. The
+        // page being played into keeps the rows that go, and the blank ones
+        // after.
+        if (DepartedRows) DepartScreen(Rows, PendingBlank, Attr, rows);
+        PendingBlank = Attr;
+        return;
+    }
+    if (PendingBlank >= 0) WriteBlank();
     if (TallBase < 0) {
-        bool full_screen = Left == 1 && Top == 1 && Right == ScreenWidth && Bottom == ScreenHeight;
-        if (!full_screen || ++DirectScrolls <= DirectScrollsBeforeTall) {
+        if (!FullScreen() || ++DirectScrolls <= DirectScrollsBeforeTall) {
             // The blank rows come in in the batch's attribute.
             ConsoleAttr = Attr;
             ScrollWindowUp(rows);
@@ -252,16 +291,6 @@ inline void ConsoleBatch::Scroll(size_t rows) {
         TallBase = RestartTall(TallBase) - 1;
         Rows = &TallCells[TallBase];
     }
-    if (rows >= ScreenHeight) {
-        // Nothing of the screen stays: the rows are blanked where they are.
-        // The page being played into keeps them, and the blank ones after.
-        if (DepartedRows) {
-            for (int row = 0; row < ScreenHeight; ++row) DepartRow(Rows[row]);
-            for (size_t extra = ScreenHeight; extra < rows && !DepartedRows->Cut; ++extra) DepartRow(BlankCells);
-        }
-        for (int row = 0; row < ScreenHeight; ++row) std::memcpy(Rows[row], BlankCells, sizeof BlankCells);
-        return;
-    }
     for (; rows > 0; --rows) {
         if (DepartedRows) DepartRow(Rows[0]);
         if (TallBase < TallSlack)
@@ -271,6 +300,19 @@ inline void ConsoleBatch::Scroll(size_t rows) {
         Rows = &TallCells[TallBase];
         std::memcpy(Rows[ScreenHeight - 1], BlankCells, sizeof BlankCells);
     }
+}
+
+inline void ConsoleBatch::FormFeed() {
+    Attr = 0;
+    X = Left;
+    Y = Top;
+    if (FullScreen()) {
+        PendingBlank = 0;
+        return;
+    }
+    // Only the full screen is ever written in the taller image.
+    ConsoleAttr = 0;
+    FillRegion(Left, Top, Right, Bottom, ' ');
 }
 
 inline void ConsoleBatch::LeaveTall() {
