@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "interpreter_fixture.h"
@@ -487,6 +488,79 @@ TEST_F(InterpreterTest, BlockPathDrawsAsByteByByte) {
         }
     }
     LineFeedReturns = false;
+}
+
+// The block player writes a blank of the whole screen (a form feed, a
+// scroll by the window's height or more) only when something next needs the
+// cells. Each case leaves a blank pending and then writes text, scrolls part
+// of the screen, takes the slow path, starts a pattern or ends the block;
+// some first scroll often enough that the screen lies in the taller image.
+// Played into a page, the rows that leave are those the bytes one by one
+// hand over, in their colours: those of a pending blank, not the current
+// colour, and a limit cuts them at the same row.
+TEST_F(InterpreterTest, PendingScreenBlanksDrawAndDepartAsByteByByte) {
+    const std::string tall = E + "[25;1H" + std::string(12, '\n');
+    const std::string blank_1f = "\x16\x01\x1f\x19\x0a\x40";
+    const std::string blank_2f = "\x16\x01\x2f\x19\x0a\xff";
+    struct Case {
+        const char* Name;
+        std::string Input;
+    };
+    const Case cases[] = {
+        {"form feed, then text", "ab\x0c" + E + "[1;33mhello"},
+        {"a repeat of form feed, then a glyph repeat", "ab\x19\x0c\x03\x19\xdb\x05"},
+        {"whole scrolls in two colours, then text", "xyz" + blank_1f + blank_2f + "\x16\x01\x1fq"},
+        {"in the taller image, then text", tall + "row\r\n" + blank_1f + "text" + blank_2f},
+        {"then a partial scroll", tall + "a" + blank_2f + E + "[25;1Hb\n\nc"},
+        {"in the taller image, then a partial scroll", tall + "a" + blank_1f + E + "[25;1Hb\n\n\nc"},
+        {"then the slow path", "ab" + blank_1f + E + "[3;5H" + E + "[1Kz" + E + "[2Ly"},
+        {"then a form feed and the slow path", tall + blank_2f + "\x0c" + E + "[2;2H\x19\x08\x01" + E + "[K"},
+        {"then a pattern", blank_1f + "\x16\x19\x02" "ab\x03" + blank_2f + "\x16\x19\x03\x19\x0c\x01\x04"},
+        {"ending the block", "abc" + blank_2f},
+        {"ending the block in the taller image", tall + "abc" + blank_1f + "\x0c"},
+    };
+    for (const auto& c : cases) {
+        for (int limit : {500, 30}) {
+            auto play = [&](bool block) {
+                SetUp();
+                FillScreen('.');
+                DepartedRowStore departed;
+                departed.Limit = limit;
+                DepartedRows = &departed;
+                if (block)
+                    WriteCodes(c.Input);
+                else
+                    Feed(c.Input);
+                DepartedRows = nullptr;
+                std::vector<Cell> cells(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+                return std::make_tuple(cells, HardwareCursorX, HardwareCursorY, ConsoleAttr, departed.Chars,
+                                       departed.Attrs, departed.Rows, departed.Cut);
+            };
+            SCOPED_TRACE(::testing::Message() << c.Name << ", at most " << limit << " rows kept");
+            auto one_by_one = play(false);
+            auto block = play(true);
+            EXPECT_TRUE(std::equal(std::get<0>(block).begin(), std::get<0>(block).end(), std::get<0>(one_by_one).begin(),
+                                   [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }));
+            EXPECT_EQ(std::get<1>(block), std::get<1>(one_by_one));
+            EXPECT_EQ(std::get<2>(block), std::get<2>(one_by_one));
+            EXPECT_EQ(std::get<3>(block), std::get<3>(one_by_one));
+            EXPECT_EQ(std::get<4>(block), std::get<4>(one_by_one));
+            EXPECT_EQ(std::get<5>(block), std::get<5>(one_by_one));
+            EXPECT_EQ(std::get<6>(block), std::get<6>(one_by_one));
+            EXPECT_EQ(std::get<7>(block), std::get<7>(one_by_one));
+        }
+    }
+    // 64 feeds from row 1 scroll by 40 (the screen and 15 blank rows leave),
+    // then 255: the screen blank in 1F leaves whole, then 230 rows in 2F.
+    SetUp();
+    DepartedRowStore departed;
+    departed.Limit = 500;
+    DepartedRows = &departed;
+    WriteCodes(blank_1f + blank_2f + "x");
+    DepartedRows = nullptr;
+    ASSERT_EQ(departed.Rows, 40 + 255);
+    EXPECT_EQ(departed.Attrs[static_cast<size_t>((40 + ScreenHeight - 1) * ScreenWidth)], 0x1f);
+    EXPECT_EQ(departed.Attrs[static_cast<size_t>((40 + ScreenHeight) * ScreenWidth)], 0x2f);
 }
 
 // A lead-in where a pattern wants its length starts a code of its own, on
