@@ -214,14 +214,17 @@ void SetTextMode(uint16_t mode) {
     ClearScreen();
 }
 
-int RestartTall(int base) {
-    if (base < 0) {
-        std::memcpy(TallCells, ScreenCells, sizeof ScreenCells);
-        return 1;
-    }
-    // Out of room below: the rows that stay go back to the top.
-    std::memmove(TallCells, TallCells[base + 1], sizeof(Cell) * ScreenWidth * (ScreenHeight - 1));
+int RestartTall(int base, int rows) {
+    std::memmove(TallCells, TallCells[base + rows], sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - rows));
     return 0;
+}
+
+int BlankTallRows(int from, int to, uint8_t attr) {
+    constexpr int TallRows = ScreenHeight + ConsoleBatch::TallSlack;
+    // One fill copies at most a screen of cells from the kept run.
+    int end = std::min(TallRows, std::max(to, from + ScreenHeight - 1));
+    FillCells(TallCells[from], static_cast<size_t>(end - from) * ScreenWidth, Cell{' ', attr});
+    return end;
 }
 
 uint8_t GetKey() {

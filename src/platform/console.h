@@ -131,7 +131,7 @@ inline void EraseRegion(int left, int top, int right, int bottom) { FillRegion(l
 // runs off the bottom of the full screen, the rows are written into a
 // taller image instead, and a scroll only moves where the screen starts in
 // it; End copies the screen back. That replaces a block move of 24 rows per
-// line feed with one blank row.
+// line feed with blank rows written ahead, a screen's worth at a time.
 //
 // A scroll that blanks the whole screen, or a form feed, is not written at
 // once: the batch only records the attribute the screen is blank in
@@ -151,9 +151,12 @@ struct ConsoleBatch {
     uint8_t Attr = 7;
     int X = 1, Y = 1;
     int Left = 1, Top = 1, Right = ScreenWidth, Bottom = ScreenHeight;
-    // A blank row in BlankAttr, copied in at each scroll in the taller image.
+    // In the taller image, the rows below the screen up to BlankEnd are
+    // blank in BlankAttr (nothing writes below the screen): a scroll in that
+    // attribute only moves where the screen starts, and the blank rows are
+    // written ahead, many at a time.
     int BlankAttr = -1;
-    Cell BlankCells[ScreenWidth];
+    int BlankEnd = 0;
     // The attribute the whole screen is blank in and not yet written; -1:
     // nothing pending.
     int PendingBlank = -1;
@@ -256,10 +259,13 @@ struct ConsoleBatch {
 
 // The taller image, ConsoleBatch's own.
 extern Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
-// Where the screen starts in the taller image after a scroll that finds it
-// starting at row base, when that is -1 (the screen is copied in) or the
-// image's last place (the rows that stay are moved to the top).
-int RestartTall(int base);
+// Where the screen starts in the taller image after a scroll by rows (less
+// than the screen's height) that finds it starting at row base with no room
+// left below: the rows that stay are moved to the top.
+int RestartTall(int base, int rows);
+// Rows from..to of the taller image, and as many more as one block copy
+// fills ahead, become blank in attr; returns the row after the last blanked.
+int BlankTallRows(int from, int to, uint8_t attr);
 // Hands DepartedRows the screen's rows (25 from rows, or blank ones in
 // blank_attr when that is not -1), then, for a scroll by count rows, the
 // rows beyond them blank in attr.
@@ -282,24 +288,28 @@ inline void ConsoleBatch::Scroll(size_t rows) {
             ScrollWindowUp(rows);
             return;
         }
+        std::memcpy(TallCells, ScreenCells, sizeof ScreenCells);
+        TallBase = 0;
+        BlankEnd = ScreenHeight;
     }
+    if (DepartedRows)
+        for (size_t row = 0; row < rows; ++row) DepartRow(Rows[row]);
+    int shift = static_cast<int>(rows);
+    if (TallBase + shift <= TallSlack) {
+        TallBase += shift;
+    } else {
+        // Out of room below: the rows that stay go back to the top.
+        TallBase = RestartTall(TallBase, shift);
+        BlankEnd = ScreenHeight - shift;
+    }
+    Rows = &TallCells[TallBase];
+    // The rows that came in are blank in Attr.
+    int bottom = TallBase + ScreenHeight;
     if (BlankAttr != Attr) {
-        for (Cell& cell : BlankCells) cell = Cell{' ', Attr};
+        BlankEnd = bottom - shift;
         BlankAttr = Attr;
     }
-    if (TallBase < 0) {
-        TallBase = RestartTall(TallBase) - 1;
-        Rows = &TallCells[TallBase];
-    }
-    for (; rows > 0; --rows) {
-        if (DepartedRows) DepartRow(Rows[0]);
-        if (TallBase < TallSlack)
-            ++TallBase;
-        else
-            TallBase = RestartTall(TallBase);
-        Rows = &TallCells[TallBase];
-        std::memcpy(Rows[ScreenHeight - 1], BlankCells, sizeof BlankCells);
-    }
+    if (BlankEnd < bottom) BlankEnd = BlankTallRows(BlankEnd, bottom, Attr);
 }
 
 inline void ConsoleBatch::FormFeed() {
