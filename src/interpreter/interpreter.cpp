@@ -251,7 +251,8 @@ void ReplayPattern(uint8_t count) {
     // The replay takes its share of the budget before it plays, so that the
     // expansion can go to the block player whole; what it starts in turn
     // gets what is left.
-    size_t played = Interpreter.ReplayDepth >= MaxReplayDepth ? 0 : std::min<size_t>(wanted, Interpreter.ReplayBytesLeft);
+    size_t played =
+        Interpreter.ReplayDepth >= MaxReplayDepth ? 0 : std::min<size_t>(wanted, Interpreter.ReplayBytesLeft);
     if (played == 0) {
         // Nothing plays, and nothing reads the buffer in the ground state
         // before a code refills it: the expansion is not built.

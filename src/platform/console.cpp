@@ -215,7 +215,8 @@ void SetTextMode(uint16_t mode) {
 }
 
 int RestartTall(int base, int rows) {
-    std::memmove(TallCells, TallCells[base + rows], sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - rows));
+    std::memmove(TallCells, TallCells[base + rows],
+                 sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - rows));
     return 0;
 }
 

@@ -515,7 +515,10 @@ TEST_F(InterpreterTest, PendingScreenBlanksDrawAndDepartAsByteByByte) {
         {"in the taller image, then a partial scroll", tall + "a" + blank_1f + E + "[25;1Hb\n\n\nc"},
         {"then the slow path", "ab" + blank_1f + E + "[3;5H" + E + "[1Kz" + E + "[2Ly"},
         {"then a form feed and the slow path", tall + blank_2f + "\x0c" + E + "[2;2H\x19\x08\x01" + E + "[K"},
-        {"then a pattern", blank_1f + "\x16\x19\x02" "ab\x03" + blank_2f + "\x16\x19\x03\x19\x0c\x01\x04"},
+        {"then a pattern", blank_1f +
+                               "\x16\x19\x02"
+                               "ab\x03" +
+                               blank_2f + "\x16\x19\x03\x19\x0c\x01\x04"},
         {"ending the block", "abc" + blank_2f},
         {"ending the block in the taller image", tall + "abc" + blank_1f + "\x0c"},
     };
@@ -539,7 +542,8 @@ TEST_F(InterpreterTest, PendingScreenBlanksDrawAndDepartAsByteByByte) {
             SCOPED_TRACE(::testing::Message() << c.Name << ", at most " << limit << " rows kept");
             auto one_by_one = play(false);
             auto block = play(true);
-            EXPECT_TRUE(std::equal(std::get<0>(block).begin(), std::get<0>(block).end(), std::get<0>(one_by_one).begin(),
+            EXPECT_TRUE(std::equal(std::get<0>(block).begin(), std::get<0>(block).end(),
+                                   std::get<0>(one_by_one).begin(),
                                    [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }));
             EXPECT_EQ(std::get<1>(block), std::get<1>(one_by_one));
             EXPECT_EQ(std::get<2>(block), std::get<2>(one_by_one));
