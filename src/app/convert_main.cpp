@@ -292,9 +292,11 @@ struct Converted {
 };
 
 // Clears the screen in colour 15, plays the file onto the screen, reads the
-// screen back into the page and keeps its SAUCE record. False after a
-// message.
-bool PlayIntoPage(const std::string& name, Converted& converted) {
+// screen back into the page and keeps its SAUCE record. Without keep_page
+// (--to tones, which wants only the sound) the file plays the same but
+// neither the rows that leave the screen nor the page are kept. False after
+// a message.
+bool PlayIntoPage(const std::string& name, Converted& converted, bool keep_page = true) {
     std::string path = name;
     if (name == "-") {
         path = SpoolStandardInput();
@@ -313,7 +315,13 @@ bool PlayIntoPage(const std::string& name, Converted& converted) {
                   result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
-    bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce, &converted.RowsCut);
+    bool read_ok;
+    if (keep_page) {
+        read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce, &converted.RowsCut);
+    } else {
+        ClearScreenForFile();
+        read_ok = PlayScreenFile(file);
+    }
     CloseFile(file);
     if (!read_ok) {
         FileError(Shown(name), "read error part-way through the file");
@@ -572,7 +580,7 @@ bool StreamTones(const std::string& name, const std::string& out_name, ConvertHo
         tones.File = &out;
     }
     host.ToneOutput = &tones;
-    bool played = PlayIntoPage(name, converted);
+    bool played = PlayIntoPage(name, converted, false);
     tones.Flush();
     host.ToneOutput = nullptr;
     if (!played) {
