@@ -116,8 +116,7 @@ void BM_OneScreen(benchmark::State& state, std::string name, int rounds) {
     // on every screen.
     ReportFigure("whole process vs libvterm player, one screen, " + name, ratio, 1.25, true, "x");
     WorstOneScreen = OneScreensMeasured++ ? std::min(WorstOneScreen, ratio) : ratio;
-    ReportFigure("whole process vs libvterm player, one screen, the worst of " + std::to_string(OneScreensMeasured),
-                 WorstOneScreen, 1.25, true, "x");
+    ReportFigure("whole process vs libvterm player, one screen, the worst", WorstOneScreen, 1.25, true, "x");
 }
 
 // A family's file: about a megabyte of its bytes (the corpus, 31 KB, over

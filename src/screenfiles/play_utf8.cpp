@@ -147,7 +147,29 @@ int PcColourOf256(int index) {
     return NearestPcColour(Rgb256(index));
 }
 
+namespace {
+
+// Whether a parameter list holds a colour that SixteenColourParameters
+// turns (38, 48, 90 to 97, 100 to 107), each parameter read as it does: most
+// lists hold none, and are passed on without being taken apart.
+bool HoldsColourToTurn(const std::string& parameters) {
+    long v = 0;
+    for (size_t i = 0; i <= parameters.size(); ++i) {
+        const char c = i < parameters.size() ? parameters[i] : ';';
+        if (c == ';' || c == ':') {
+            if (v == 38 || v == 48 || (v >= 90 && v <= 97) || (v >= 100 && v <= 107)) return true;
+            v = 0;
+        } else if (c >= '0' && c <= '9') {
+            v = std::min(v * 10 + (c - '0'), 65535L);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string SixteenColourParameters(const std::string& parameters) {
+    if (!HoldsColourToTurn(parameters)) return parameters;
     std::vector<std::string> list = SplitParameters(parameters);
     std::vector<long> values;
     for (const std::string& p : list) {
