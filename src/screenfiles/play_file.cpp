@@ -287,15 +287,23 @@ Page PageOfPicture(DepartedRowStore& departed) {
     page.Columns = static_cast<int>(columns);
     page.Chars.Stride = page.Colors.Stride = page.Columns;
     const size_t size = static_cast<size_t>(rows) * columns;
-    page.Chars.Cells.resize(size);
-    page.Colors.Cells.resize(size);
-    uint8_t* chars = page.Chars.Cells.data();
-    uint8_t* attrs = page.Colors.Cells.data();
-    for (int row = 0; row < rows; ++row, chars += columns, attrs += columns) {
-        const bool departed_row = row < kept;
-        const size_t at = static_cast<size_t>(departed_row ? row : row - kept) * ScreenWidth;
-        std::memcpy(chars, (departed_row ? departed.Chars.data() : &screen_chars[0][0]) + at, columns);
-        std::memcpy(attrs, (departed_row ? departed.Attrs.data() : &screen_attrs[0][0]) + at, columns);
+    // A plane at a time, each departed plane let go once copied, so that a
+    // tall page is held no more than once and a half.
+    const struct {
+        std::vector<uint8_t>& From;
+        const uint8_t* Screen;
+        std::vector<uint8_t>& To;
+    } planes[] = {{departed.Chars, &screen_chars[0][0], page.Chars.Cells},
+                  {departed.Attrs, &screen_attrs[0][0], page.Colors.Cells}};
+    for (const auto& plane : planes) {
+        plane.To.resize(size);
+        uint8_t* to = plane.To.data();
+        for (int row = 0; row < rows; ++row, to += columns) {
+            const bool departed_row = row < kept;
+            const size_t at = static_cast<size_t>(departed_row ? row : row - kept) * ScreenWidth;
+            std::memcpy(to, (departed_row ? plane.From.data() : plane.Screen) + at, columns);
+        }
+        std::vector<uint8_t>().swap(plane.From);
     }
     return page;
 }
