@@ -287,6 +287,30 @@ uint64_t PlayUtf8Block(TextFile& file, uint64_t most, Utf8Reading& reading) {
     SgrCollector sgr{reading.Sgr};
     uint64_t played = 0;
     while (played < most && !reading.Ended) {
+        // Between characters and codes, a run of ASCII other than ESC in the
+        // file's buffer is what the interpreter would be handed a byte at a
+        // time: it goes to the block player whole, which stops short of a SUB
+        // outside a sequence as PlayAscii does.
+        if (!sgr.Active() && decoder.Need == 0 && file.Mode == TextFile::Mode::Reading &&
+            file.BufferPos < file.BufferLen) {
+            const uint8_t* run = file.Buffer + file.BufferPos;
+            const size_t most_run =
+                static_cast<size_t>(std::min<uint64_t>(file.BufferLen - file.BufferPos, most - played));
+            size_t n = 0;
+            while (n < most_run && run[n] < 0x80 && run[n] != Esc) ++n;
+            if (n > 0) {
+                const size_t shown = InterpretUntilSub(run, n);
+                file.BufferPos += shown;
+                played += shown;
+                if (shown < n) {
+                    // The SUB that ends the picture.
+                    ++file.BufferPos;
+                    ++played;
+                    reading.Ended = true;
+                }
+                continue;
+            }
+        }
         int b = ReadFileByte(file);
         if (b < 0) {
             reading.Ended = true;
