@@ -46,15 +46,18 @@ const std::string& OneScreenFile(const std::string& name) {
     return path;
 }
 
-// Runs every command once a round, rounds times, and gives each one's
-// median. The order turns round by round and runs backwards every other
-// round, so that no command always follows the same one. Empty after a
-// failed run, the benchmark marked with the failure.
+// Runs every command once a round, rounds times (or, given seconds, more
+// rounds up to max_rounds while the rounds so far took less than that), and
+// gives each one's median. The order turns round by round and runs
+// backwards every other round, so that no command always follows the same
+// one. Empty after a failed run, the benchmark marked with the failure.
 std::vector<double> MedianRuns(benchmark::State& state, const std::vector<std::vector<std::string>>& commands,
-                               int rounds) {
+                               int rounds, double seconds = 0, int max_rounds = 0, int* rounds_run = nullptr) {
     const size_t count = commands.size();
     std::vector<std::vector<double>> times(count);
-    for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    int round = 0;
+    for (; round < rounds || (round < max_rounds && MsSince(start) < seconds * 1e3); ++round) {
         for (size_t step = 0; step < count; ++step) {
             size_t turned = (step + static_cast<size_t>(round)) % count;
             size_t which = round % 2 ? count - 1 - turned : turned;
@@ -67,6 +70,7 @@ std::vector<double> MedianRuns(benchmark::State& state, const std::vector<std::v
             times[which].push_back(ms);
         }
     }
+    if (rounds_run) *rounds_run = round;
     std::vector<double> medians;
     for (const auto& runs : times) medians.push_back(Median(runs));
     return medians;
@@ -160,7 +164,10 @@ void BM_Family(benchmark::State& state, int kind, int rounds) {
         commands.push_back({theirs, empty});
     }
     std::vector<double> medians;
-    for (auto _ : state) medians = MedianRuns(state, commands, rounds);
+    // A net figure is the difference of two medians of a few milliseconds
+    // each: the cheap families get more rounds, up to about 10 s of them.
+    int rounds_run = 0;
+    for (auto _ : state) medians = MedianRuns(state, commands, rounds, 10.0, 201, &rounds_run);
     if (medians.empty()) return;
     const double tones_net = medians[0] - medians[3], json_net = medians[1] - medians[4],
                  floor_net = medians[2] - medians[5];
@@ -171,6 +178,7 @@ void BM_Family(benchmark::State& state, int kind, int rounds) {
     state.counters["json_net_ms"] = json_net;
     state.counters["floor_net_ms"] = floor_net;
     state.counters["floor_start_ms"] = medians[5];
+    state.counters["rounds"] = rounds_run;
     const std::string name = KindNames[kind];
     const std::string what = "whole process net of start, ";
     if (floor_net > 0) {
