@@ -60,8 +60,9 @@ inline std::string ReadFile(const std::string& path) {
     return out.str();
 }
 
-// The corpus screens in name order, each cut at its SUB as the loader does.
-inline std::vector<std::string> CorpusScreens() {
+// The names of the corpus screens (*.ANS), in name order; none when the
+// corpus folder is missing.
+inline std::vector<std::string> CorpusScreenNames() {
     std::vector<std::string> names;
     if (DIR* d = opendir(RUZORUDA_CORPUS_DIR)) {
         while (dirent* e = readdir(d)) {
@@ -71,12 +72,20 @@ inline std::vector<std::string> CorpusScreens() {
         closedir(d);
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One corpus screen, cut at its SUB as the loader does.
+inline std::string CorpusScreen(const std::string& name) {
+    std::string bytes = ReadFile(std::string(RUZORUDA_CORPUS_DIR) + "/" + name);
+    if (auto sub = bytes.find('\x1a'); sub != std::string::npos) bytes.resize(sub);
+    return bytes;
+}
+
+// The corpus screens in name order, each cut at its SUB as the loader does.
+inline std::vector<std::string> CorpusScreens() {
     std::vector<std::string> screens;
-    for (const auto& name : names) {
-        std::string bytes = ReadFile(std::string(RUZORUDA_CORPUS_DIR) + "/" + name);
-        if (auto sub = bytes.find('\x1a'); sub != std::string::npos) bytes.resize(sub);
-        screens.push_back(bytes);
-    }
+    for (const auto& name : CorpusScreenNames()) screens.push_back(CorpusScreen(name));
     return screens;
 }
 
@@ -172,6 +181,8 @@ struct ChildRun {
     double FirstByteMs = -1;  // from fork to the first byte it wrote (pty runs)
     double MarkerMs = -1;     // from fork to the first sight of the marker text
     long PeakRssKb = -1;      // VmHWM as it exited: its own resident peak
+    long AnonRssKb = -1;      // RssAnon as it exited: its private memory
+    long FileRssKb = -1;      // RssFile as it exited: pages of its files, shared libraries among them
     long Wait4MaxRssKb = -1;  // ru_maxrss from wait4
     std::string Output;       // what it wrote to the pty
 };
@@ -195,13 +206,17 @@ struct ChildOptions {
     int TimeoutMs = 10000;
 };
 
-inline long ReadPeakRssKb(pid_t pid) {
+// A "Field:   N kB" line of /proc/PID/status, or -1.
+inline long ReadStatusKb(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0 && line.size() > field.size() && line[field.size()] == ':')
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
     return -1;
 }
+
+inline long ReadPeakRssKb(pid_t pid) { return ReadStatusKb(pid, "VmHWM"); }
 
 inline double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -309,6 +324,8 @@ inline ChildRun RunChild(const ChildOptions& options) {
                 int sig = WSTOPSIG(status);
                 if (traced && sig == SIGTRAP && (status >> 16) == PTRACE_EVENT_EXIT) {
                     run.PeakRssKb = ReadPeakRssKb(pid);
+                    run.AnonRssKb = ReadStatusKb(pid, "RssAnon");
+                    run.FileRssKb = ReadStatusKb(pid, "RssFile");
                     sig = 0;
                 }
                 if (sig == SIGTRAP) sig = 0;
