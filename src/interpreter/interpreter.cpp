@@ -580,6 +580,7 @@ struct BlockPlayer {
             CursorCommand(final, p[0], p[1]);
             return taken;
         }
+        if (final == 'J' && p[0] == 2) return ClearWindow(taken);
         Store();
         FinalByte(final);
         Load();
@@ -663,6 +664,12 @@ struct BlockPlayer {
         Interpreter.TextBuffer.Length = 1;
         Screen.Glyphs(at[1], at[2]);
         return 3;
+    }
+
+    // ESC [2J, which took taken bytes.
+    size_t ClearWindow(size_t taken) {
+        Screen.ClearWindow();
+        return taken;
     }
 
     // A form feed, and 0x19 FF with its count (whole at at): as many form

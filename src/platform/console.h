@@ -186,9 +186,13 @@ struct ConsoleBatch {
                   Cell{' ', static_cast<uint8_t>(PendingBlank)});
         PendingBlank = -1;
     }
-    // HandleControlChar's form feed: the attribute 0, the window cleared in
-    // it and the cursor at its top-left.
-    void FormFeed();
+    // ClearScreen: the window blank in Attr, the cursor at its top-left.
+    void ClearWindow();
+    // HandleControlChar's form feed: the attribute 0, then ClearWindow.
+    void FormFeed() {
+        Attr = 0;
+        ClearWindow();
+    }
 
     void LineFeed() {
         if (Y < Bottom)
@@ -312,16 +316,15 @@ inline void ConsoleBatch::Scroll(size_t rows) {
     if (BlankEnd < bottom) BlankEnd = BlankTallRows(BlankEnd, bottom, Attr);
 }
 
-inline void ConsoleBatch::FormFeed() {
-    Attr = 0;
+inline void ConsoleBatch::ClearWindow() {
     X = Left;
     Y = Top;
     if (FullScreen()) {
-        PendingBlank = 0;
+        PendingBlank = Attr;
         return;
     }
     // Only the full screen is ever written in the taller image.
-    ConsoleAttr = 0;
+    ConsoleAttr = Attr;
     FillRegion(Left, Top, Right, Bottom, ' ');
 }
 

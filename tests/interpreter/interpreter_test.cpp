@@ -519,6 +519,10 @@ TEST_F(InterpreterTest, PendingScreenBlanksDrawAndDepartAsByteByByte) {
                                "\x16\x19\x02"
                                "ab\x03" +
                                blank_2f + "\x16\x19\x03\x19\x0c\x01\x04"},
+        {"erase in display, then a glyph",
+         "ab" + E + "[1;44m" + E + "[2J" + E + "[2J" + E + "[32mc" + E + "[2J" + E + "[3C!"},
+        {"in the taller image, erase in display, then a partial scroll",
+         tall + "a\x16\x01\x1f" + E + "[2J\x16\x01\x2f" + E + "[25;1Hb\n\nc"},
         {"ending the block", "abc" + blank_2f},
         {"ending the block in the taller image", tall + "abc" + blank_1f + "\x0c"},
     };
