@@ -221,6 +221,11 @@ void SetTextMode(uint16_t mode) {
     ClearScreen();
 }
 
+namespace {
+// The attribute of the last rows BlankTallRows blanked.
+int TallBlankAttr = -1;
+}  // namespace
+
 int RestartTall(int base, int rows) {
     std::memmove(TallCells, TallCells[base + rows],
                  sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - rows));
@@ -228,6 +233,16 @@ int RestartTall(int base, int rows) {
 }
 
 int BlankTallRows(int from, int to, uint8_t attr) {
+    // Rows in a new attribute are written cell by cell: colour changes
+    // before every line are common, and each would make FillCells build its
+    // run anew.
+    if (attr != TallBlankAttr) {
+        TallBlankAttr = attr;
+        const Cell blank{' ', attr};
+        for (int row = from; row < to; ++row)
+            for (Cell& cell : TallCells[row]) cell = blank;
+        return to;
+    }
     constexpr int TallRows = ScreenHeight + ConsoleBatch::TallSlack;
     // One fill copies at most a screen of cells from the kept run.
     int end = std::min(TallRows, std::max(to, from + ScreenHeight - 1));

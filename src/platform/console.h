@@ -267,8 +267,9 @@ extern Cell TallCells[ScreenHeight + ConsoleBatch::TallSlack][ScreenWidth];
 // than the screen's height) that finds it starting at row base with no room
 // left below: the rows that stay are moved to the top.
 int RestartTall(int base, int rows);
-// Rows from..to of the taller image, and as many more as one block copy
-// fills ahead, become blank in attr; returns the row after the last blanked.
+// Rows from..to of the taller image become blank in attr, and when attr is
+// that of the last such call, as many more as one block copy fills ahead;
+// returns the row after the last blanked.
 int BlankTallRows(int from, int to, uint8_t attr);
 // Hands DepartedRows the screen's rows (25 from rows, or blank ones in
 // blank_attr when that is not -1), then, for a scroll by count rows, the
