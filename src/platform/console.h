@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ruzoruda {
 
 // One cell of a cell image: the CP437 character, then its attribute, so that
@@ -204,18 +208,62 @@ struct ConsoleBatch {
     // to end, a byte below 32 or the window's right edge; returns where it
     // stopped.
     const uint8_t* Text(const uint8_t* at, const uint8_t* end) {
-        Cell* row = Rows[Y - 1];
-        int x = X;
-        const uint8_t* stop = at + (end - at < Right - x + 1 ? end - at : Right - x + 1);
-        uint8_t attr = Attr;
-        do row[x++ - 1] = Cell{*at++, attr};
-        while (at < stop && *at >= 32);
-        X = x;
-        if (x > Right) {
+        Cell* cell = &Rows[Y - 1][X - 1];
+        size_t room = static_cast<size_t>(Right - X + 1);
+        size_t limit = static_cast<size_t>(end - at) < room ? static_cast<size_t>(end - at) : room;
+        const uint8_t attr = Attr;
+        // The first byte alone: in colour and cursor codes most runs are one
+        // glyph, and the test of the next byte is then a branch taken the
+        // same way every time.
+        cell[0] = Cell{at[0], attr};
+        size_t n = 1;
+        if (n < limit && at[n] >= 32) n = TextRun(at, cell, n, limit, attr);
+        X += static_cast<int>(n);
+        if (X > Right) {
             X = Left;
             LineFeed();
         }
-        return at;
+        return at + n;
+    }
+    // The rest of a run of text from at[n], into cell[n] on: up to limit or
+    // a byte below 32; returns where it stopped. Sixteen bytes at a time
+    // where the row and the bytes have room for them: a run ends at its
+    // first byte below 32, and the cells after it keep what they hold.
+    static size_t TextRun(const uint8_t* at, Cell* cell, size_t n, size_t limit, uint8_t attr) {
+#if defined(__SSE2__)
+        const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+        const __m128i space = _mm_set1_epi8(32);
+        while (limit - n >= 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n));
+            // Lanes of text: bytes at least 32, as unsigned bytes.
+            unsigned text = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, space), bytes)));
+            __m128i low = _mm_unpacklo_epi8(bytes, attrs), high = _mm_unpackhi_epi8(bytes, attrs);
+            auto* out = reinterpret_cast<__m128i*>(cell + n);
+            if (text == 0xFFFF) {
+                _mm_storeu_si128(out, low);
+                _mm_storeu_si128(out + 1, high);
+                n += 16;
+                continue;
+            }
+            // The run ends in these sixteen: the cells before its end take
+            // the new bytes, the others are written back as they were.
+            int taken = __builtin_ctz(~text);
+            const __m128i count = _mm_set1_epi8(static_cast<char>(taken));
+            const __m128i low_index = _mm_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+            const __m128i high_index = _mm_setr_epi8(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+            __m128i low_new = _mm_cmpgt_epi8(count, low_index), high_new = _mm_cmpgt_epi8(count, high_index);
+            __m128i low_old = _mm_loadu_si128(out), high_old = _mm_loadu_si128(out + 1);
+            _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(low_new, low), _mm_andnot_si128(low_new, low_old)));
+            _mm_storeu_si128(out + 1,
+                             _mm_or_si128(_mm_and_si128(high_new, high), _mm_andnot_si128(high_new, high_old)));
+            return n + static_cast<size_t>(taken);
+        }
+#endif
+        while (n < limit && at[n] >= 32) {
+            cell[n] = Cell{at[n], attr};
+            ++n;
+        }
+        return n;
     }
 
     // Nothing here hands the batch's address on, so that the caller's
