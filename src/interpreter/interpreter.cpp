@@ -117,20 +117,25 @@ constexpr uint8_t RenditionOf(uint16_t p, uint8_t a) {
 // an AND and an OR: the masks are what it makes of 0xFF and of 0. Under
 // reverse video the parameter works on the swapped attribute, which comes
 // to the swapped masks on the attribute as held; 0 gives 0x07 either way,
-// since it also ends reverse video.
-constexpr int RenditionParams = 48;  // 48 and above change nothing
+// since it also ends reverse video. The last entry stands for every
+// parameter from RenditionParams on, which changes nothing.
+constexpr int RenditionParams = 48;
 struct RenditionMask {
     uint8_t And, Or;
+    bool KeepsReverse;     // all but 0
+    bool SwitchesReverse;  // 7 and 27
 };
 struct RenditionTable {
-    RenditionMask Mask[2][RenditionParams];
+    RenditionMask Mask[2][RenditionParams + 1];
 };
 constexpr RenditionTable MakeRenditionTable() {
     RenditionTable t{};
-    for (uint16_t p = 0; p < RenditionParams; ++p) {
+    for (uint16_t p = 0; p <= RenditionParams; ++p) {
         uint8_t ones = RenditionOf(p, 0xFF), zeros = RenditionOf(p, 0);
-        t.Mask[0][p] = {ones, zeros};
-        t.Mask[1][p] = p == 0 ? RenditionMask{ones, zeros} : RenditionMask{SwapHalves(ones), SwapHalves(zeros)};
+        bool keeps = p != 0, switches = p == 7 || p == 27;
+        t.Mask[0][p] = {ones, zeros, keeps, switches};
+        t.Mask[1][p] = p == 0 ? RenditionMask{ones, zeros, keeps, switches}
+                              : RenditionMask{SwapHalves(ones), SwapHalves(zeros), keeps, switches};
     }
     return t;
 }
@@ -141,15 +146,14 @@ constexpr RenditionTable Renditions = MakeRenditionTable();
 // reverse video is on, the attribute is held swapped and each parameter is
 // applied to it unswapped; 7 swaps it once, 0 and 27 swap it back.
 inline void ApplyRendition(uint16_t p, uint8_t& attr, bool& reverse) {
-    if (p >= RenditionParams) return;
-    if (p == 7 || p == 27) {
+    const RenditionMask& m = Renditions.Mask[reverse][p < RenditionParams ? p : RenditionParams];
+    if (m.SwitchesReverse) {
         if (reverse != (p == 7)) attr = SwapHalves(attr);
         reverse = p == 7;
         return;
     }
-    const RenditionMask& m = Renditions.Mask[reverse][p];
     attr = static_cast<uint8_t>((attr & m.And) | m.Or);
-    reverse = reverse && p != 0;
+    reverse = reverse && m.KeepsReverse;
 }
 
 void SelectGraphicRendition() {
@@ -582,13 +586,14 @@ struct BlockPlayer {
         uint32_t value = 0;  // wraps modulo 2^32, and so is right modulo 65536
         uint8_t final;
         for (;;) {
-            if (q == end) return 0;
-            final = *q;
-            unsigned digit = static_cast<unsigned>(final) - '0';
-            if (digit <= 9) {
+            // The digits of a number, then a separator or the final byte.
+            for (;;) {
+                if (q == end) return 0;
+                final = *q;
+                unsigned digit = static_cast<unsigned>(final) - '0';
+                if (digit > 9) break;
                 value = value * 10 + digit;
                 ++q;
-                continue;
             }
             if (final != ';') break;
             // An eleventh parameter restarts the tenth: the byte-wise path.
@@ -607,7 +612,11 @@ struct BlockPlayer {
         ParamCount = static_cast<uint16_t>(count);
         ParamSlots = static_cast<uint8_t>(count);
         if (final == 'm') {
-            for (int i = 0; i < count; ++i) ApplyRendition(Params[i], Screen.Attr, Reverse);
+            uint8_t attr = Screen.Attr;
+            bool reverse = Reverse;
+            for (int i = 0; i < count; ++i) ApplyRendition(Params[i], attr, reverse);
+            Screen.Attr = attr;
+            Reverse = reverse;
             return taken;
         }
         // The cursor commands give the list their defaults, which the record

@@ -194,8 +194,7 @@ struct ConsoleBatch {
         while (count > 0) {
             int room = Right - X + 1;
             int n = count < room ? count : room;
-            Cell* cell = &Rows[Y - 1][X - 1];
-            for (int i = 0; i < n; ++i) cell[i] = Cell{ch, Attr};
+            FillCells(&Rows[Y - 1][X - 1], n, Cell{ch, Attr});
             X += n;
             count -= n;
             if (X > Right) {
@@ -203,6 +202,19 @@ struct ConsoleBatch {
                 LineFeed();
             }
         }
+    }
+    // count cells from cell on become c. Eight at a time, the last eight
+    // ending at the last cell, so that nothing after it is touched.
+    static void FillCells(Cell* cell, int count, Cell c) {
+#if defined(__SSE2__)
+        if (count >= 8) {
+            const __m128i cells = _mm_set1_epi16(static_cast<short>(c.Char | c.Attr << 8));
+            for (int i = 0; i < count - 8; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i), cells);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + count - 8), cells);
+            return;
+        }
+#endif
+        for (int i = 0; i < count; ++i) cell[i] = c;
     }
     // PutGlyph of the bytes from at (32 or more) along the cursor's row, up
     // to end, a byte below 32 or the window's right edge; returns where it
