@@ -528,6 +528,30 @@ constexpr bool ShownAsGlyph(uint8_t b) {
     return b >= 32 || !(b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13);
 }
 
+// What the block player does with the final byte of a sequence of digits
+// and semicolons: the commands it carries out itself, FinalByte for the
+// others, and the slow path for what does not end the sequence there (a
+// quote, a lead-in) or starts music or a private mark as the first byte.
+enum class FinalKind : uint8_t { Other, Slow, SlowFirst, Rendition, Position, Up, Down, Forward, Back, Save, Restore };
+struct FinalKindTable {
+    FinalKind Of[256];
+};
+constexpr FinalKindTable MakeFinalKinds() {
+    FinalKindTable t{};
+    for (uint8_t b : {uint8_t('"'), uint8_t('\''), Esc, AvatarLeadIn, RepeatLeadIn}) t.Of[b] = FinalKind::Slow;
+    for (uint8_t b : {'M', '=', '?'}) t.Of[b] = FinalKind::SlowFirst;
+    t.Of['m'] = FinalKind::Rendition;
+    t.Of['H'] = t.Of['f'] = FinalKind::Position;
+    t.Of['A'] = FinalKind::Up;
+    t.Of['B'] = FinalKind::Down;
+    t.Of['C'] = FinalKind::Forward;
+    t.Of['D'] = FinalKind::Back;
+    t.Of['s'] = FinalKind::Save;
+    t.Of['u'] = FinalKind::Restore;
+    return t;
+}
+constexpr FinalKindTable FinalKinds = MakeFinalKinds();
+
 struct BlockPlayer {
     ConsoleBatch Screen;  // the cursor, the window and the attribute
     State InState = State::Ground;
@@ -604,26 +628,29 @@ struct BlockPlayer {
             ++q;
         }
         Params[count - 1] = static_cast<uint16_t>(value);
-        // Music, private marks, quotes and lead-ins take the slow path.
-        if (q == at + 2 && (final == 'M' || final == '=' || final == '?')) return 0;
-        if (final == '"' || final == '\'' || final == Esc || final == AvatarLeadIn || final == RepeatLeadIn) return 0;
+        FinalKind kind = FinalKinds.Of[final];
+        // Music and private marks as the first byte take the slow path.
+        if (kind == FinalKind::SlowFirst && q == at + 2) return 0;
+        if (kind == FinalKind::Slow) return 0;
         size_t taken = static_cast<size_t>(q - at) + 1;
         ParamsPending = true;
         ParamCount = static_cast<uint16_t>(count);
         ParamSlots = static_cast<uint8_t>(count);
-        if (final == 'm') {
-            uint8_t attr = Screen.Attr;
-            bool reverse = Reverse;
-            for (int i = 0; i < count; ++i) ApplyRendition(Params[i], attr, reverse);
-            Screen.Attr = attr;
-            Reverse = reverse;
-            return taken;
-        }
         // The cursor commands give the list their defaults, which the record
-        // keeps: an AVATAR code can run a command letter on it later.
-        switch (final) {
-            case 'H':
-            case 'f':
+        // keeps: an AVATAR code can run a command letter on it later. Up and
+        // down stop one short of the window's last row (RowLimit); forward
+        // reaches its last column: a picture may draw in column 80.
+        ConsoleBatch& c = Screen;
+        switch (kind) {
+            case FinalKind::Rendition: {
+                uint8_t attr = c.Attr;
+                bool reverse = Reverse;
+                for (int i = 0; i < count; ++i) ApplyRendition(Params[i], attr, reverse);
+                c.Attr = attr;
+                Reverse = reverse;
+                return taken;
+            }
+            case FinalKind::Position:
                 if (count < 2) {
                     Params[1] = 0;
                     ParamSlots = 2;
@@ -632,18 +659,31 @@ struct BlockPlayer {
                 if (Params[1] == 0) Params[1] = 1;
                 MoveTo(Params[1] & 0xFF, Params[0] & 0xFF);
                 return taken;
-            case 'A':
-            case 'B':
-            case 'C':
-            case 'D':
-                if (Params[0] == 0) Params[0] = 1;
-                Move(final, Params[0]);
+            case FinalKind::Up: {
+                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
+                MoveTo(c.X - c.Left + 1, y - n >= 1 ? y - n : c.Bottom - 1);
                 return taken;
-            case 's':
-                SavedColumn = static_cast<uint16_t>(Screen.X - Screen.Left + 1);
-                SavedRow = static_cast<uint16_t>(Screen.Y - Screen.Top + 1);
+            }
+            case FinalKind::Down: {
+                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
+                MoveTo(c.X - c.Left + 1, y + n <= c.Bottom - 1 ? y + n : 1);
                 return taken;
-            case 'u': MoveTo(SavedColumn & 0xFF, SavedRow & 0xFF); return taken;
+            }
+            case FinalKind::Forward: {
+                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1, last = c.Right - c.Left + 1;
+                MoveTo(x + n < last ? x + n : last, c.Y - c.Top + 1);
+                return taken;
+            }
+            case FinalKind::Back: {
+                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1;
+                MoveTo(x - n > 1 ? x - n : 1, c.Y - c.Top + 1);
+                return taken;
+            }
+            case FinalKind::Save:
+                SavedColumn = static_cast<uint16_t>(c.X - c.Left + 1);
+                SavedRow = static_cast<uint16_t>(c.Y - c.Top + 1);
+                return taken;
+            case FinalKind::Restore: MoveTo(SavedColumn & 0xFF, SavedRow & 0xFF); return taken;
             default:
                 Store();
                 FinalByte(final);
@@ -658,21 +698,6 @@ struct BlockPlayer {
         if (x < 1 || y < 1 || x > c.Right - c.Left + 1 || y > c.Bottom - c.Top + 1) return;
         c.X = c.Left + x - 1;
         c.Y = c.Top + y - 1;
-    }
-
-    // FinalByte's relative moves (A, B, C, D) by n, at least 1, on the locals.
-    void Move(uint8_t final, int n) {
-        ConsoleBatch& c = Screen;
-        int x = c.X - c.Left + 1, y = c.Y - c.Top + 1;
-        // Up and down stop one short of the window's last row (RowLimit);
-        // forward reaches its last column: a picture may draw in column 80.
-        int row_limit = c.Bottom - 1, last_column = c.Right - c.Left + 1;
-        switch (final) {
-            case 'A': MoveTo(x, y - n >= 1 ? y - n : row_limit); return;
-            case 'B': MoveTo(x, y + n <= row_limit ? y + n : 1); return;
-            case 'C': MoveTo(x + n < last_column ? x + n : last_column, y); return;
-            default: MoveTo(x - n > 1 ? x - n : 1, y); return;
-        }
     }
 
     // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
