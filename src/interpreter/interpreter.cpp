@@ -559,6 +559,7 @@ struct BlockPlayer {
     bool Inside = false;  // the cursor is in the window: writes are plain cell stores
     bool LineFeedReturns = false;
     uint16_t SavedColumn = 0, SavedRow = 0;
+    unsigned Width = 0, Height = 0;  // the window's
     // The parameter list of the last sequence played here, which the record
     // is given only when something may read it (an AVATAR code running a
     // command letter on it, any slower command) or the block ends: Slots of
@@ -575,6 +576,8 @@ struct BlockPlayer {
         SavedRow = Interpreter.SavedRow;
         Screen.Begin();
         Inside = Screen.Inside();
+        Width = static_cast<unsigned>(Screen.Right - Screen.Left + 1);
+        Height = static_cast<unsigned>(Screen.Bottom - Screen.Top + 1);
         LineFeedReturns = ruzoruda::LineFeedReturns;
     }
 
@@ -670,7 +673,7 @@ struct BlockPlayer {
                 return taken;
             }
             case FinalKind::Forward: {
-                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1, last = c.Right - c.Left + 1;
+                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1, last = static_cast<int>(Width);
                 MoveTo(x + n < last ? x + n : last, c.Y - c.Top + 1);
                 return taken;
             }
@@ -694,10 +697,9 @@ struct BlockPlayer {
 
     // MoveCursor on the locals: window-relative, a place outside ignored.
     void MoveTo(int x, int y) {
-        ConsoleBatch& c = Screen;
-        if (x < 1 || y < 1 || x > c.Right - c.Left + 1 || y > c.Bottom - c.Top + 1) return;
-        c.X = c.Left + x - 1;
-        c.Y = c.Top + y - 1;
+        if (static_cast<unsigned>(x - 1) >= Width || static_cast<unsigned>(y - 1) >= Height) return;
+        Screen.X = Screen.Left + x - 1;
+        Screen.Y = Screen.Top + y - 1;
     }
 
     // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
@@ -713,11 +715,7 @@ struct BlockPlayer {
             if (ParamsPending) StoreParams();
             Interpreter.P[0] = at[2];
             Interpreter.ParamCount = 0;
-            ConsoleBatch& c = Screen;
-            if (column >= 1 && row >= 1 && column <= c.Right - c.Left + 1 && row <= c.Bottom - c.Top + 1) {
-                c.X = c.Left + column - 1;
-                c.Y = c.Top + row - 1;
-            }
+            MoveTo(column, row);
             return 4;
         }
         if (end - at >= 4 && at[1] == RepeatLeadIn && !IsLeadIn(at[2])) {
