@@ -368,6 +368,50 @@ TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
     }
 }
 
+// The block player hands a sequence's parameter list to the record only
+// when something may read it or the block ends. An AVATAR code with a
+// command letter reads it, in the same block or the next: it must find the
+// list byte-by-byte feeding leaves, the slots the last sequence did not
+// fill at 0 and the defaults the cursor commands gave it.
+TEST_F(InterpreterTest, ALaterCommandLetterSeesTheLastParameterList) {
+    const std::string inputs[] = {
+        // Fewer parameters than before: the stale second slot is 0, and H
+        // makes it 1.
+        E + "[1;40H" + E + "[7A" + "\x16H" + "x",
+        // R takes the two slots as the saved place: H gave the second its 1.
+        E + "[2;3;4m" + E + "[5H" + "\x16R" + E + "[u" + "y",
+        // A repeat or a goto after the sequence, then the letter.
+        E + "[3;4H" + "\x19Q\x03" + "\x16H" + "z",
+        E + "[5;6H" + "\x16\x08\x02\x03" + "\x16H" + "w",
+        E + "[1;33;45m" + "\r\n\x19\n\x02" + "\x16m" + "v" + E + "[m" + "\x16m",
+        E + "[4;9f" + E + "[2J" + "\x16" "f" + "u",
+    };
+    for (const auto& input : inputs) {
+        SetUp();
+        Feed(input);
+        std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+        const InterpreterRecord record = Interpreter;
+        int x = CursorX(), y = CursorY();
+        uint8_t attr = ConsoleAttr;
+        for (size_t cut = 0; cut <= input.size(); ++cut) {
+            SetUp();
+            WriteCodes(std::string_view(input).substr(0, cut));
+            WriteCodes(std::string_view(input).substr(cut));
+            SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + ::testing::PrintToString(input));
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0],
+                                   [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }));
+            ASSERT_EQ(CursorX(), x);
+            ASSERT_EQ(CursorY(), y);
+            ASSERT_EQ(ConsoleAttr, attr);
+            ASSERT_TRUE(std::equal(std::begin(record.P), std::end(record.P), std::begin(Interpreter.P)));
+            ASSERT_EQ(Interpreter.ParamCount, record.ParamCount);
+            ASSERT_EQ(Interpreter.TextBuffer.View(), record.TextBuffer.View());
+            ASSERT_EQ(Interpreter.SavedColumn, record.SavedColumn);
+            ASSERT_EQ(Interpreter.SavedRow, record.SavedRow);
+        }
+    }
+}
+
 // Plain text, returns and line feeds are drawn by the interpreter's own fast
 // path; in any window it must leave what the console's WriteChar leaves.
 TEST_F(InterpreterTest, TextAndLineEndsDrawAsWriteCharDoes) {
