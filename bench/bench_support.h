@@ -172,6 +172,8 @@ struct ChildRun {
     double FirstByteMs = -1;  // from fork to the first byte it wrote (pty runs)
     double MarkerMs = -1;     // from fork to the first sight of the marker text
     long PeakRssKb = -1;      // VmHWM as it exited: its own resident peak
+    long AnonRssKb = -1;      // RssAnon as it exited: its private memory
+    long FileRssKb = -1;      // RssFile as it exited: pages of its files, shared libraries among them
     long Wait4MaxRssKb = -1;  // ru_maxrss from wait4
     std::string Output;       // what it wrote to the pty
 };
@@ -195,13 +197,17 @@ struct ChildOptions {
     int TimeoutMs = 10000;
 };
 
-inline long ReadPeakRssKb(pid_t pid) {
+// A "Field:   N kB" line of /proc/PID/status, or -1.
+inline long ReadStatusKb(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0 && line.size() > field.size() && line[field.size()] == ':')
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
     return -1;
 }
+
+inline long ReadPeakRssKb(pid_t pid) { return ReadStatusKb(pid, "VmHWM"); }
 
 inline double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -309,6 +315,8 @@ inline ChildRun RunChild(const ChildOptions& options) {
                 int sig = WSTOPSIG(status);
                 if (traced && sig == SIGTRAP && (status >> 16) == PTRACE_EVENT_EXIT) {
                     run.PeakRssKb = ReadPeakRssKb(pid);
+                    run.AnonRssKb = ReadStatusKb(pid, "RssAnon");
+                    run.FileRssKb = ReadStatusKb(pid, "RssFile");
                     sig = 0;
                 }
                 if (sig == SIGTRAP) sig = 0;
