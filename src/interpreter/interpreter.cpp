@@ -538,16 +538,19 @@ struct FinalKindTable {
 };
 constexpr FinalKindTable MakeFinalKinds() {
     FinalKindTable t{};
-    for (uint8_t b : {uint8_t('"'), uint8_t('\''), Esc, AvatarLeadIn, RepeatLeadIn}) t.Of[b] = FinalKind::Slow;
-    for (uint8_t b : {'M', '=', '?'}) t.Of[b] = FinalKind::SlowFirst;
-    t.Of['m'] = FinalKind::Rendition;
-    t.Of['H'] = t.Of['f'] = FinalKind::Position;
-    t.Of['A'] = FinalKind::Up;
-    t.Of['B'] = FinalKind::Down;
-    t.Of['C'] = FinalKind::Forward;
-    t.Of['D'] = FinalKind::Back;
-    t.Of['s'] = FinalKind::Save;
-    t.Of['u'] = FinalKind::Restore;
+    struct Entry {
+        uint8_t Byte;
+        FinalKind Kind;
+    };
+    const Entry entries[] = {
+        {'"', FinalKind::Slow},          {'\'', FinalKind::Slow},         {Esc, FinalKind::Slow},
+        {AvatarLeadIn, FinalKind::Slow}, {RepeatLeadIn, FinalKind::Slow}, {'M', FinalKind::SlowFirst},
+        {'=', FinalKind::SlowFirst},     {'?', FinalKind::SlowFirst},     {'m', FinalKind::Rendition},
+        {'H', FinalKind::Position},      {'f', FinalKind::Position},      {'A', FinalKind::Up},
+        {'B', FinalKind::Down},          {'C', FinalKind::Forward},       {'D', FinalKind::Back},
+        {'s', FinalKind::Save},          {'u', FinalKind::Restore},
+    };
+    for (const Entry& e : entries) t.Of[e.Byte] = e.Kind;
     return t;
 }
 constexpr FinalKindTable FinalKinds = MakeFinalKinds();

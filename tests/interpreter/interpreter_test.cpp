@@ -384,7 +384,10 @@ TEST_F(InterpreterTest, ALaterCommandLetterSeesTheLastParameterList) {
         E + "[3;4H" + "\x19Q\x03" + "\x16H" + "z",
         E + "[5;6H" + "\x16\x08\x02\x03" + "\x16H" + "w",
         E + "[1;33;45m" + "\r\n\x19\n\x02" + "\x16m" + "v" + E + "[m" + "\x16m",
-        E + "[4;9f" + E + "[2J" + "\x16" "f" + "u",
+        E + "[4;9f" + E + "[2J" +
+            "\x16"
+            "f" +
+            "u",
     };
     for (const auto& input : inputs) {
         SetUp();
