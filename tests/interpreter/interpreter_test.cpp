@@ -337,6 +337,12 @@ TEST_F(InterpreterTest, InSequenceFollowsTheParser) {
 
 // Every way of cutting a stream into calls gives the same screen as feeding
 // it byte by byte.
+// Cut anywhere into two blocks, the bytes leave what byte-by-byte feeding
+// leaves, the record included. The block player hands a sequence's
+// parameter list to the record only when something may read it or the block
+// ends; an AVATAR code with a command letter reads it, in the same block or
+// the next, and must find the slots the last sequence did not fill at 0 and
+// the defaults the cursor commands gave it.
 TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
     const std::string inputs[] = {
         E + "[1;33;44mHello" + E + "[5;10H" + E + "[7mX" + E + "[0m",
@@ -346,35 +352,6 @@ TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
         "de\x03",
         E + "[\"q;\"2J" + E + "[3;3H\t\b" + E + "[s" + E + "[u" + E + "[K",
         std::string(100, 'W') + "\r\n" + E + "[25;75H" + std::string(12, 'q'),
-    };
-    for (const auto& input : inputs) {
-        SetUp();
-        Feed(input);
-        std::vector<Cell> whole(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
-        int x = CursorX(), y = CursorY();
-        uint8_t attr = ConsoleAttr;
-        for (size_t cut = 0; cut <= input.size(); ++cut) {
-            SetUp();
-            WriteCodes(std::string_view(input).substr(0, cut));
-            WriteCodes(std::string_view(input).substr(cut));
-            std::vector<Cell> split(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
-            ASSERT_TRUE(std::equal(whole.begin(), whole.end(), split.begin(),
-                                   [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }))
-                << "cut at " << cut << " of " << ::testing::PrintToString(input);
-            ASSERT_EQ(CursorX(), x);
-            ASSERT_EQ(CursorY(), y);
-            ASSERT_EQ(ConsoleAttr, attr);
-        }
-    }
-}
-
-// The block player hands a sequence's parameter list to the record only
-// when something may read it or the block ends. An AVATAR code with a
-// command letter reads it, in the same block or the next: it must find the
-// list byte-by-byte feeding leaves, the slots the last sequence did not
-// fill at 0 and the defaults the cursor commands gave it.
-TEST_F(InterpreterTest, ALaterCommandLetterSeesTheLastParameterList) {
-    const std::string inputs[] = {
         // Fewer parameters than before: the stale second slot is 0, and H
         // makes it 1.
         E + "[1;40H" + E + "[7A" + "\x16H" + "x",
@@ -392,16 +369,17 @@ TEST_F(InterpreterTest, ALaterCommandLetterSeesTheLastParameterList) {
     for (const auto& input : inputs) {
         SetUp();
         Feed(input);
-        std::vector<Cell> expected(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
-        const InterpreterRecord record = Interpreter;
+        std::vector<Cell> whole(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
         int x = CursorX(), y = CursorY();
         uint8_t attr = ConsoleAttr;
+        const InterpreterRecord record = Interpreter;
         for (size_t cut = 0; cut <= input.size(); ++cut) {
             SetUp();
             WriteCodes(std::string_view(input).substr(0, cut));
             WriteCodes(std::string_view(input).substr(cut));
             SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + ::testing::PrintToString(input));
-            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), &ScreenCells[0][0],
+            std::vector<Cell> split(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
+            ASSERT_TRUE(std::equal(whole.begin(), whole.end(), split.begin(),
                                    [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }));
             ASSERT_EQ(CursorX(), x);
             ASSERT_EQ(CursorY(), y);
