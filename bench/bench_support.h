@@ -60,8 +60,9 @@ inline std::string ReadFile(const std::string& path) {
     return out.str();
 }
 
-// The corpus screens in name order, each cut at its SUB as the loader does.
-inline std::vector<std::string> CorpusScreens() {
+// The names of the corpus screens (*.ANS), in name order; none when the
+// corpus folder is missing.
+inline std::vector<std::string> CorpusScreenNames() {
     std::vector<std::string> names;
     if (DIR* d = opendir(RUZORUDA_CORPUS_DIR)) {
         while (dirent* e = readdir(d)) {
@@ -71,12 +72,20 @@ inline std::vector<std::string> CorpusScreens() {
         closedir(d);
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One corpus screen, cut at its SUB as the loader does.
+inline std::string CorpusScreen(const std::string& name) {
+    std::string bytes = ReadFile(std::string(RUZORUDA_CORPUS_DIR) + "/" + name);
+    if (auto sub = bytes.find('\x1a'); sub != std::string::npos) bytes.resize(sub);
+    return bytes;
+}
+
+// The corpus screens in name order, each cut at its SUB as the loader does.
+inline std::vector<std::string> CorpusScreens() {
     std::vector<std::string> screens;
-    for (const auto& name : names) {
-        std::string bytes = ReadFile(std::string(RUZORUDA_CORPUS_DIR) + "/" + name);
-        if (auto sub = bytes.find('\x1a'); sub != std::string::npos) bytes.resize(sub);
-        screens.push_back(bytes);
-    }
+    for (const auto& name : CorpusScreenNames()) screens.push_back(CorpusScreen(name));
     return screens;
 }
 

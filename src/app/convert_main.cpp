@@ -47,19 +47,23 @@ constexpr const char* HelpText =
     "Usage: ruzoruda-convert --to FORMAT [OPTION]... FILE [OUT]\n"
     "       ruzoruda-convert --to FORMAT [OPTION]... -o DIR FILE...\n"
     "\n"
-    "Plays FILE (an ANSI, AVATAR or plain text screen) onto a 24 x 79 page the\n"
-    "way the editor's load command does, then:\n"
+    "Plays FILE (an ANSI, AVATAR or plain text screen) onto a page the way the\n"
+    "editor's load command does, then writes it out. The page is as tall as the\n"
+    "drawing (24 to 9999 rows; of a taller one the first 9999 are kept, with a\n"
+    "warning) and 80 columns wide when the file draws in column 80, else 79.\n"
     "\n"
-    "  -t, --to json FILE        prints the page as {\"chars\": [...], \"attrs\": [...]},\n"
-    "                            24 rows of 79 numbers each (CP437 codes, PC colours),\n"
-    "                            and \"sauce\": {...} when the page has a SAUCE record\n"
+    "  -t, --to json FILE        prints the page as {\"chars\": [...], \"attrs\": [...],\n"
+    "                            \"rows\": R, \"columns\": C}: R rows of C numbers each\n"
+    "                            (CP437 codes, PC colours), and \"sauce\": {...} when\n"
+    "                            the page has a SAUCE record\n"
     "  -t, --to tones FILE       prints what playing FILE sounds, one event a line:\n"
     "                            \"tone HZ\", \"stop\" and \"pause MS\"\n"
     "  -t, --to ans FILE OUT     writes the page to OUT as an ANSI screen\n"
     "  -t, --to avt FILE OUT     writes the page to OUT as an AVATAR screen\n"
     "  -t, --to asc FILE OUT     writes the page to OUT as plain text\n"
     "  -t, --to utf8 FILE OUT    writes the page to OUT as UTF-8 text with colours\n"
-    "  -t, --to png FILE OUT     writes the page to OUT as a PNG picture of 80 x 24 cells\n"
+    "  -t, --to png FILE OUT     writes the page to OUT as a PNG picture, 80 cells\n"
+    "                            wide and a cell for each of its rows\n"
     "\n"
     "FILE - reads standard input; OUT - writes standard output.\n"
     "  -o, --output-dir=DIR      converts every FILE into DIR, each named after it\n"
@@ -292,9 +296,11 @@ struct Converted {
 };
 
 // Clears the screen in colour 15, plays the file onto the screen, reads the
-// screen back into the page and keeps its SAUCE record. False after a
-// message.
-bool PlayIntoPage(const std::string& name, Converted& converted) {
+// screen back into the page and keeps its SAUCE record. Without keep_page
+// (--to tones, which wants only the sound) the file plays the same but
+// neither the rows that leave the screen nor the page are kept. False after
+// a message.
+bool PlayIntoPage(const std::string& name, Converted& converted, bool keep_page = true) {
     std::string path = name;
     if (name == "-") {
         path = SpoolStandardInput();
@@ -313,7 +319,13 @@ bool PlayIntoPage(const std::string& name, Converted& converted) {
                   result == DosError::FileNotFound ? "no such file (or not a regular file)" : "cannot be read");
         return false;
     }
-    bool read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce, &converted.RowsCut);
+    bool read_ok;
+    if (keep_page) {
+        read_ok = PlayFileIntoPage(file, converted.Picture, converted.Sauce, &converted.RowsCut);
+    } else {
+        ClearScreenForFile();
+        read_ok = PlayScreenFile(file);
+    }
     CloseFile(file);
     if (!read_ok) {
         FileError(Shown(name), "read error part-way through the file");
@@ -358,35 +370,70 @@ struct NumberTexts {
 };
 constexpr NumberTexts Numbers;
 
-// Each row is built in a small buffer and appended once: the JSON is most of
-// a one-screen run's own work.
-struct JsonOutput;
-void AddJson(JsonOutput& output, std::string& text);
+// Where --to json goes as it is made: standard output, or a file that
+// replaces what stood under the name only once every byte is written. The
+// text is made in one block of 64 KB and leaves each time it fills, so that
+// a tall page is never held whole and nothing is copied on the way.
+struct JsonOutput {
+    static constexpr size_t BlockBytes = 64 * 1024;
+    char Block[BlockBytes];
+    size_t Used = 0;
+    TextFile File;
+    bool ToFile = false;
+    bool Failed = false;
 
-void PrintPlane(std::string& out, const Page& page, const PagePlane& plane, JsonOutput& output) {
-    out += "[\n";
-    std::vector<char> buffer(static_cast<size_t>(4 + page.Columns * 4 + 4));
-    char* line = buffer.data();
-    for (int row = 0; row < page.Rows; ++row) {
-        // The row's first number is written with its comma over the "[".
-        size_t n = 2;
-        line[0] = line[1] = ' ';
-        const uint8_t* values = plane[row];
-        for (int column = 0; column < page.Columns; ++column) {
-            std::memcpy(line + n, Numbers.Text[values[column]], 4);
-            n += Numbers.Length[values[column]];
+    void Flush() {
+        std::string_view bytes(Block, Used);
+        if (ToFile)
+            WriteFileText(File, bytes);
+        else if (!Failed && !WriteAll(STDOUT_FILENO, bytes))
+            Failed = true;
+        Used = 0;
+    }
+    // Room for at least bytes (at most BlockBytes) at the end of the block.
+    char* Room(size_t bytes) {
+        if (Used + bytes > BlockBytes) Flush();
+        return Block + Used;
+    }
+    void Add(std::string_view text) {
+        while (!text.empty()) {
+            size_t n = std::min(text.size(), BlockBytes - Used);
+            std::memcpy(Block + Used, text.data(), n);
+            Used += n;
+            text.remove_prefix(n);
+            if (Used == BlockBytes) Flush();
         }
-        if (page.Columns > 0)
+    }
+};
+
+// A plane as rows of numbers, each row written straight into the output's
+// block: the JSON is most of a one-screen run's own work.
+void PrintPlane(JsonOutput& out, const Page& page, const PagePlane& plane) {
+    out.Add("[\n");
+    // "  [" or "  ", the numbers, "]", "," and a line end.
+    const size_t columns = static_cast<size_t>(page.Columns);
+    const size_t row_bytes = 4 + columns * 4 + 4;
+    for (int row = 0; row < page.Rows; ++row) {
+        char* const line = out.Room(row_bytes);
+        // The row's first number is written with its comma over the "[".
+        char* at = line + 2;
+        line[0] = line[1] = ' ';
+        // The value is read once: a store through char* could be to it.
+        for (const uint8_t *values = plane[row], *end = values + columns; values != end; ++values) {
+            const uint8_t value = *values;
+            std::memcpy(at, Numbers.Text[value], 4);
+            at += Numbers.Length[value];
+        }
+        if (columns > 0)
             line[2] = '[';
         else
-            line[n++] = '[';
-        line[n++] = ']';
-        if (row + 1 < page.Rows) line[n++] = ',';
-        line[n++] = '\n';
-        out.append(line, n);
-        AddJson(output, out);
+            *at++ = '[';
+        *at++ = ']';
+        if (row + 1 < page.Rows) *at++ = ',';
+        *at++ = '\n';
+        out.Used += static_cast<size_t>(at - line);
     }
-    out += "]";
+    out.Add("]");
 }
 
 // CP437 bytes as a JSON string of their glyphs.
@@ -427,31 +474,6 @@ void PrintSauce(std::string& out, const SauceRecord& sauce) {
     out += "]}";
 }
 
-// Where --to json goes as it is made: standard output, or a file that
-// replaces what stood under the name only once every byte is written. The
-// text leaves in blocks, so that a tall page is never held whole.
-struct JsonOutput {
-    std::string Pending;
-    TextFile File;
-    bool ToFile = false;
-    bool Failed = false;
-
-    void Flush() {
-        if (ToFile)
-            WriteFileText(File, Pending);
-        else if (!Failed && !WriteAll(STDOUT_FILENO, Pending))
-            Failed = true;
-        Pending.clear();
-    }
-    void Add(std::string& text) {
-        Pending += text;
-        text.clear();
-        if (Pending.size() >= 65536) Flush();
-    }
-};
-
-void AddJson(JsonOutput& output, std::string& text) { output.Add(text); }
-
 bool WriteJson(const Converted& converted, const std::string& out_name) {
     JsonOutput out;
     if (out_name != "-") {
@@ -463,11 +485,11 @@ bool WriteJson(const Converted& converted, const std::string& out_name) {
         }
         out.ToFile = true;
     }
-    std::string text = "{\"chars\": ";
-    PrintPlane(text, converted.Picture, converted.Picture.Chars, out);
-    text += ",\n\"attrs\": ";
-    PrintPlane(text, converted.Picture, converted.Picture.Colors, out);
-    text += ",\n\"rows\": " + std::to_string(converted.Picture.Rows);
+    out.Add("{\"chars\": ");
+    PrintPlane(out, converted.Picture, converted.Picture.Chars);
+    out.Add(",\n\"attrs\": ");
+    PrintPlane(out, converted.Picture, converted.Picture.Colors);
+    std::string text = ",\n\"rows\": " + std::to_string(converted.Picture.Rows);
     text += ", \"columns\": " + std::to_string(converted.Picture.Columns);
     if (converted.Sauce) {
         text += ",\n\"sauce\": ";
@@ -572,7 +594,7 @@ bool StreamTones(const std::string& name, const std::string& out_name, ConvertHo
         tones.File = &out;
     }
     host.ToneOutput = &tones;
-    bool played = PlayIntoPage(name, converted);
+    bool played = PlayIntoPage(name, converted, false);
     tones.Flush();
     host.ToneOutput = nullptr;
     if (!played) {

@@ -114,9 +114,16 @@ void DepartRow(const Cell* cells) {
         store.Cut = true;
         return;
     }
+    // The row is split into the two planes in one loop, not a cell at a
+    // time through push_back.
+    const size_t at = store.Chars.size();
+    store.Chars.resize(at + ScreenWidth);
+    store.Attrs.resize(at + ScreenWidth);
+    uint8_t* __restrict chars = store.Chars.data() + at;
+    uint8_t* __restrict attrs = store.Attrs.data() + at;
     for (int x = 0; x < ScreenWidth; ++x) {
-        store.Chars.push_back(cells[x].Char);
-        store.Attrs.push_back(cells[x].Attr);
+        chars[x] = cells[x].Char;
+        attrs[x] = cells[x].Attr;
     }
     ++store.Rows;
 }

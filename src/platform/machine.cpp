@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <memory>
+
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -11,7 +13,10 @@ void PowerOnMachine(Host& host, size_t pool_size) {
     ClearKeyBuffer();
     ResetIdleWait();
     PoolInit(pool_size);
-    MouseDriver = MouseDriverState{};
+    // Made afresh where it lies: assigned from a new one, its event queue
+    // (24 KB) would be built on the stack first and then copied.
+    std::destroy_at(&MouseDriver);
+    std::construct_at(&MouseDriver);
     for (auto& row : ScreenCells)
         for (auto& cell : row) cell = Cell{' ', 7};
     Console = ConsoleState{};

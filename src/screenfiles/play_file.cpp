@@ -219,58 +219,92 @@ PlayEnd PlayContent(TextFile& file, const FileContent& what, bool until_key, Lin
     return end;
 }
 
+// A blank on black (blink off) shows nothing, whatever its foreground: the
+// page keeps it in its own blank colour, 15 (NormalizeBlanks). With the
+// colour below 16, that is the colour with its four low bits set. The rows
+// are gone over without a branch per cell, so that the compiler can take
+// them 16 or 32 cells at a time.
+static_assert(BlankColor == 0x0F);
+uint8_t PlainBlank(uint8_t ch, uint8_t attr) { return static_cast<uint8_t>((ch == ' ') & (attr < 16)); }
+
+// What a row of ScreenWidth cells holds: whether anything is drawn in it,
+// and in its last column.
+struct RowDrawn {
+    bool Any = false, Last = false;
+};
+
+// Normalises the blanks of a departed row where it lies.
+RowDrawn NormalizeRow(const uint8_t* __restrict chars, uint8_t* __restrict attrs) {
+    const bool last = !PlainBlank(chars[ScreenWidth - 1], attrs[ScreenWidth - 1]);
+    uint8_t drawn = 0;
+    for (int x = 0; x < ScreenWidth; ++x) {
+        const uint8_t blank = PlainBlank(chars[x], attrs[x]);
+        attrs[x] = static_cast<uint8_t>(attrs[x] | blank * BlankColor);
+        drawn |= blank ^ 1;
+    }
+    return {drawn != 0, last};
+}
+
+// A screen row split into its two planes, blanks normalised.
+RowDrawn SplitRow(const Cell* __restrict cells, uint8_t* __restrict chars, uint8_t* __restrict attrs) {
+    uint8_t drawn = 0;
+    for (int x = 0; x < ScreenWidth; ++x) {
+        const uint8_t ch = cells[x].Char, attr = cells[x].Attr;
+        const uint8_t blank = PlainBlank(ch, attr);
+        chars[x] = ch;
+        attrs[x] = static_cast<uint8_t>(attr | blank * BlankColor);
+        drawn |= blank ^ 1;
+    }
+    return {drawn != 0, !PlainBlank(cells[ScreenWidth - 1].Char, cells[ScreenWidth - 1].Attr)};
+}
+
 // The page a played file leaves, made of the rows that left the screen and
-// then the screen's own (whose planes it takes over): every row down to the
-// last one drawn (at least a new page's, at most the limit), every column,
-// the 80th only when drawn in. Its blanks are normalised (NormalizeBlanks)
-// in the same pass that finds the last row drawn, so the cells are gone over
-// once.
+// then the screen's own: every row down to the last one drawn (at least a
+// new page's, at most the limit), every column, the 80th only when drawn in.
+// Its blanks are normalised in the same pass that finds the last row drawn;
+// each cell is then copied into the page once, a row at a time.
 Page PageOfPicture(DepartedRowStore& departed) {
-    const size_t base = departed.Chars.size();
-    departed.Chars.resize(base + static_cast<size_t>(ScreenHeight) * ScreenWidth);
-    departed.Attrs.resize(departed.Chars.size());
-    for (int row = 0; row < ScreenHeight; ++row)
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const size_t at = base + static_cast<size_t>(row) * ScreenWidth + static_cast<size_t>(x);
-            departed.Chars[at] = ScreenCells[row][x].Char;
-            departed.Attrs[at] = ScreenCells[row][x].Attr;
-        }
-    const int total = departed.Rows + ScreenHeight;
+    const int kept = departed.Rows;
     int rows = 0;
     bool column_80 = false;
-    uint8_t* chars = departed.Chars.data();
-    uint8_t* attrs = departed.Attrs.data();
-    for (int row = 0; row < total; ++row) {
-        bool drawn = false;
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const size_t at = static_cast<size_t>(row) * ScreenWidth + static_cast<size_t>(x);
-            if (chars[at] == ' ' && attrs[at] < 16) {
-                attrs[at] = BlankColor;
-                continue;
-            }
-            drawn = true;
-            if (x == ScreenWidth - 1) column_80 = true;
-        }
-        if (drawn) rows = row + 1;
+    for (int row = 0; row < kept; ++row) {
+        const size_t at = static_cast<size_t>(row) * ScreenWidth;
+        const RowDrawn drawn = NormalizeRow(departed.Chars.data() + at, departed.Attrs.data() + at);
+        if (drawn.Any) rows = row + 1;
+        column_80 |= drawn.Last;
     }
+    uint8_t screen_chars[ScreenHeight][ScreenWidth], screen_attrs[ScreenHeight][ScreenWidth];
+    for (int row = 0; row < ScreenHeight; ++row) {
+        const RowDrawn drawn = SplitRow(ScreenCells[row], screen_chars[row], screen_attrs[row]);
+        if (drawn.Any) rows = kept + row + 1;
+        column_80 |= drawn.Last;
+    }
+    // At least a new page's rows, which the screen always has.
     rows = std::clamp(rows, MinPageRows, MaxPageRows);
-    const int columns = column_80 ? MaxPageColumns : MinPageColumns;
-    // Rows of ScreenWidth cells become rows of the page's width in place.
-    for (std::vector<uint8_t>* plane : {&departed.Chars, &departed.Attrs}) {
-        std::vector<uint8_t>& cells = *plane;
-        if (columns != ScreenWidth)
-            for (int row = 0; row < total; ++row)
-                std::memmove(cells.data() + static_cast<size_t>(row) * static_cast<size_t>(columns),
-                             cells.data() + static_cast<size_t>(row) * ScreenWidth, static_cast<size_t>(columns));
-        cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns), plane == &departed.Chars ? ' ' : 15);
-        cells.shrink_to_fit();
-    }
+    const size_t columns = column_80 ? MaxPageColumns : MinPageColumns;
     Page page;
     page.Rows = rows;
-    page.Columns = columns;
-    page.Chars.Stride = page.Colors.Stride = columns;
-    page.Chars.Cells = std::move(departed.Chars);
-    page.Colors.Cells = std::move(departed.Attrs);
+    page.Columns = static_cast<int>(columns);
+    page.Chars.Stride = page.Colors.Stride = page.Columns;
+    const size_t size = static_cast<size_t>(rows) * columns;
+    // A plane at a time, each departed plane let go once copied, so that a
+    // tall page is held no more than once and a half.
+    const struct {
+        std::vector<uint8_t>& From;
+        const uint8_t* Screen;
+        std::vector<uint8_t>& To;
+    } planes[] = {{departed.Chars, &screen_chars[0][0], page.Chars.Cells},
+                  {departed.Attrs, &screen_attrs[0][0], page.Colors.Cells}};
+    for (const auto& plane : planes) {
+        plane.To.resize(size);
+        uint8_t* to = plane.To.data();
+        for (int row = 0; row < rows; ++row, to += columns) {
+            const bool departed_row = row < kept;
+            const size_t at = static_cast<size_t>(departed_row ? row : row - kept) * ScreenWidth;
+            std::memcpy(to, (departed_row ? plane.From.data() : plane.Screen) + at, columns);
+        }
+        std::vector<uint8_t>().swap(plane.From);
+    }
     return page;
 }
 

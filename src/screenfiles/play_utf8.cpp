@@ -147,7 +147,29 @@ int PcColourOf256(int index) {
     return NearestPcColour(Rgb256(index));
 }
 
+namespace {
+
+// Whether a parameter list holds a colour that SixteenColourParameters
+// turns (38, 48, 90 to 97, 100 to 107), each parameter read as it does: most
+// lists hold none, and are passed on without being taken apart.
+bool HoldsColourToTurn(const std::string& parameters) {
+    long v = 0;
+    for (size_t i = 0; i <= parameters.size(); ++i) {
+        const char c = i < parameters.size() ? parameters[i] : ';';
+        if (c == ';' || c == ':') {
+            if (v == 38 || v == 48 || (v >= 90 && v <= 97) || (v >= 100 && v <= 107)) return true;
+            v = 0;
+        } else if (c >= '0' && c <= '9') {
+            v = std::min(v * 10 + (c - '0'), 65535L);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string SixteenColourParameters(const std::string& parameters) {
+    if (!HoldsColourToTurn(parameters)) return parameters;
     std::vector<std::string> list = SplitParameters(parameters);
     std::vector<long> values;
     for (const std::string& p : list) {
@@ -265,6 +287,30 @@ uint64_t PlayUtf8Block(TextFile& file, uint64_t most, Utf8Reading& reading) {
     SgrCollector sgr{reading.Sgr};
     uint64_t played = 0;
     while (played < most && !reading.Ended) {
+        // Between characters and codes, a run of ASCII other than ESC in the
+        // file's buffer is what the interpreter would be handed a byte at a
+        // time: it goes to the block player whole, which stops short of a SUB
+        // outside a sequence as PlayAscii does.
+        if (!sgr.Active() && decoder.Need == 0 && file.Mode == TextFile::Mode::Reading &&
+            file.BufferPos < file.BufferLen) {
+            const uint8_t* run = file.Buffer + file.BufferPos;
+            const size_t most_run =
+                static_cast<size_t>(std::min<uint64_t>(file.BufferLen - file.BufferPos, most - played));
+            size_t n = 0;
+            while (n < most_run && run[n] < 0x80 && run[n] != Esc) ++n;
+            if (n > 0) {
+                const size_t shown = InterpretUntilSub(run, n);
+                file.BufferPos += shown;
+                played += shown;
+                if (shown < n) {
+                    // The SUB that ends the picture.
+                    ++file.BufferPos;
+                    ++played;
+                    reading.Ended = true;
+                }
+                continue;
+            }
+        }
         int b = ReadFileByte(file);
         if (b < 0) {
             reading.Ended = true;

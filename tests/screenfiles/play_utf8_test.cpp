@@ -116,6 +116,28 @@ TEST_F(FileReading, Utf8CharactersAreTheirCp437Bytes) {
     }
 }
 
+// A UTF-8 file plays its runs of ASCII as blocks: the page is the one the
+// same picture gives in CP437, whichever 8 KB buffer its characters, codes
+// and SUB fall in.
+TEST_F(FileReading, Utf8FilesOverManyBuffersLoadAsTheirCp437Twins) {
+    std::string utf8, cp437;
+    for (int line = 0; utf8.size() < 40000; ++line) {
+        const std::string text = "line " + std::to_string(line) + std::string(static_cast<size_t>(line % 61), '.');
+        const std::string colour = "\x1b[" + std::to_string(31 + line % 7) + "m";
+        const std::string move = line % 5 ? "" : "\x1b[2A\x1b[3B";
+        utf8 += colour + text + "\xe2\x96\x88" + move + text + "\r\n";
+        cp437 += colour + text + "\xdb" + move + text + "\r\n";
+    }
+    utf8 += "end\x1a after the SUB\xe2\x96\x88";
+    cp437 += "end\x1a after the SUB\xdb";
+    Row1("U.ANS", utf8);
+    const Page from_utf8 = Canvas;
+    ScreenFileCharset = FileCharset::Cp437;
+    Row1("C.ANS", cp437);
+    EXPECT_GT(from_utf8.Rows, 100);
+    EXPECT_TRUE(from_utf8 == Canvas);
+}
+
 TEST_F(FileReading, ModernColoursBecomeTheNearestOfSixteen) {
     const std::pair<std::string, std::string> turned[] = {
         {"0;38;2;170;0;0", "0;31;22"},
@@ -128,6 +150,8 @@ TEST_F(FileReading, ModernColoursBecomeTheNearestOfSixteen) {
         {"90;107", "30;1;47;5"},
         {"38:2:0:170:0", "32;22"},
         {"1;31", "1;31"},
+        {"38", "38"},  // a colour code without its colour is left to the interpreter
+        {"48;5", "48;5"},
         {"", ""},
     };
     for (const auto& [in, out] : turned) EXPECT_EQ(SixteenColourParameters(in), out) << in;

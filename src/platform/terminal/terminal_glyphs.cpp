@@ -37,7 +37,6 @@ constexpr char32_t CodePoints[256] = {
 
 struct GlyphTable {
     std::string Utf8[256];
-    std::array<std::pair<char32_t, uint8_t>, 256> Reverse;  // sorted by code point
 };
 
 GlyphTable BuildTable() {
@@ -45,13 +44,23 @@ GlyphTable BuildTable() {
     for (int b = 0; b < 256; ++b) {
         char32_t shown = BlankGlyph(static_cast<uint8_t>(b)) ? U' ' : CodePoints[b];
         AppendUtf8(table.Utf8[b], shown);
-        table.Reverse[static_cast<size_t>(b)] = {CodePoints[b], static_cast<uint8_t>(b)};
     }
-    // 0x00 shares the blank with 0x20: a typed space is 0x20.
-    table.Reverse[0] = {0x20, 0x20};
-    std::sort(table.Reverse.begin(), table.Reverse.end());
     return table;
 }
+
+// The bytes by the code points of their glyphs, sorted by code point, made
+// when the program is compiled: a UTF-8 file's first character outside
+// ASCII finds it ready.
+using ReverseTable = std::array<std::pair<char32_t, uint8_t>, 256>;
+constexpr ReverseTable BuildReverse() {
+    ReverseTable reverse{};
+    for (int b = 0; b < 256; ++b) reverse[static_cast<size_t>(b)] = {CodePoints[b], static_cast<uint8_t>(b)};
+    // 0x00 shares the blank with 0x20: a typed space is 0x20.
+    reverse[0] = {0x20, 0x20};
+    std::sort(reverse.begin(), reverse.end());
+    return reverse;
+}
+constexpr ReverseTable Reverse = BuildReverse();
 
 const GlyphTable& Table() {
     static const GlyphTable table = BuildTable();
@@ -100,9 +109,8 @@ char32_t Cp437CodePoint(uint8_t byte) { return CodePoints[byte]; }
 std::string_view Cp437Glyph(uint8_t byte) { return Table().Utf8[byte]; }
 
 int Cp437ByteFor(char32_t code_point) {
-    const auto& reverse = Table().Reverse;
-    auto it = std::lower_bound(reverse.begin(), reverse.end(), std::pair<char32_t, uint8_t>{code_point, 0});
-    if (it == reverse.end() || it->first != code_point) return -1;
+    auto it = std::lower_bound(Reverse.begin(), Reverse.end(), std::pair<char32_t, uint8_t>{code_point, 0});
+    if (it == Reverse.end() || it->first != code_point) return -1;
     return it->second;
 }
 
