@@ -826,6 +826,19 @@ struct BlockPlayer {
                 Screen.LineFeed();
                 at += 2;
                 continue;
+            } else if (b == '\n' && !LineEndsOpen) {
+                // A run of bare line feeds, once the line ends are known;
+                // anything that may join the run goes to LineEnds.
+                const uint8_t* q = at + 1;
+                while (q < end && *q == '\n') ++q;
+                if (q < end && (*q == '\r' || *q == RepeatLeadIn)) {
+                    taken = LineEnds(at, end);
+                } else {
+                    if (LineFeedReturns) Screen.X = Screen.Left;
+                    Screen.LineFeeds(static_cast<size_t>(q - at));
+                    at = q;
+                    continue;
+                }
             } else if (b == '\r' || b == '\n') {
                 taken = LineEnds(at, end);
             } else if (b == AvatarLeadIn && AvatarCodes) {
