@@ -525,7 +525,9 @@ namespace {
 
 // The bytes HandleControlChar shows as glyphs.
 constexpr bool ShownAsGlyph(uint8_t b) {
-    return b >= 32 || !(b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13);
+    // BEL, BS, TAB, LF, FF and CR, as one mask.
+    constexpr uint32_t Acted = 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 13;
+    return b >= 32 || !((Acted >> b) & 1);
 }
 
 // What the block player does with the final byte of a sequence of digits
@@ -855,7 +857,8 @@ struct BlockPlayer {
             }
             if (taken == 0) return at;
             at += taken;
-            if (!Fast()) return at;
+            // Only a sequence or an AVATAR code can have gone the slow way.
+            if ((b == Esc || b == AvatarLeadIn) && !Fast()) return at;
         }
         return at;
     }
