@@ -92,32 +92,68 @@ void NextParameter() {
     if (Interpreter.ParamCount < 10) ++Interpreter.ParamCount;
 }
 
-uint8_t SwapHalves(uint8_t a) { return static_cast<uint8_t>((a << 4) | (a >> 4)); }
+constexpr uint8_t SwapHalves(uint8_t a) { return static_cast<uint8_t>((a << 4) | (a >> 4)); }
+
+// One SGR parameter on an attribute, reverse video aside (7 and 27 only
+// switch it; 0 switches it off as well).
+constexpr uint8_t RenditionOf(uint16_t p, uint8_t a) {
+    switch (p) {
+        case 0: return 0x07;
+        case 1: return a | 0x08;
+        case 2:
+        case 22: return a & 0xF7;
+        case 4: return static_cast<uint8_t>((a & 0xF8) | 0x01);
+        case 5: return a | 0x80;
+        case 24: return static_cast<uint8_t>((a & 0xF8) | 0x04);
+        case 25: return a & 0x7F;
+        default:
+            if (p >= 30 && p <= 37) return static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(p - 30));
+            if (p >= 40 && p <= 47) return static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(p - 40) << 4));
+            return a;
+    }
+}
+
+// Each parameter sets, clears or keeps each bit of the attribute, so it is
+// an AND and an OR: the masks are what it makes of 0xFF and of 0. Under
+// reverse video the parameter works on the swapped attribute, which comes
+// to the swapped masks on the attribute as held; 0 gives 0x07 either way,
+// since it also ends reverse video. The last entry stands for every
+// parameter from RenditionParams on, which changes nothing.
+constexpr int RenditionParams = 48;
+struct RenditionMask {
+    uint8_t And, Or;
+    bool KeepsReverse;     // all but 0
+    bool SwitchesReverse;  // 7 and 27
+};
+struct RenditionTable {
+    RenditionMask Mask[2][RenditionParams + 1];
+};
+constexpr RenditionTable MakeRenditionTable() {
+    RenditionTable t{};
+    for (uint16_t p = 0; p <= RenditionParams; ++p) {
+        uint8_t ones = RenditionOf(p, 0xFF), zeros = RenditionOf(p, 0);
+        bool keeps = p != 0, switches = p == 7 || p == 27;
+        t.Mask[0][p] = {ones, zeros, keeps, switches};
+        t.Mask[1][p] = p == 0 ? RenditionMask{ones, zeros, keeps, switches}
+                              : RenditionMask{SwapHalves(ones), SwapHalves(zeros), keeps, switches};
+    }
+    return t;
+}
+constexpr RenditionTable Renditions = MakeRenditionTable();
 
 // One SGR parameter on an attribute and the reverse-video flag: the one rule
-// that the byte-wise interpreter and the block player both follow.
+// that the byte-wise interpreter and the block player both follow. While
+// reverse video is on, the attribute is held swapped and each parameter is
+// applied to it unswapped; 7 swaps it once, 0 and 27 swap it back.
 inline void ApplyRendition(uint16_t p, uint8_t& attr, bool& reverse) {
-    uint8_t a = reverse ? SwapHalves(attr) : attr;
-    switch (p) {
-        case 0:
-            reverse = false;
-            a = 0x07;
-            break;
-        case 1: a |= 0x08; break;
-        case 2:
-        case 22: a &= 0xF7; break;
-        case 4: a = static_cast<uint8_t>((a & 0xF8) | 0x01); break;
-        case 5: a |= 0x80; break;
-        case 7: reverse = true; break;
-        case 24: a = static_cast<uint8_t>((a & 0xF8) | 0x04); break;
-        case 25: a &= 0x7F; break;
-        case 27: reverse = false; break;
-        default:
-            if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0xF8) | SwapAnsiPcColor(p - 30));
-            if (p >= 40 && p <= 47) a = static_cast<uint8_t>((a & 0x8F) | (SwapAnsiPcColor(p - 40) << 4));
-            break;
+    const RenditionMask& m = Renditions.Mask[reverse][p < RenditionParams ? p : RenditionParams];
+    if (m.SwitchesReverse) {
+        if (reverse != (p == 7)) attr = SwapHalves(attr);
+        reverse = p == 7;
+        return;
     }
-    attr = reverse ? SwapHalves(a) : a;
+    attr = static_cast<uint8_t>((attr & m.And) | m.Or);
+    reverse = reverse && m.KeepsReverse;
 }
 
 void SelectGraphicRendition() {
@@ -507,8 +543,37 @@ namespace {
 
 // The bytes HandleControlChar shows as glyphs.
 constexpr bool ShownAsGlyph(uint8_t b) {
-    return b >= 32 || !(b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13);
+    // BEL, BS, TAB, LF, FF and CR, as one mask.
+    constexpr uint32_t Acted = 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 13;
+    return b >= 32 || !((Acted >> b) & 1);
 }
+
+// What the block player does with the final byte of a sequence of digits
+// and semicolons: the commands it carries out itself, FinalByte for the
+// others, and the slow path for what does not end the sequence there (a
+// quote, a lead-in) or starts music or a private mark as the first byte.
+enum class FinalKind : uint8_t { Other, Slow, SlowFirst, Rendition, Position, Up, Down, Forward, Back, Save, Restore };
+struct FinalKindTable {
+    FinalKind Of[256];
+};
+constexpr FinalKindTable MakeFinalKinds() {
+    FinalKindTable t{};
+    struct Entry {
+        uint8_t Byte;
+        FinalKind Kind;
+    };
+    const Entry entries[] = {
+        {'"', FinalKind::Slow},          {'\'', FinalKind::Slow},         {Esc, FinalKind::Slow},
+        {AvatarLeadIn, FinalKind::Slow}, {RepeatLeadIn, FinalKind::Slow}, {'M', FinalKind::SlowFirst},
+        {'=', FinalKind::SlowFirst},     {'?', FinalKind::SlowFirst},     {'m', FinalKind::Rendition},
+        {'H', FinalKind::Position},      {'f', FinalKind::Position},      {'A', FinalKind::Up},
+        {'B', FinalKind::Down},          {'C', FinalKind::Forward},       {'D', FinalKind::Back},
+        {'s', FinalKind::Save},          {'u', FinalKind::Restore},
+    };
+    for (const Entry& e : entries) t.Of[e.Byte] = e.Kind;
+    return t;
+}
+constexpr FinalKindTable FinalKinds = MakeFinalKinds();
 
 struct BlockPlayer {
     ConsoleBatch Screen;  // the cursor, the window and the attribute
@@ -516,140 +581,180 @@ struct BlockPlayer {
     bool Reverse = false;
     bool Inside = false;  // the cursor is in the window: writes are plain cell stores
     bool LineFeedReturns = false;
+    uint16_t SavedColumn = 0, SavedRow = 0;
+    unsigned Width = 0, Height = 0;  // the window's
+    // The parameter list of the last sequence played here, which the record
+    // is given only when something may read it (an AVATAR code running a
+    // command letter on it, any slower command) or the block ends: Slots of
+    // Params hold it, the others are 0; the sequence emptied TextBuffer.
+    bool ParamsPending = false;
+    uint8_t ParamSlots = 0;
+    uint16_t ParamCount = 0;
+    uint16_t Params[10] = {};
 
     void Load() {
         InState = Interpreter.State;
         Reverse = Interpreter.ReverseVideo;
+        SavedColumn = Interpreter.SavedColumn;
+        SavedRow = Interpreter.SavedRow;
         Screen.Begin();
         Inside = Screen.Inside();
+        Width = static_cast<unsigned>(Screen.Right - Screen.Left + 1);
+        Height = static_cast<unsigned>(Screen.Bottom - Screen.Top + 1);
         LineFeedReturns = ruzoruda::LineFeedReturns;
     }
 
     void Store() {
         Screen.End();
+        if (ParamsPending) StoreParams();
         Interpreter.State = InState;
         Interpreter.ReverseVideo = Reverse;
+        Interpreter.SavedColumn = SavedColumn;
+        Interpreter.SavedRow = SavedRow;
     }
 
-    // SelectGraphicRendition on the locals.
-    void Rendition(const uint16_t* p, int count) {
-        for (int i = 0; i < count; ++i) ApplyRendition(p[i], Screen.Attr, Reverse);
-    }
-
-    // ESC [ parameters final, whole in [at, end) and made of digits and
-    // semicolons only: carried out, and the bytes it took returned; else 0.
-    size_t Csi(const uint8_t* at, const uint8_t* end) {
-        const uint8_t* q = at + 2;
-        if (q >= end || at[1] != '[') return 0;
-        uint16_t p[10] = {};
-        int count = 1;
-        bool in_number = false;
-        for (; q < end; ++q) {
-            uint8_t c = *q;
-            if (c >= '0' && c <= '9') {
-                uint16_t& slot = p[count - 1];
-                slot = static_cast<uint16_t>(in_number ? slot * 10 + (c - '0') : c - '0');
-                in_number = true;
-            } else if (c == ';') {
-                if (count < 10) ++count;
-                in_number = false;
-            } else {
-                break;
-            }
-        }
-        if (q >= end) return 0;
-        uint8_t final = *q;
-        // Music, private marks, quotes and lead-ins take the slow path.
-        if (q == at + 2 && (final == 'M' || final == '=' || final == '?')) return 0;
-        if (final == '"' || final == '\'' || final == Esc || final == AvatarLeadIn || final == RepeatLeadIn) return 0;
-        size_t taken = static_cast<size_t>(q - at) + 1;
-        // The record keeps the parameter list, with the defaults the cursor
-        // commands give it: an AVATAR code can run a command letter on it
-        // later.
-        bool moves = final == 'A' || final == 'B' || final == 'C' || final == 'D' || final == 'H' || final == 'f';
-        if (moves && p[0] == 0) p[0] = 1;
-        if ((final == 'H' || final == 'f') && p[1] == 0) p[1] = 1;
+    // The last sequence's parameter list into the record, before anything
+    // else changes the record's TextBuffer or parameters.
+    void StoreParams() {
+        ParamsPending = false;
         Interpreter.TextBuffer.Length = 0;
-        std::memcpy(Interpreter.P, p, sizeof p);
-        Interpreter.ParamCount = static_cast<uint16_t>(count);
-        if (final == 'm') {
-            Rendition(p, count);
-            return taken;
+        for (int i = 0; i < 10; ++i) Interpreter.P[i] = i < ParamSlots ? Params[i] : 0;
+        Interpreter.ParamCount = ParamCount;
+    }
+
+    // Whether the bytes can go on being played here: a slower command in
+    // the middle may leave a sequence open or the cursor outside the window.
+    bool Fast() const { return InState == State::Ground && Inside; }
+
+    // ESC [ parameters final, whole in [at, end) and made of digits and at
+    // most ten parameters: carried out, and the bytes it took returned; else
+    // 0. Each number is read in a register and stored once it ends.
+    size_t Csi(const uint8_t* at, const uint8_t* end) {
+        if (end - at < 3 || at[1] != '[') return 0;
+        const uint8_t* q = at + 2;
+        int count = 1;
+        uint32_t value = 0;  // wraps modulo 2^32, and so is right modulo 65536
+        uint8_t final;
+        for (;;) {
+            // The digits of a number, then a separator or the final byte.
+            for (;;) {
+                if (q == end) return 0;
+                final = *q;
+                unsigned digit = static_cast<unsigned>(final) - '0';
+                if (digit > 9) break;
+                value = value * 10 + digit;
+                ++q;
+            }
+            if (final != ';') break;
+            // An eleventh parameter restarts the tenth: the byte-wise path.
+            if (count == 10) return 0;
+            Params[count - 1] = static_cast<uint16_t>(value);
+            ++count;
+            value = 0;
+            ++q;
         }
-        if (moves || final == 's' || final == 'u') {
-            CursorCommand(final, p[0], p[1]);
-            return taken;
+        Params[count - 1] = static_cast<uint16_t>(value);
+        FinalKind kind = FinalKinds.Of[final];
+        // Music and private marks as the first byte take the slow path.
+        if (kind == FinalKind::SlowFirst && q == at + 2) return 0;
+        if (kind == FinalKind::Slow) return 0;
+        size_t taken = static_cast<size_t>(q - at) + 1;
+        ParamsPending = true;
+        ParamCount = static_cast<uint16_t>(count);
+        ParamSlots = static_cast<uint8_t>(count);
+        // The cursor commands give the list their defaults, which the record
+        // keeps: an AVATAR code can run a command letter on it later. Up and
+        // down stop one short of the window's last row (RowLimit); forward
+        // reaches its last column: a picture may draw in column 80.
+        ConsoleBatch& c = Screen;
+        switch (kind) {
+            case FinalKind::Rendition: {
+                uint8_t attr = c.Attr;
+                bool reverse = Reverse;
+                for (int i = 0; i < count; ++i) ApplyRendition(Params[i], attr, reverse);
+                c.Attr = attr;
+                Reverse = reverse;
+                return taken;
+            }
+            case FinalKind::Position:
+                if (count < 2) {
+                    Params[1] = 0;
+                    ParamSlots = 2;
+                }
+                if (Params[0] == 0) Params[0] = 1;
+                if (Params[1] == 0) Params[1] = 1;
+                MoveTo(Params[1] & 0xFF, Params[0] & 0xFF);
+                return taken;
+            case FinalKind::Up: {
+                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
+                MoveTo(c.X - c.Left + 1, y - n >= 1 ? y - n : c.Bottom - 1);
+                return taken;
+            }
+            case FinalKind::Down: {
+                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
+                MoveTo(c.X - c.Left + 1, y + n <= c.Bottom - 1 ? y + n : 1);
+                return taken;
+            }
+            case FinalKind::Forward: {
+                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1, last = static_cast<int>(Width);
+                MoveTo(x + n < last ? x + n : last, c.Y - c.Top + 1);
+                return taken;
+            }
+            case FinalKind::Back: {
+                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1;
+                MoveTo(x - n > 1 ? x - n : 1, c.Y - c.Top + 1);
+                return taken;
+            }
+            case FinalKind::Save:
+                SavedColumn = static_cast<uint16_t>(c.X - c.Left + 1);
+                SavedRow = static_cast<uint16_t>(c.Y - c.Top + 1);
+                return taken;
+            case FinalKind::Restore: MoveTo(SavedColumn & 0xFF, SavedRow & 0xFF); return taken;
+            default:
+                if (final == 'J' && Params[0] == 2) return ClearWindow(taken);
+                Store();
+                FinalByte(final);
+                Load();
+                return taken;
         }
-        if (final == 'J' && p[0] == 2) return ClearWindow(taken);
-        Store();
-        FinalByte(final);
-        Load();
-        return taken;
     }
 
     // MoveCursor on the locals: window-relative, a place outside ignored.
     void MoveTo(int x, int y) {
-        ConsoleBatch& c = Screen;
-        if (x < 1 || y < 1 || x > c.Right - c.Left + 1 || y > c.Bottom - c.Top + 1) return;
-        c.X = c.Left + x - 1;
-        c.Y = c.Top + y - 1;
-    }
-
-    // FinalByte's cursor commands (A, B, C, D, H, f, s, u) on the locals,
-    // with the defaults of the parameters already in p0 and p1.
-    void CursorCommand(uint8_t final, int p0, int p1) {
-        ConsoleBatch& c = Screen;
-        int x = c.X - c.Left + 1, y = c.Y - c.Top + 1;
-        // Up and down stop one short of the window's last row (RowLimit);
-        // forward reaches its last column: a picture may draw in column 80.
-        int row_limit = c.Bottom - 1, last_column = c.Right - c.Left + 1;
-        switch (final) {
-            case 'A': MoveTo(x, y - p0 >= 1 ? y - p0 : row_limit); return;
-            case 'B': MoveTo(x, y + p0 <= row_limit ? y + p0 : 1); return;
-            case 'C': MoveTo(x + p0 < last_column ? x + p0 : last_column, y); return;
-            case 'D': MoveTo(x - p0 > 1 ? x - p0 : 1, y); return;
-            case 'H':
-            case 'f': MoveTo(p1 & 0xFF, p0 & 0xFF); return;
-            case 's':
-                Interpreter.SavedColumn = static_cast<uint16_t>(x);
-                Interpreter.SavedRow = static_cast<uint16_t>(y);
-                return;
-            default: MoveTo(Interpreter.SavedColumn & 0xFF, Interpreter.SavedRow & 0xFF); return;
-        }
+        if (static_cast<unsigned>(x - 1) >= Width || static_cast<unsigned>(y - 1) >= Height) return;
+        Screen.X = Screen.Left + x - 1;
+        Screen.Y = Screen.Top + y - 1;
     }
 
     // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
     // and arguments, whole in [at, end): carried out, and the bytes it took
     // returned; else 0.
     size_t Avatar(const uint8_t* at, const uint8_t* end) {
-        if (end - at >= 4 && at[1] == RepeatLeadIn && !IsLeadIn(at[2])) {
-            // The length (a lead-in there starts a new code), the pattern's
-            // bytes (any value is data there) and the count.
-            size_t length = at[2];
-            if (static_cast<size_t>(end - at) < 4 + length) return 0;
-            ShortText& buffer = Interpreter.TextBuffer;
-            std::memcpy(buffer.Bytes, at + 3, length);
-            buffer.Length = static_cast<uint8_t>(length);
-            Interpreter.ParamCount = static_cast<uint16_t>(length);
-            Store();
-            ReplayPattern(at[3 + length]);
-            Load();
-            return 4 + length;
-        }
         if (end - at >= 3 && at[1] == 0x01) {
             Screen.Attr = at[2];
             return 3;
         }
         if (end - at >= 4 && at[1] == 0x08) {
             int row = at[2], column = at[3];
+            if (ParamsPending) StoreParams();
             Interpreter.P[0] = at[2];
             Interpreter.ParamCount = 0;
-            ConsoleBatch& c = Screen;
-            if (column >= 1 && row >= 1 && column <= c.Right - c.Left + 1 && row <= c.Bottom - c.Top + 1) {
-                c.X = c.Left + column - 1;
-                c.Y = c.Top + row - 1;
-            }
+            MoveTo(column, row);
             return 4;
+        }
+        if (end - at >= 4 && at[1] == RepeatLeadIn && !IsLeadIn(at[2])) {
+            // The length (a lead-in there starts a new code), the pattern's
+            // bytes (any value is data there) and the count.
+            size_t length = at[2];
+            if (static_cast<size_t>(end - at) < 4 + length) return 0;
+            Store();
+            ShortText& buffer = Interpreter.TextBuffer;
+            std::memcpy(buffer.Bytes, at + 3, length);
+            buffer.Length = static_cast<uint8_t>(length);
+            Interpreter.ParamCount = static_cast<uint16_t>(length);
+            ReplayPattern(at[3 + length]);
+            Load();
+            return 4 + length;
         }
         return 0;
     }
@@ -660,6 +765,7 @@ struct BlockPlayer {
         if (at[1] == '\r' || at[1] == '\n') return LineEnds(at, end);
         if (at[1] == 12) return FormFeeds(at);
         if (!ShownAsGlyph(at[1])) return 0;
+        if (ParamsPending) StoreParams();
         Interpreter.TextBuffer.Bytes[0] = at[1];
         Interpreter.TextBuffer.Length = 1;
         Screen.Glyphs(at[1], at[2]);
@@ -732,12 +838,70 @@ struct BlockPlayer {
             }
         }
         if (repeated >= 0) {
+            if (ParamsPending) StoreParams();
             Interpreter.TextBuffer.Bytes[0] = static_cast<uint8_t>(repeated);
             Interpreter.TextBuffer.Length = 1;
         }
         if (to_left) Screen.X = Screen.Left;
         Screen.LineFeeds(feeds);
         return static_cast<size_t>(q - at);
+    }
+
+    // Plays what it can from at, in the ground state with the cursor in the
+    // window; returns the first byte it leaves to InterpretByte (or end).
+    const uint8_t* Play(const uint8_t* at, const uint8_t* end, bool stop_at_sub) {
+        while (at < end) {
+            uint8_t b = *at;
+            if (b >= 32) {
+                // A run of text along the cursor's row.
+                at = Screen.Text(at, end);
+                continue;
+            }
+            size_t taken;
+            if (b == Esc) {
+                taken = Csi(at, end);
+            } else if (b == '\r' && end - at >= 2 && at[1] == '\n') {
+                // CR LF, the usual line end, by itself.
+                LineEndsOpen = false;
+                Screen.X = Screen.Left;
+                Screen.LineFeed();
+                at += 2;
+                continue;
+            } else if (b == '\n' && !LineEndsOpen) {
+                // A run of bare line feeds, once the line ends are known;
+                // anything that may join the run goes to LineEnds.
+                const uint8_t* q = at + 1;
+                while (q < end && *q == '\n') ++q;
+                if (q < end && (*q == '\r' || *q == RepeatLeadIn)) {
+                    taken = LineEnds(at, end);
+                } else {
+                    if (LineFeedReturns) Screen.X = Screen.Left;
+                    Screen.LineFeeds(static_cast<size_t>(q - at));
+                    at = q;
+                    continue;
+                }
+            } else if (b == '\r' || b == '\n') {
+                taken = LineEnds(at, end);
+            } else if (b == AvatarLeadIn && AvatarCodes) {
+                taken = Avatar(at, end);
+            } else if (b == RepeatLeadIn && AvatarCodes) {
+                taken = Repeat(at, end);
+            } else if (b == Sub && stop_at_sub) {
+                return at;
+            } else if (b == 12) {
+                taken = FormFeed();
+            } else if (ShownAsGlyph(b)) {
+                Screen.Glyph(b);
+                taken = 1;
+            } else {
+                return at;
+            }
+            if (taken == 0) return at;
+            at += taken;
+            // Only a sequence or an AVATAR code can have gone the slow way.
+            if ((b == Esc || b == AvatarLeadIn) && !Fast()) return at;
+        }
+        return at;
     }
 };
 
@@ -749,40 +913,15 @@ size_t PlayBlock(const uint8_t* bytes, size_t count, bool stop_at_sub) {
     const uint8_t* at = bytes;
     const uint8_t* end = bytes + count;
     while (at < end) {
-        uint8_t b = *at;
-        if (player.InState == State::Ground && player.Inside) {
-            if (b >= 32) {
-                // A run of text along the cursor's row.
-                at = player.Screen.Text(at, end);
-                continue;
-            }
-            if (b == '\r' || b == '\n') {
-                at += player.LineEnds(at, end);
-                continue;
-            }
-            if (b == Sub && stop_at_sub) break;
-            size_t taken = 0;
-            if (b == Esc)
-                taken = player.Csi(at, end);
-            else if (b == AvatarLeadIn && AvatarCodes)
-                taken = player.Avatar(at, end);
-            else if (b == RepeatLeadIn && AvatarCodes)
-                taken = player.Repeat(at, end);
-            else if (b == 12)
-                taken = player.FormFeed();
-            else if (ShownAsGlyph(b)) {
-                player.Screen.Glyph(b);
-                taken = 1;
-            }
-            if (taken > 0) {
-                at += taken;
-                continue;
-            }
-        } else if (b == Sub && stop_at_sub && player.InState == State::Ground) {
-            break;
+        if (player.Fast()) {
+            at = player.Play(at, end, stop_at_sub);
+            if (at == end) break;
         }
+        if (player.InState == State::Ground && *at == Sub && stop_at_sub) break;
+        // Anything else goes to InterpretByte on the record, the locals
+        // handed back to it first and taken again after.
         player.Store();
-        InterpretByte(b);
+        InterpretByte(*at);
         player.Load();
         ++at;
     }

@@ -185,10 +185,6 @@ const Cell* FilledWith(Cell cell, size_t count) {
 }
 }  // namespace
 
-void FillCells(Cell* cells, size_t count, Cell cell) {
-    std::memcpy(cells, FilledWith(cell, count), sizeof(Cell) * count);
-}
-
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     if (left > right || top > bottom) return;
     if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
@@ -233,20 +229,14 @@ int RestartTall(int base, int rows) {
 }
 
 int BlankTallRows(int from, int to, uint8_t attr) {
-    // Rows in a new attribute are written cell by cell: colour changes
-    // before every line are common, and each would make FillCells build its
-    // run anew.
-    if (attr != TallBlankAttr) {
-        TallBlankAttr = attr;
-        const Cell blank{' ', attr};
-        for (int row = from; row < to; ++row)
-            for (Cell& cell : TallCells[row]) cell = blank;
-        return to;
-    }
-    constexpr int TallRows = ScreenHeight + ConsoleBatch::TallSlack;
-    // One fill copies at most a screen of cells from the kept run.
-    int end = std::min(TallRows, std::max(to, from + ScreenHeight - 1));
-    FillCells(TallCells[from], static_cast<size_t>(end - from) * ScreenWidth, Cell{' ', attr});
+    // Rows in a new attribute are only those that came in: colour changes
+    // before every line are common. In the same attribute as the last
+    // call, as many more as make a screen's worth are blanked ahead.
+    int end = to;
+    if (attr == TallBlankAttr)
+        end = std::min(ScreenHeight + ConsoleBatch::TallSlack, std::max(to, from + ScreenHeight - 1));
+    TallBlankAttr = attr;
+    ConsoleBatch::FillCells(TallCells[from], (end - from) * ScreenWidth, Cell{' ', attr});
     return end;
 }
 

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ruzoruda {
 
 // One cell of a cell image: the CP437 character, then its attribute, so that
@@ -121,8 +125,6 @@ inline void PutGlyph(uint8_t ch) {
 // inclusive) becomes ch in ConsoleAttr. An empty rectangle, or one reaching
 // off the screen, changes nothing.
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch);
-// count cells from cells become cell, in one block copy.
-void FillCells(Cell* cells, size_t count, Cell cell);
 inline void EraseRegion(int left, int top, int right, int bottom) { FillRegion(left, top, right, bottom, ' '); }
 
 // Many console writes in a row (the interpreter's block player): between
@@ -182,8 +184,7 @@ struct ConsoleBatch {
 
     // The pending blank written into the rows.
     void WriteBlank() {
-        FillCells(&Rows[0][0], static_cast<size_t>(ScreenHeight) * ScreenWidth,
-                  Cell{' ', static_cast<uint8_t>(PendingBlank)});
+        FillCells(&Rows[0][0], ScreenHeight * ScreenWidth, Cell{' ', static_cast<uint8_t>(PendingBlank)});
         PendingBlank = -1;
     }
     // ClearScreen: the window blank in Attr, the cursor at its top-left.
@@ -223,8 +224,7 @@ struct ConsoleBatch {
         while (count > 0) {
             int room = Right - X + 1;
             int n = count < room ? count : room;
-            Cell* cell = &Rows[Y - 1][X - 1];
-            for (int i = 0; i < n; ++i) cell[i] = Cell{ch, Attr};
+            FillCells(&Rows[Y - 1][X - 1], n, Cell{ch, Attr});
             X += n;
             count -= n;
             if (X > Right) {
@@ -233,23 +233,80 @@ struct ConsoleBatch {
             }
         }
     }
+    // count cells from cell on become c. Eight at a time, the last eight
+    // ending at the last cell, so that nothing after it is touched.
+    static void FillCells(Cell* cell, int count, Cell c) {
+#if defined(__SSE2__)
+        if (count >= 8) {
+            const __m128i cells = _mm_set1_epi16(static_cast<short>(c.Char | c.Attr << 8));
+            for (int i = 0; i < count - 8; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i), cells);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + count - 8), cells);
+            return;
+        }
+#endif
+        for (int i = 0; i < count; ++i) cell[i] = c;
+    }
     // PutGlyph of the bytes from at (32 or more) along the cursor's row, up
     // to end, a byte below 32 or the window's right edge; returns where it
     // stopped.
     const uint8_t* Text(const uint8_t* at, const uint8_t* end) {
         if (PendingBlank >= 0) WriteBlank();
-        Cell* row = Rows[Y - 1];
-        int x = X;
-        const uint8_t* stop = at + (end - at < Right - x + 1 ? end - at : Right - x + 1);
-        uint8_t attr = Attr;
-        do row[x++ - 1] = Cell{*at++, attr};
-        while (at < stop && *at >= 32);
-        X = x;
-        if (x > Right) {
+        Cell* cell = &Rows[Y - 1][X - 1];
+        size_t room = static_cast<size_t>(Right - X + 1);
+        size_t limit = static_cast<size_t>(end - at) < room ? static_cast<size_t>(end - at) : room;
+        const uint8_t attr = Attr;
+        // The first byte alone: in colour and cursor codes most runs are one
+        // glyph, and the test of the next byte is then a branch taken the
+        // same way every time.
+        cell[0] = Cell{at[0], attr};
+        size_t n = 1;
+        if (n < limit && at[n] >= 32) n = TextRun(at, cell, n, limit, attr);
+        X += static_cast<int>(n);
+        if (X > Right) {
             X = Left;
             LineFeed();
         }
-        return at;
+        return at + n;
+    }
+    // The rest of a run of text from at[n], into cell[n] on: up to limit or
+    // a byte below 32; returns where it stopped. Sixteen bytes at a time
+    // where the row and the bytes have room for them: a run ends at its
+    // first byte below 32, and the cells after it keep what they hold.
+    static size_t TextRun(const uint8_t* at, Cell* cell, size_t n, size_t limit, uint8_t attr) {
+#if defined(__SSE2__)
+        const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+        const __m128i space = _mm_set1_epi8(32);
+        while (limit - n >= 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n));
+            // Lanes of text: bytes at least 32, as unsigned bytes.
+            unsigned text = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, space), bytes)));
+            __m128i low = _mm_unpacklo_epi8(bytes, attrs), high = _mm_unpackhi_epi8(bytes, attrs);
+            auto* out = reinterpret_cast<__m128i*>(cell + n);
+            if (text == 0xFFFF) {
+                _mm_storeu_si128(out, low);
+                _mm_storeu_si128(out + 1, high);
+                n += 16;
+                continue;
+            }
+            // The run ends in these sixteen: the cells before its end take
+            // the new bytes, the others are written back as they were.
+            int taken = __builtin_ctz(~text);
+            const __m128i count = _mm_set1_epi8(static_cast<char>(taken));
+            const __m128i low_index = _mm_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+            const __m128i high_index = _mm_setr_epi8(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+            __m128i low_new = _mm_cmpgt_epi8(count, low_index), high_new = _mm_cmpgt_epi8(count, high_index);
+            __m128i low_old = _mm_loadu_si128(out), high_old = _mm_loadu_si128(out + 1);
+            _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(low_new, low), _mm_andnot_si128(low_new, low_old)));
+            _mm_storeu_si128(out + 1,
+                             _mm_or_si128(_mm_and_si128(high_new, high), _mm_andnot_si128(high_new, high_old)));
+            return n + static_cast<size_t>(taken);
+        }
+#endif
+        while (n < limit && at[n] >= 32) {
+            cell[n] = Cell{at[n], attr};
+            ++n;
+        }
+        return n;
     }
 
     // Nothing here hands the batch's address on, so that the caller's

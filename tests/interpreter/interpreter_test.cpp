@@ -338,6 +338,12 @@ TEST_F(InterpreterTest, InSequenceFollowsTheParser) {
 
 // Every way of cutting a stream into calls gives the same screen as feeding
 // it byte by byte.
+// Cut anywhere into two blocks, the bytes leave what byte-by-byte feeding
+// leaves, the record included. The block player hands a sequence's
+// parameter list to the record only when something may read it or the block
+// ends; an AVATAR code with a command letter reads it, in the same block or
+// the next, and must find the slots the last sequence did not fill at 0 and
+// the defaults the cursor commands gave it.
 TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
     const std::string inputs[] = {
         E + "[1;33;44mHello" + E + "[5;10H" + E + "[7mX" + E + "[0m",
@@ -347,6 +353,19 @@ TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
         "de\x03",
         E + "[\"q;\"2J" + E + "[3;3H\t\b" + E + "[s" + E + "[u" + E + "[K",
         std::string(100, 'W') + "\r\n" + E + "[25;75H" + std::string(12, 'q'),
+        // Fewer parameters than before: the stale second slot is 0, and H
+        // makes it 1.
+        E + "[1;40H" + E + "[7A" + "\x16H" + "x",
+        // R takes the two slots as the saved place: H gave the second its 1.
+        E + "[2;3;4m" + E + "[5H" + "\x16R" + E + "[u" + "y",
+        // A repeat or a goto after the sequence, then the letter.
+        E + "[3;4H" + "\x19Q\x03" + "\x16H" + "z",
+        E + "[5;6H" + "\x16\x08\x02\x03" + "\x16H" + "w",
+        E + "[1;33;45m" + "\r\n\x19\n\x02" + "\x16m" + "v" + E + "[m" + "\x16m",
+        E + "[4;9f" + E + "[2J" +
+            "\x16"
+            "f" +
+            "u",
     };
     for (const auto& input : inputs) {
         SetUp();
@@ -354,17 +373,23 @@ TEST_F(InterpreterTest, SequencesMaySplitAnywhere) {
         std::vector<Cell> whole(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
         int x = CursorX(), y = CursorY();
         uint8_t attr = ConsoleAttr;
+        const InterpreterRecord record = Interpreter;
         for (size_t cut = 0; cut <= input.size(); ++cut) {
             SetUp();
             WriteCodes(std::string_view(input).substr(0, cut));
             WriteCodes(std::string_view(input).substr(cut));
+            SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + ::testing::PrintToString(input));
             std::vector<Cell> split(&ScreenCells[0][0], &ScreenCells[0][0] + ScreenWidth * ScreenHeight);
             ASSERT_TRUE(std::equal(whole.begin(), whole.end(), split.begin(),
-                                   [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }))
-                << "cut at " << cut << " of " << ::testing::PrintToString(input);
+                                   [](Cell a, Cell b) { return a.Char == b.Char && a.Attr == b.Attr; }));
             ASSERT_EQ(CursorX(), x);
             ASSERT_EQ(CursorY(), y);
             ASSERT_EQ(ConsoleAttr, attr);
+            ASSERT_TRUE(std::equal(std::begin(record.P), std::end(record.P), std::begin(Interpreter.P)));
+            ASSERT_EQ(Interpreter.ParamCount, record.ParamCount);
+            ASSERT_EQ(Interpreter.TextBuffer.View(), record.TextBuffer.View());
+            ASSERT_EQ(Interpreter.SavedColumn, record.SavedColumn);
+            ASSERT_EQ(Interpreter.SavedRow, record.SavedRow);
         }
     }
 }
