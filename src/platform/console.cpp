@@ -185,6 +185,10 @@ const Cell* FilledWith(Cell cell, size_t count) {
 }
 }  // namespace
 
+void FillFromRun(Cell* cells, size_t count, Cell cell) {
+    std::memcpy(cells, FilledWith(cell, count), sizeof(Cell) * count);
+}
+
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch) {
     if (left > right || top > bottom) return;
     if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight) return;
@@ -229,14 +233,18 @@ int RestartTall(int base, int rows) {
 }
 
 int BlankTallRows(int from, int to, uint8_t attr) {
-    // Rows in a new attribute are only those that came in: colour changes
-    // before every line are common. In the same attribute as the last
-    // call, as many more as make a screen's worth are blanked ahead.
-    int end = to;
-    if (attr == TallBlankAttr)
-        end = std::min(ScreenHeight + ConsoleBatch::TallSlack, std::max(to, from + ScreenHeight - 1));
-    TallBlankAttr = attr;
-    ConsoleBatch::FillCells(TallCells[from], (end - from) * ScreenWidth, Cell{' ', attr});
+    const Cell blank{' ', attr};
+    // Rows in a new attribute are only those that came in, stored here:
+    // colour changes before every line are common. In the same attribute
+    // as the last call, as many more as make a screen's worth are copied
+    // ahead in one block.
+    if (attr != TallBlankAttr) {
+        TallBlankAttr = attr;
+        ConsoleBatch::FillCells(TallCells[from], (to - from) * ScreenWidth, blank);
+        return to;
+    }
+    int end = std::min(ScreenHeight + ConsoleBatch::TallSlack, std::max(to, from + ScreenHeight - 1));
+    FillFromRun(TallCells[from], static_cast<size_t>(end - from) * ScreenWidth, blank);
     return end;
 }
 

@@ -126,6 +126,10 @@ inline void PutGlyph(uint8_t ch) {
 // off the screen, changes nothing.
 void FillRegion(int left, int top, int right, int bottom, uint8_t ch);
 inline void EraseRegion(int left, int top, int right, int bottom) { FillRegion(left, top, right, bottom, ' '); }
+// count cells (at most a screen's) from cells become cell, in one block copy
+// from the kept run that FillRegion copies from: for large fills, where a
+// store per eight cells costs more.
+void FillFromRun(Cell* cells, size_t count, Cell cell);
 
 // Many console writes in a row (the interpreter's block player): between
 // Begin and End the cursor, the window and ConsoleAttr are held here, in
@@ -184,7 +188,7 @@ struct ConsoleBatch {
 
     // The pending blank written into the rows.
     void WriteBlank() {
-        FillCells(&Rows[0][0], ScreenHeight * ScreenWidth, Cell{' ', static_cast<uint8_t>(PendingBlank)});
+        FillFromRun(&Rows[0][0], ScreenHeight * ScreenWidth, Cell{' ', static_cast<uint8_t>(PendingBlank)});
         PendingBlank = -1;
     }
     // ClearScreen: the window blank in Attr, the cursor at its top-left.
