@@ -29,10 +29,10 @@ struct Utf8Scan {
 };
 Utf8Scan ScanUtf8(const TextFile& file, uint64_t content, bool until_invalid = false);
 
-// How much of a file is looked at to tell whether it is UTF-8: screens are
-// far smaller, and a huge file (or one that never ends) is not read through
-// before it plays.
-constexpr uint64_t Utf8ScanLimit = 1 << 20;
+// How much of a file is looked at to tell whether it is UTF-8: a screen's
+// art shows its first character outside ASCII long before, and a long file
+// of ASCII (or one that never ends) is not read twice before it plays.
+constexpr uint64_t Utf8ScanLimit = 1 << 16;
 
 // UTF-8 taken a byte at a time, as it comes from the file.
 struct Utf8Decoder {
