@@ -67,46 +67,13 @@ const std::string& TextFilePath() {
     return path;
 }
 
-// The worst input of the interpreter's audit, a pattern of AVATAR repeats
-// of LF over and over (4 MB), as Alt-L plays it: the keyboard watched.
-void BM_LoadLineFeedPatterns(benchmark::State& state) {
-    static const std::string path = [] {
-        std::string bytes;
-        while (bytes.size() < FileSize / 4) bytes += "\x16\x19\x03\x19\x0a\xff\xff";
-        return TemporaryFile(bytes);
-    }();
+// Plays the file at path into a page once per iteration, as Alt-L plays it
+// (watched: a key can stop it) or as the converter does; the seconds a play
+// took, or a negative number when the benchmark was skipped.
+double SecondsPerPlay(benchmark::State& state, const std::string& path, bool watched) {
     if (path.empty()) {
         state.SkipWithError("cannot write the file in /tmp");
-        return;
-    }
-    PollingHost host;
-    ResetMachine(host);
-    size_t size = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        TextFile file;
-        AssignFile(file, path);
-        ResetFile(file);
-        Page page;
-        std::optional<SauceRecord> sauce;
-        if (PlayFileIntoPageUntilKey(file, page, sauce) != PlayEnd::Whole)
-            state.SkipWithError("the file did not play whole");
-        size = FileSize / 4;
-        CloseFile(file);
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double mbps = seconds > 0 ? static_cast<double>(size) * static_cast<double>(state.iterations()) / seconds / 1e6 : 0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
-    ReportFigure("load MB/s watching the keyboard, 4 MB of LF-repeat patterns", mbps, 20, true, "MB/s");
-}
-
-double UnwatchedSeconds = 0;
-
-void BM_Load(benchmark::State& state, bool watched) {
-    const std::string& path = TextFilePath();
-    if (path.empty()) {
-        state.SkipWithError("cannot write the file in /tmp");
-        return;
+        return -1;
     }
     PollingHost host;
     ResetMachine(host);
@@ -122,8 +89,31 @@ void BM_Load(benchmark::State& state, bool watched) {
         CloseFile(file);
         if (!whole) state.SkipWithError("the file did not play whole");
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                     static_cast<double>(state.iterations());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+           static_cast<double>(state.iterations());
+}
+
+// The worst input of the interpreter's audit, a pattern of AVATAR repeats
+// of LF over and over (4 MB), as Alt-L plays it: the keyboard watched.
+void BM_LoadLineFeedPatterns(benchmark::State& state) {
+    static const std::string path = [] {
+        std::string bytes;
+        while (bytes.size() < FileSize / 4) bytes += "\x16\x19\x03\x19\x0a\xff\xff";
+        return TemporaryFile(bytes);
+    }();
+    double seconds = SecondsPerPlay(state, path, true);
+    if (seconds < 0) return;
+    const size_t size = FileSize / 4;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+    double mbps = seconds > 0 ? static_cast<double>(size) / seconds / 1e6 : 0;
+    ReportFigure("load MB/s watching the keyboard, 4 MB of LF-repeat patterns", mbps, 20, true, "MB/s");
+}
+
+double UnwatchedSeconds = 0;
+
+void BM_Load(benchmark::State& state, bool watched) {
+    double seconds = SecondsPerPlay(state, TextFilePath(), watched);
+    if (seconds < 0) return;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(FileSize));
     if (!watched) {
         UnwatchedSeconds = seconds;

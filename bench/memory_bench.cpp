@@ -21,6 +21,8 @@ namespace {
 // 8 MiB more for them.
 double MemoryBudgetMb(const std::string& name) {
     if (name.rfind("ruzoruda-convert", 0) == 0) return 4;
+    // The tallest page, its history's copy of it and a full history.
+    if (name.find("9,999 page") != std::string::npos) return 16;
     return name.find("a beep") != std::string::npos ? 16 : 8;
 }
 
@@ -183,20 +185,8 @@ void BM_TallPeakMemory(benchmark::State& state) {
     options.Trace = true;
     options.Steps = TallSessionSteps(400, 200);
     options.TimeoutMs = 300000;
-    long peak = 0, wait4_peak = 0;
-    for (auto _ : state) {
-        ChildRun run = RunChild(options);
-        if (!run.Exited || run.ExitCode != 0 || run.PeakRssKb < 0) {
-            state.SkipWithError("ruzoruda did not finish the session on the tall page");
-            return;
-        }
-        peak = std::max(peak, run.PeakRssKb);
-        wait4_peak = std::max(wait4_peak, run.Wait4MaxRssKb);
-    }
-    state.counters["peak_rss_KB"] = static_cast<double>(peak);
-    state.counters["wait4_maxrss_KB"] = static_cast<double>(wait4_peak);
-    ReportFigure("peak resident memory, ruzoruda (80 x 9,999 page, full history)", static_cast<double>(peak) / 1024.0,
-                 16, false, "MB");
+    MeasurePeakMemory(state, options, "ruzoruda (80 x 9,999 page, full history)",
+                      "ruzoruda did not finish the session on the tall page");
 }
 
 BENCHMARK(BM_TallPeakMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

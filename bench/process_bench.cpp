@@ -76,6 +76,20 @@ std::vector<double> MedianRuns(benchmark::State& state, const std::vector<std::v
     return medians;
 }
 
+// ruzoruda-convert --to json against the libvterm player on file: the
+// counters, and libvterm's median time over ours (negative when skipped).
+double OursAgainstLibvterm(benchmark::State& state, const std::string& ours, const std::string& theirs,
+                           const std::string& file, int rounds) {
+    std::vector<double> medians;
+    for (auto _ : state) medians = MedianRuns(state, {{ours, "--to", "json", file}, {theirs, file}}, rounds);
+    if (medians.empty()) return -1;
+    const double ratio = medians[0] > 0 ? medians[1] / medians[0] : 0;
+    state.counters["ruzoruda_ms"] = medians[0];
+    state.counters["libvterm_ms"] = medians[1];
+    state.counters["x_libvterm"] = ratio;
+    return ratio;
+}
+
 void BM_Process(benchmark::State& state, int megabytes, int rounds) {
     std::string ours = BuiltProgram(state, "ruzoruda-convert");
     std::string theirs = BuiltProgram(state, "bench/vterm-player");
@@ -85,13 +99,8 @@ void BM_Process(benchmark::State& state, int megabytes, int rounds) {
         state.SkipWithError("the corpus folder is missing");
         return;
     }
-    std::vector<double> medians;
-    for (auto _ : state) medians = MedianRuns(state, {{ours, "--to", "json", file}, {theirs, file}}, rounds);
-    if (medians.empty()) return;
-    state.counters["ruzoruda_ms"] = medians[0];
-    state.counters["libvterm_ms"] = medians[1];
-    const double ratio = medians[0] > 0 ? medians[1] / medians[0] : 0;
-    state.counters["x_libvterm"] = ratio;
+    const double ratio = OursAgainstLibvterm(state, ours, theirs, file, rounds);
+    if (ratio < 0) return;
     ReportFigure("whole process vs libvterm player, " + std::to_string(megabytes) + " MB of corpus screens", ratio, 0,
                  true, "x");
 }
@@ -109,13 +118,8 @@ void BM_OneScreen(benchmark::State& state, std::string name, int rounds) {
         state.SkipWithError(name.empty() ? "the corpus folder is missing" : "the screen is empty");
         return;
     }
-    std::vector<double> medians;
-    for (auto _ : state) medians = MedianRuns(state, {{ours, "--to", "json", file}, {theirs, file}}, rounds);
-    if (medians.empty()) return;
-    double ratio = medians[0] > 0 ? medians[1] / medians[0] : 0;
-    state.counters["ruzoruda_ms"] = medians[0];
-    state.counters["libvterm_ms"] = medians[1];
-    state.counters["x_libvterm"] = ratio;
+    const double ratio = OursAgainstLibvterm(state, ours, theirs, file, rounds);
+    if (ratio < 0) return;
     // Ours at most 0.8 of libvterm's time: its time at least 1.25 x ours,
     // on every screen.
     ReportFigure("whole process vs libvterm player, one screen, " + name, ratio, 1.25, true, "x");
