@@ -107,15 +107,21 @@ inline std::string WithoutBellsOrMusic(const std::string& bytes) {
     return out;
 }
 
+// unit over and over, until there are at least size bytes (none of an
+// empty unit).
+inline std::string Repeated(const std::string& unit, size_t size) {
+    std::string out;
+    if (unit.empty()) return out;
+    while (out.size() < size) out += unit;
+    return out;
+}
+
 // Whole corpus screens, each starting from a cleared screen, repeated up to
 // at least size bytes.
 inline std::string CorpusFileOfSize(size_t size) {
     std::string one;
     for (const auto& screen : CorpusScreens()) one += "\x1b[0m\x1b[2J" + WithoutBellsOrMusic(screen);
-    std::string out;
-    if (one.empty()) return out;
-    while (out.size() < size) out += one;
-    return out;
+    return Repeated(one, size);
 }
 
 // A scratch directory under TMPDIR, removed with its files at exit.

@@ -126,11 +126,7 @@ inline std::string ScrollHeavy() {
 }
 
 // The audit's: AVATAR repeats of LF, 255 line feeds in three bytes.
-inline std::string LineFeedRepeats() {
-    std::string out;
-    while (out.size() < InputSize) out += "\x19\x0a\xff";
-    return out;
-}
+inline std::string LineFeedRepeats() { return Repeated("\x19\x0a\xff", InputSize); }
 
 // Repeats of each control code but the bell (which sounds), in changing
 // counts, a glyph after each.
@@ -150,11 +146,7 @@ inline std::string ControlRepeats() {
 
 // The audit's worst: a pattern of AVATAR repeats of LF, 85 repeats of 255
 // line feeds in seven bytes.
-inline std::string LineFeedPatterns() {
-    std::string out;
-    while (out.size() < InputSize) out += "\x16\x19\x03\x19\x0a\xff\xff";
-    return out;
-}
+inline std::string LineFeedPatterns(size_t size = InputSize) { return Repeated("\x16\x19\x03\x19\x0a\xff\xff", size); }
 
 // Patterns of control codes: repeats of LF in two colours in turn, repeats
 // of BS, TAB and CR with text, and a pattern of those patterns.
@@ -164,9 +156,7 @@ inline std::string ControlPatterns() {
         "\x16\x19\x0a\x19\x08\x20\x19\x09\x05"
         "AB\x19\x0d\x02\xff";
     static const std::string nested = "\x16\x19\x07\x16\x19\x03\x19\x0a\xff\xff\xff";
-    std::string out;
-    while (out.size() < InputSize) out += in_colours + moves + nested;
-    return out;
+    return Repeated(in_colours + moves + nested, InputSize);
 }
 
 inline std::string CorpusBytes() {

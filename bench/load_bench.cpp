@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "input_families.h"
 #include "platform/dos.h"
 #include "screenfiles/play_file.h"
 
@@ -96,11 +97,7 @@ double SecondsPerPlay(benchmark::State& state, const std::string& path, bool wat
 // The worst input of the interpreter's audit, a pattern of AVATAR repeats
 // of LF over and over (4 MB), as Alt-L plays it: the keyboard watched.
 void BM_LoadLineFeedPatterns(benchmark::State& state) {
-    static const std::string path = [] {
-        std::string bytes;
-        while (bytes.size() < FileSize / 4) bytes += "\x16\x19\x03\x19\x0a\xff\xff";
-        return TemporaryFile(bytes);
-    }();
+    static const std::string path = TemporaryFile(LineFeedPatterns(FileSize / 4));
     double seconds = SecondsPerPlay(state, path, true);
     if (seconds < 0) return;
     const size_t size = FileSize / 4;

@@ -208,9 +208,7 @@ void BM_ConvertTonesPeakMemory(benchmark::State& state) {
     if (binary.empty()) return;
     static const std::string tune = [] {
         std::string one = "\x1b[MT255L64O6" + std::string(210, 'C') + "\x0e";
-        std::string bytes;
-        while (bytes.size() < 5500000) bytes += one;
-        return BenchDir().Write("TUNES.ANS", bytes);
+        return BenchDir().Write("TUNES.ANS", Repeated(one, 5500000));
     }();
     ChildOptions options;
     options.Args = {binary, "--to", "tones", tune};

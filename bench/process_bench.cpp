@@ -136,9 +136,7 @@ const std::string& FamilyFile(int kind) {
     if (path.empty()) {
         const std::string& bytes = Input(kind);
         if (bytes.empty()) return path;
-        std::string file;
-        while (file.size() < InputSize) file += bytes;
-        path = BenchDir().Write(std::string(KindNames[kind]) + ".AVT", file);
+        path = BenchDir().Write(std::string(KindNames[kind]) + ".AVT", Repeated(bytes, InputSize));
     }
     return path;
 }
