@@ -178,18 +178,25 @@ ShortText PageSizeText() {
     return text;
 }
 
-void ResizePage(int rows, int columns) {
+namespace {
+
+// Page of rows x columns with the cells of from that fit, the rest blank.
+Page Resized(const Page& from, int rows, int columns) {
     Page resized = MakePage(rows, columns);
-    const int keep_rows = std::min(rows, LastRow()), keep_columns = std::min(columns, LastColumn());
+    const int keep_rows = std::min(rows, from.Rows);
+    const size_t keep_columns = static_cast<size_t>(std::min(columns, from.Columns));
     for (int row = 0; row < keep_rows; ++row) {
-        std::memcpy(resized.Chars[row], Canvas.Chars[row], static_cast<size_t>(keep_columns));
-        std::memcpy(resized.Colors[row], Canvas.Colors[row], static_cast<size_t>(keep_columns));
+        std::memcpy(resized.Chars[row], from.Chars[row], keep_columns);
+        std::memcpy(resized.Colors[row], from.Colors[row], keep_columns);
     }
-    Canvas = std::move(resized);
-    Page line = MakePage(1, columns);
-    std::memcpy(line.Chars[0], LineBuffer.Chars[0], static_cast<size_t>(std::min(columns, LineBuffer.Columns)));
-    std::memcpy(line.Colors[0], LineBuffer.Colors[0], static_cast<size_t>(std::min(columns, LineBuffer.Columns)));
-    LineBuffer = std::move(line);
+    return resized;
+}
+
+}  // namespace
+
+void ResizePage(int rows, int columns) {
+    Canvas = Resized(Canvas, rows, columns);
+    LineBuffer = Resized(LineBuffer, 1, columns);
     if (CursorRow > LastRow()) CursorRow = static_cast<int16_t>(LastRow());
     if (CursorColumn > PastLastColumn()) CursorColumn = static_cast<int16_t>(PastLastColumn());
     KeepViewInPage();
