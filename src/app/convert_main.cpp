@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_charset_option.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
 #include "interpreter/startup.h"
@@ -768,12 +769,7 @@ int ParseArguments(int argc, char** argv, Request& request, bool& done) {
                 break;
             }
             case OptCharset:
-                if (std::string_view(optarg) == "cp437")
-                    ScreenFileCharset = FileCharset::Cp437;
-                else if (std::string_view(optarg) == "utf8")
-                    ScreenFileCharset = FileCharset::Utf8;
-                else
-                    return UsageError("--charset takes cp437 or utf8");
+                if (!SetFileCharsetOption(optarg)) return UsageError("--charset takes cp437 or utf8");
                 break;
             case 'h':
             case 'V':

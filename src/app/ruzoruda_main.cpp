@@ -14,6 +14,7 @@
 #include "editor/commands/rescue.h"
 #include "editor/commands/size.h"
 #include "editor/edit_loop.h"
+#include "file_charset_option.h"
 #include "platform/dos.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_host.h"
@@ -140,12 +141,7 @@ int Main(int argc, char** argv) {
                     return Usage("--size must be COLSxROWS, 79 or 80 columns and 24 to 9999 rows, not", optarg);
                 break;
             case FileCharsetOption:
-                if (std::strcmp(optarg, "cp437") == 0)
-                    ScreenFileCharset = FileCharset::Cp437;
-                else if (std::strcmp(optarg, "utf8") == 0)
-                    ScreenFileCharset = FileCharset::Utf8;
-                else
-                    return Usage("--file-charset must be cp437 or utf8, not", optarg);
+                if (!SetFileCharsetOption(optarg)) return Usage("--file-charset must be cp437 or utf8, not", optarg);
                 break;
             case PlayOption: play = true; break;
             case BaudOption:

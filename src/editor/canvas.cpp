@@ -89,17 +89,33 @@ ShortText PageCursorText(int row, int column) {
     return CursorPositionText(ScreenRowOf(row), column < ScreenWidth ? column : ScreenWidth);
 }
 
+namespace {
+
+// The view's top row kept within the page: the view's last row is at most
+// the page's.
+int ViewTopWithin(int top) { return std::max(1, std::min(top, LastRow() - ViewRows + 1)); }
+
+// Every cell of page row row drawn from the screen cursor on.
+void DrawRowCells(int row) {
+    for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+}
+
+// Page row row, shown in the view, drawn at its screen row.
+void DrawViewRow(int row) {
+    WriteCodes(PageCursorText(row, 1));
+    DrawRowCells(row);
+}
+
+}  // namespace
+
+void KeepViewInPage() { ViewTop = ViewTopWithin(ViewTop); }
+
 void ShowViewFrom(int top) {
-    const int last_top = LastRow() - ViewRows + 1;
-    if (top > last_top) top = last_top;
-    if (top < 1) top = 1;
+    top = ViewTopWithin(top);
     if (top == ViewTop) return;
     ViewTop = top;
     CursorOff();
-    for (int row = ViewTop; row <= ViewBottom(); ++row) {
-        WriteCodes(PageCursorText(row, 1));
-        for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
-    }
+    for (int row = ViewTop; row <= ViewBottom(); ++row) DrawViewRow(row);
     ShowModeCursor();
 }
 
@@ -109,7 +125,7 @@ void RedrawView() {
         ShortText erase = ColorCodeText(BlankColor);
         Append(erase, ErasedRowText(ScreenRowOf(row)));
         WriteCodes(erase);
-        for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+        DrawRowCells(row);
     }
     ShowModeCursor();
 }
@@ -128,10 +144,7 @@ bool ScreenShowsPageRow(int row) {
 
 void MendView(int first_row) {
     for (int row = std::max(first_row, ViewTop); row <= ViewBottom(); ++row)
-        if (!ScreenShowsPageRow(row)) {
-            WriteCodes(PageCursorText(row, 1));
-            for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
-        }
+        if (!ScreenShowsPageRow(row)) DrawViewRow(row);
 }
 
 void FitViewToTerminal() {
@@ -139,8 +152,7 @@ void FitViewToTerminal() {
     if (first == ViewFirstRow || first < 1 || first >= PromptRow) return;
     ViewFirstRow = first;
     ViewRows = PromptRow - first + 1;
-    if (ViewTop > LastRow() - ViewRows + 1) ViewTop = LastRow() - ViewRows + 1;
-    if (ViewTop < 1) ViewTop = 1;
+    KeepViewInPage();
     RedrawView();
 }
 
@@ -166,21 +178,28 @@ ShortText PageSizeText() {
     return text;
 }
 
-void ResizePage(int rows, int columns) {
+namespace {
+
+// Page of rows x columns with the cells of from that fit, the rest blank.
+Page Resized(const Page& from, int rows, int columns) {
     Page resized = MakePage(rows, columns);
-    const int keep_rows = std::min(rows, LastRow()), keep_columns = std::min(columns, LastColumn());
+    const int keep_rows = std::min(rows, from.Rows);
+    const size_t keep_columns = static_cast<size_t>(std::min(columns, from.Columns));
     for (int row = 0; row < keep_rows; ++row) {
-        std::memcpy(resized.Chars[row], Canvas.Chars[row], static_cast<size_t>(keep_columns));
-        std::memcpy(resized.Colors[row], Canvas.Colors[row], static_cast<size_t>(keep_columns));
+        std::memcpy(resized.Chars[row], from.Chars[row], keep_columns);
+        std::memcpy(resized.Colors[row], from.Colors[row], keep_columns);
     }
-    Canvas = std::move(resized);
-    Page line = MakePage(1, columns);
-    std::memcpy(line.Chars[0], LineBuffer.Chars[0], static_cast<size_t>(std::min(columns, LineBuffer.Columns)));
-    std::memcpy(line.Colors[0], LineBuffer.Colors[0], static_cast<size_t>(std::min(columns, LineBuffer.Columns)));
-    LineBuffer = std::move(line);
+    return resized;
+}
+
+}  // namespace
+
+void ResizePage(int rows, int columns) {
+    Canvas = Resized(Canvas, rows, columns);
+    LineBuffer = Resized(LineBuffer, 1, columns);
     if (CursorRow > LastRow()) CursorRow = static_cast<int16_t>(LastRow());
     if (CursorColumn > PastLastColumn()) CursorColumn = static_cast<int16_t>(PastLastColumn());
-    if (ViewTop > LastRow() - ViewRows + 1) ViewTop = LastRow() - ViewRows + 1;
+    KeepViewInPage();
 }
 
 void PlaceCursor() {
@@ -232,9 +251,8 @@ void NormalizeBlanks() { NormalizeBlanks(Canvas); }
 
 void RepaintPromptRow() {
     CursorOff();
-    WriteCodes(CursorPositionText(PromptRow, 1));
-    const int row = ViewBottom();
-    for (int column = 1; column <= LastColumn(); ++column) DrawCell(ColorAt(row, column), CharAt(row, column));
+    // The view's last row is the one under the prompt row.
+    DrawViewRow(ViewBottom());
     PlaceCursor();
     ShowModeCursor();
 }

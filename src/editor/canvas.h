@@ -46,6 +46,9 @@ inline int ViewBottom() { return ViewTop + ViewRows - 1; }
 // The view with page row top at screen row 1 (kept within the page), every
 // row drawn again when it moved; the cursor is not moved.
 void ShowViewFrom(int top);
+// The view's top moved up where the page no longer reaches the view's last
+// row (a page made shorter); the screen is not drawn.
+void KeepViewInPage();
 // Scrolls the view by rows (up when negative), as far as the page goes;
 // the cursor keeps its page row when that is still shown, else it goes to
 // the view's edge. The mouse wheel's scroll.

@@ -117,8 +117,8 @@ bool PageCellUnder(const MouseEvent& event, int& row, int& column, bool clamp) {
 
 void HandleMouseEvent(const MouseEvent& event) {
     if (event.Action == MouseAction::Wheel) {
+        // ScrollView puts the cursor back itself.
         ScrollView(event.Button == MouseButtons::WheelUp ? -WheelRows : WheelRows);
-        PlaceCursor();
         return;
     }
     int row = 0, column = 0;

@@ -110,7 +110,8 @@ void DrawStatusLine() {
 
     ShowColorNumber(CurrentColor);
     ShowModeField();
-    ShowPageSize();
+    // The page size's field (columns 26 to 32) is drawn by ShowIceColors
+    // below, with the colours' setting.
 
     text = CursorPositionText(StatusRow, 33);
     Append(text, ColorCodeText(15));

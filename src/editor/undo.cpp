@@ -390,7 +390,7 @@ void Apply(const Step& step, bool undo) {
     for (int row = 1; row <= LastRow(); ++row)
         if (first_column[row - 1]) RepaintPageRow(row, first_column[row - 1]);
     if (resized) {
-        if (ViewTop > LastRow() - ViewRows + 1) ViewTop = LastRow() - ViewRows + 1;
+        KeepViewInPage();
         RedrawView();
         ShowPageSize();
     }

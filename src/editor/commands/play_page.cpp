@@ -3,7 +3,6 @@
 #include <stdlib.h>  // mkdtemp
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -63,8 +62,8 @@ bool AskSpeed(int& baud) {
 // plays, as a load reads it) in a private directory under $TMPDIR, else
 // /tmp. Its path, or empty after a message.
 std::string WritePageFile(std::string& directory) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    directory = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/ruzoruda-play-XXXXXX";
+    const std::string tmpdir = GetEnvironment("TMPDIR");
+    directory = (tmpdir.empty() ? std::string("/tmp") : tmpdir) + "/ruzoruda-play-XXXXXX";
     const SaveFormat format = LastSaveFormat.value_or(SaveFormat::Ansi);
     std::string path;
     if (mkdtemp(directory.data())) {

@@ -52,8 +52,9 @@ int AskNumber(const char* question, int low, int high, int current) {
 // Whether a cell outside rows x columns holds anything but a blank.
 bool DropsDrawing(int rows, int columns) {
     for (int row = 1; row <= LastRow(); ++row)
-        for (int column = 1; column <= LastColumn(); ++column)
-            if ((row > rows || column > columns) && !IsPlainBlank(Canvas, row, column)) return true;
+        // Rows that stay lose only the columns past the new width.
+        for (int column = row > rows ? 1 : columns + 1; column <= LastColumn(); ++column)
+            if (!IsPlainBlank(Canvas, row, column)) return true;
     return false;
 }
 
