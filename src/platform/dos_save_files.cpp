@@ -51,25 +51,10 @@ std::string NextTemporaryName(const std::string& dir) {
     return InDirectory(dir, std::string(TemporaryPrefix) + tail);
 }
 
-// Gives the finished nameless file the name path; fails with EEXIST when
-// something has that name, and never replaces it.
-bool LinkNamelessTo(int fd, const std::string& path) {
-    char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno == EEXIST) return false;
-#ifdef AT_EMPTY_PATH
-    int saved = errno;
-    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno != EEXIST) errno = saved;
-#endif
-    return false;
-}
-
 // Gives a finished file (nameless when path is empty, else named path) the
 // name to, never replacing anything there; path is empty afterwards.
 bool GiveName(int fd, std::string& path, const std::string& to) {
-    if (path.empty()) return LinkNamelessTo(fd, to);
+    if (path.empty()) return LinkNameless(fd, to);
     if (link(path.c_str(), to.c_str()) != 0) return false;
     unlink(path.c_str());
     path.clear();
@@ -237,13 +222,6 @@ void RemoveIfLeftOver(const std::string& path) {
     close(fd);
 }
 
-void SyncDirectory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
 // The old bytes whole, on the device, under the backup's name: -1 when
 // that could not be done (errno says why).
 int MakeBackup(int target, off_t size, const std::string& dir, const std::string& backup_path) {
@@ -324,7 +302,7 @@ bool NameSaveTemporary(int fd, std::string& path, const std::string& dir) {
     if (!path.empty()) return true;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = NextTemporaryName(dir);
-        if (LinkNamelessTo(fd, name)) {
+        if (LinkNameless(fd, name)) {
             path = name;
             return true;
         }
@@ -333,9 +311,25 @@ bool NameSaveTemporary(int fd, std::string& path, const std::string& dir) {
     return false;
 }
 
-bool LinkNameless(int fd, const std::string& path) { return LinkNamelessTo(fd, path); }
+bool LinkNameless(int fd, const std::string& path) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+#ifdef AT_EMPTY_PATH
+    int saved = errno;
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != EEXIST) errno = saved;
+#endif
+    return false;
+}
 
-void SyncSaveDirectory(const std::string& dir) { SyncDirectory(dir); }
+void SyncSaveDirectory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
 
 InPlaceResult RewriteInPlace(int new_fd, std::string& new_path, uint64_t new_size, const std::string& target_path) {
     int target = open(target_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -364,7 +358,7 @@ InPlaceResult RewriteInPlace(int new_fd, std::string& new_path, uint64_t new_siz
         unlink(new_name.c_str());
         return fail(saved);
     }
-    SyncDirectory(dir);
+    SyncSaveDirectory(dir);
 
     const off_t size = static_cast<off_t>(new_size);
     bool ok = CopyRange(new_fd, target, size);
@@ -381,7 +375,7 @@ InPlaceResult RewriteInPlace(int new_fd, std::string& new_path, uint64_t new_siz
     if (put_back) {
         unlink(backup_path.c_str());
         unlink(new_name.c_str());
-        SyncDirectory(dir);
+        SyncSaveDirectory(dir);
     }
     close(backup);
     close(target);
@@ -410,7 +404,7 @@ void TidySaveDirectory(const std::string& dir, std::vector<std::string>& notes) 
     for (const std::string& name : new_files) RemoveIfLeftOver(InDirectory(dir, name));
     for (const std::string& name : temporaries)
         if (!ProcessRuns(name)) RemoveIfLeftOver(InDirectory(dir, name));
-    SyncDirectory(dir);
+    SyncSaveDirectory(dir);
 }
 
 bool CopyExtendedAttributes(const std::string& from, int to_fd) {

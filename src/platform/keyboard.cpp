@@ -31,22 +31,25 @@ void Queue(uint8_t code, uint32_t paste) {
     Tail = (Tail + 1) % BufferSize;
 }
 
+// Whether a key of that paste (0: typed) may be queued: not one of a paste
+// being dropped. A paste admitted counts as seen, room in the buffer or not.
+bool PasteAdmitted(uint32_t paste) {
+    if (paste == 0) return true;
+    if (paste <= DroppedThrough) return false;
+    if (paste > LatestPaste) LatestPaste = paste;
+    return true;
+}
+
 }  // namespace
 
 void PushKey(uint8_t code, uint32_t paste) {
-    if (paste != 0) {
-        if (paste <= DroppedThrough) return;
-        if (paste > LatestPaste) LatestPaste = paste;
-    }
+    if (!PasteAdmitted(paste)) return;
     if (Used() == BufferSize - 1) return;
     Queue(code, paste);
 }
 
 void PushExtendedKey(uint8_t scan_code, uint32_t paste) {
-    if (paste != 0) {
-        if (paste <= DroppedThrough) return;
-        if (paste > LatestPaste) LatestPaste = paste;
-    }
+    if (!PasteAdmitted(paste)) return;
     if (Used() >= BufferSize - 2) return;
     Queue(0, paste);
     Queue(scan_code, paste);

@@ -1,7 +1,5 @@
 #include "screenfiles/color_codes.h"
 
-#include <cstring>
-
 namespace ruzoruda {
 
 bool UseAvatarColors = true;
@@ -36,14 +34,12 @@ ShortText Sequence(std::string_view body) {
 ShortText ColorCodeText(uint8_t attr, ColorSwitches switches) {
     if (switches.Avatar) return AvatarCode(attr);
     if (!switches.Ansi) return {};
-    const char body[] = {
-        IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr), ';', '5', 'm'};
     // ESC [ i ; 3 f ; 4 b m, with ;5 before the m for a blinking colour.
-    if (attr & 0x80) return Sequence(std::string_view(body, sizeof body));
-    char plain[8];
-    std::memcpy(plain, body, 7);
-    plain[7] = 'm';
-    return Sequence(std::string_view(plain, sizeof plain));
+    const char body[] = {IntensityDigit(attr), ';', '3', ForegroundDigit(attr), ';', '4', BackgroundDigit(attr)};
+    ShortText text = Sequence(std::string_view(body, sizeof body));
+    if (attr & 0x80) Append(text, ";5");
+    Append(text, uint8_t{'m'});
+    return text;
 }
 
 ShortText ForegroundText(uint8_t attr, ColorSwitches switches) {

@@ -73,8 +73,6 @@ void AppendLook(std::string& out, Utf8Colors colors, const Look& look) {
 // starts with a character, and after a last cell on a coloured background
 // (which a terminal that wraps at once and scrolls spreads over the row that
 // comes in) it is written whole.
-constexpr int FullRowColumns = 80;
-
 std::string PageAsUtf8(const Page& page, const Utf8Options& options) {
     std::string out;
     bool after_full = false, after_coloured = false;

@@ -17,6 +17,9 @@ constexpr int StandardPageColumns = 79;
 // The sizes a page may have.
 constexpr int MinPageRows = StandardPageRows, MaxPageRows = 9999;
 constexpr int MinPageColumns = StandardPageColumns, MaxPageColumns = 80;
+// A row drawn up to this column, the screen's last, is written without a
+// line end: the terminal goes on to the next row by itself.
+constexpr int FullRowColumns = 80;
 
 constexpr uint8_t BlankChar = ' ';
 constexpr uint8_t BlankColor = 15;  // white on black

@@ -12,6 +12,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/music.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "screenfiles/paced_play.h"
@@ -28,15 +29,7 @@ bool PlaysAvatarCodes(std::string_view name, const SauceRecord* sauce) {
         return false;
     if (name.size() < 4) return true;
     std::string_view extension = name.substr(name.size() - 4);
-    auto is = [&](const char* upper) {
-        for (size_t i = 0; i < 4; ++i) {
-            char c = extension[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c != upper[i]) return false;
-        }
-        return true;
-    };
-    return !is(".ANS") && !is(".ASC");
+    return !SameNameNoCase(extension, ".ANS") && !SameNameNoCase(extension, ".ASC");
 }
 
 namespace {

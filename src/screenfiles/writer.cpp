@@ -414,8 +414,6 @@ void FlushChunk(Writer& w, bool row_ends) {
 // that wraps at once and scrolls there brings the new row in with the
 // colour of that last cell; after one on a coloured background the next row
 // is written whole, every cell as itself, so that none keeps that colour.
-constexpr int FullRowColumns = 80;
-
 enum class RowEnd {
     LineEnd,          // CR LF, or the file's end
     Wrapped,          // full, its last cell on black

@@ -93,22 +93,24 @@ struct Output {
     void Extended(int scan) { Input.push_back({TerminalInput::InputKind::ExtendedKey, scan, 0, 0}); }
 };
 
+// The Backspace key as terminfo has it, and the terminal's erase
+// character too: a set-up that sends ^H where terminfo says DEL still
+// deletes to the left.
+bool IsBackspace(const KeyDecoder& decoder, uint8_t b) { return b == decoder.BackspaceByte || b == decoder.EraseByte; }
+
 // A plain byte from the keyboard.
 void ByteKey(const KeyDecoder& decoder, uint8_t b, Output& out) {
     if (b == 0) {
         out.Extended(3);  // Ctrl-@: the PC gives 0 and scan code 3
     } else if (b == 8 || b == 127) {
-        // The Backspace key as terminfo has it, and the terminal's erase
-        // character too: a set-up that sends ^H where terminfo says DEL
-        // still deletes to the left.
-        out.Key(b == decoder.BackspaceByte || b == decoder.EraseByte ? 8 : 127);
+        out.Key(IsBackspace(decoder, b) ? 8 : 127);
     } else {
         out.Key(b);
     }
 }
 
 void AltKey(const KeyDecoder& decoder, uint8_t ch, Output& out) {
-    uint8_t scan = AltScan(ch == decoder.BackspaceByte || ch == decoder.EraseByte ? uint8_t{8} : ch);
+    uint8_t scan = AltScan(IsBackspace(decoder, ch) ? uint8_t{8} : ch);
     if (scan)
         out.Extended(scan);
     else

@@ -214,9 +214,10 @@ TerminalProfile ChooseTerminalProfile(const TerminalFacts& facts) {
     p.Titles = xterm_like;
     p.Music = ChooseMusicRoute(facts);
     // Only xterm-like terminals are asked: a DCS means something else to
-    // the Linux console, and the CP437 terminals have 16 colours.
-    p.AskTrueColor = xterm_like && !cp437 && p.Caps.Colors != ColorMode::TrueColor &&
-                     p.Caps.Colors != ColorMode::Monochrome && !DeclaresTrueColor(facts);
+    // the Linux console, and the CP437 terminals have 16 colours. (A
+    // terminal that declares 24-bit colour has it already, or is monochrome.)
+    p.AskTrueColor =
+        xterm_like && !cp437 && p.Caps.Colors != ColorMode::TrueColor && p.Caps.Colors != ColorMode::Monochrome;
 
     // On: the alternate screen; Alt as an Esc prefix (xterm's own setting
     // saved first, so that it can be put back as it was); bracketed paste;
