@@ -95,8 +95,10 @@ struct Output {
 
 // The Backspace key as terminfo has it, and the terminal's erase
 // character too: a set-up that sends ^H where terminfo says DEL still
-// deletes to the left.
-bool IsBackspace(const KeyDecoder& decoder, uint8_t b) { return b == decoder.BackspaceByte || b == decoder.EraseByte; }
+// deletes to the left. An erase character of 0 is none (Ctrl-@ sends 0).
+bool IsBackspace(const KeyDecoder& decoder, uint8_t b) {
+    return b != 0 && (b == decoder.BackspaceByte || b == decoder.EraseByte);
+}
 
 // A plain byte from the keyboard.
 void ByteKey(const KeyDecoder& decoder, uint8_t b, Output& out) {

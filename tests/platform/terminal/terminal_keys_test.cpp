@@ -127,6 +127,9 @@ TEST(TerminalKeys, BackspaceFollowsTerminfo) {
     KeyDecoder erase;
     erase.EraseByte = 8;
     EXPECT_EQ(Decode(erase, "\x08\x7f\x1b\x08\x1b\x7f"), "k8 k8 x14 x14");
+    // No erase character (0) is not Backspace: Alt-Ctrl-@ is not Alt-Backspace.
+    KeyDecoder none;
+    EXPECT_EQ(Decode(none, std::string("\x1b\0", 2)), "x3");
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsWaitForTheRest) {
