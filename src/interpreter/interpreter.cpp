@@ -272,8 +272,186 @@ void FillArea(uint8_t ch, int rows, int columns) {
     FillRegion(left, top, right, bottom, ch);
 }
 
+// What a copy of a pattern made only of insert and delete line sequences
+// (ESC [ n L, ESC [ n M) does at the cursor's row, as a map of the rows
+// from there to the window's bottom: Before blank rows, then Kept rows that
+// were From rows below the cursor's, then blank rows. Any run of inserts and
+// deletes at one row comes to such a map, so the copies of a pattern move
+// the rows once.
+struct RowMap {
+    int Rows, Before = 0, From = 0, Kept;
+    explicit RowMap(int rows) : Rows(rows), Kept(rows) {}
+    void Insert(int count) {
+        count = std::min(count, Rows);
+        Kept = std::max(0, std::min(Kept, Rows - Before - count));
+        Before = std::min(Rows, Before + count);
+        Settle();
+    }
+    void Delete(int count) {
+        count = std::min(count, Rows);
+        if (Before >= count) {
+            Before -= count;
+        } else {
+            From += count - Before;
+            Kept = std::max(0, Kept - (count - Before));
+            Before = 0;
+        }
+        Settle();
+    }
+    bool AllBlank() const { return Kept == 0; }
+    // Nothing kept: every row blank, however the rows came to be.
+    void Settle() {
+        if (Kept > 0) return;
+        Before = Rows;
+        From = 0;
+    }
+};
+
+// A copy made of line inserts and deletes only: each a whole ESC [ sequence
+// of digits and at most ten parameters, ending in L or M after at least one
+// of them (ESC [ M is music). Their counts, negative for deletes, go into
+// moves; false for any other copy.
+bool LineMovesOf(const uint8_t* bytes, size_t length, int* moves, size_t& count) {
+    count = 0;
+    size_t at = 0;
+    while (at < length) {
+        if (length - at < 4 || bytes[at] != Esc || bytes[at + 1] != '[') return false;
+        size_t q = at + 2;
+        uint32_t first = 0;
+        int params = 1;
+        bool in_first = true;
+        while (q < length && ((bytes[q] >= '0' && bytes[q] <= '9') || bytes[q] == ';')) {
+            if (bytes[q] == ';') {
+                in_first = false;
+                if (++params > 10) return false;
+            } else if (in_first) {
+                first = first * 10 + static_cast<uint32_t>(bytes[q] - '0');
+            }
+            ++q;
+        }
+        if (q == length || q == at + 2 || (bytes[q] != 'L' && bytes[q] != 'M')) return false;
+        int n = static_cast<uint16_t>(first);
+        moves[count++] = bytes[q] == 'L' ? n : -n;
+        at = q + 1;
+    }
+    return count > 0;
+}
+
+// A copy made of AVATAR repeats (0x19, the byte, a count) of one byte that
+// is shown as a glyph: how many glyphs it writes; false for any other copy.
+bool GlyphRepeatsOf(const uint8_t* bytes, size_t length, uint8_t& ch, size_t& glyphs) {
+    if (length % 3 != 0 || !AvatarCodes) return false;
+    ch = bytes[1];
+    glyphs = 0;
+    for (size_t at = 0; at < length; at += 3) {
+        if (bytes[at] != RepeatLeadIn || bytes[at + 1] != ch) return false;
+        glyphs += bytes[at + 2];
+    }
+    // BEL, BS, TAB, LF, FF and CR act rather than show.
+    return !(ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 12 || ch == 13);
+}
+
+// Whether a copy has a code that the block player hands to InterpretByte:
+// BEL, BS or TAB, an AVATAR code but colour, goto and pattern, ESC not
+// followed by [, a sequence ending in a letter the block player does not
+// carry out itself. A byte that is an argument may be taken for one: this
+// only says whether a copy is worth playing alone to see whether the next
+// one changes anything. Copies of text, line ends and colours play as
+// fast whole.
+bool MayTakeSlowPath(const uint8_t* bytes, size_t length) {
+    for (size_t at = 0; at < length; ++at) {
+        uint8_t b = bytes[at], next = bytes[(at + 1) % length];
+        if (b == 7 || b == 8 || b == 9) return true;
+        if (b == AvatarLeadIn && next != 0x01 && next != 0x08 && next != RepeatLeadIn) return true;
+        if (b != Esc) continue;
+        if (next != '[') return true;
+        size_t q = at + 2;
+        while (q < length && ((bytes[q] >= '0' && bytes[q] <= '9') || bytes[q] == ';')) ++q;
+        if (q < length && !std::memchr("mHfABCDsu", bytes[q], 9)) return true;
+    }
+    return false;
+}
+
+// Everything a copy of a pattern can read or change but the screen's
+// cells.
+struct ReplayState {
+    ConsoleState Screen;
+    InterpreterRecord Record;
+    bool Returns, Open;
+    uint32_t SideEffects;
+    MusicSettingsRecord Music;
+
+    static ReplayState Now() {
+        return ReplayState{Console, Interpreter, LineFeedReturns, LineEndsOpen, ConsoleSideEffects, MusicSettings};
+    }
+    bool operator==(const ReplayState& o) const {
+        const ConsoleState &a = Screen, &b = o.Screen;
+        const InterpreterRecord &r = Record, &t = o.Record;
+        return a.Attr == b.Attr && a.StartupAttr == b.StartupAttr && a.WindowLeft == b.WindowLeft &&
+               a.WindowTop == b.WindowTop && a.WindowRight == b.WindowRight && a.WindowBottom == b.WindowBottom &&
+               a.TextMode == b.TextMode && a.CursorX == b.CursorX && a.CursorY == b.CursorY &&
+               a.CursorTopLine == b.CursorTopLine && a.CursorBottomLine == b.CursorBottomLine &&
+               a.BrightBackgrounds == b.BrightBackgrounds && r.TextBuffer == t.TextBuffer &&
+               std::memcmp(r.P, t.P, sizeof r.P) == 0 && r.ParamCount == t.ParamCount && r.State == t.State &&
+               r.ReverseVideo == t.ReverseVideo && r.SavedColumn == t.SavedColumn && r.SavedRow == t.SavedRow &&
+               r.QuoteChar == t.QuoteChar && r.ReplayDepth == t.ReplayDepth &&
+               r.ReplayBytesLeft == t.ReplayBytesLeft && Returns == o.Returns && Open == o.Open &&
+               SideEffects == o.SideEffects && Music.Articulation == o.Music.Articulation &&
+               Music.Tempo == o.Music.Tempo && Music.DefaultLength == o.Music.DefaultLength &&
+               Music.Octave == o.Music.Octave;
+    }
+};
+
+// The first played bytes of a pattern's expansion, copies of length bytes
+// (the last one cut short, perhaps), as InterpretBytes would play them, with
+// copies that provably come to the same done in one step:
+// - copies of line inserts and deletes at one row move the rows once;
+// - copies of repeats of one glyph are one run of glyphs, which writes only
+//   the last screen's worth;
+// - once a copy has only written cells (nothing moved, sounded or was
+//   handed to a page) and left everything else as it found it, each further
+//   copy writes the same cells again: they are passed over.
+// The cut copy at the end is always played, and so is the last whole one
+// where the copies are done in one step, so that the parameter list and the
+// text buffer end as the bytes leave them.
+constexpr int MaxSoloCopies = 8;
+void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
+    size_t copies = played / length, at = 0;
+    if (copies >= 2 && CursorInsideWindow()) {
+        int moves[sizeof Interpreter.TextBuffer.Bytes / 4 + 1];
+        size_t move_count = 0;
+        uint8_t ch = 0;
+        size_t glyphs = 0;
+        if (LineMovesOf(expansion, length, moves, move_count)) {
+            RowMap map(WindowBottom - HardwareCursorY + 1);
+            for (size_t copy = 1; copy < copies && !map.AllBlank(); ++copy)
+                for (size_t i = 0; i < move_count; ++i) moves[i] >= 0 ? map.Insert(moves[i]) : map.Delete(-moves[i]);
+            MoveRowsBelowCursor(map.Before, map.From, map.Kept);
+            at = (copies - 1) * length;
+        } else if (GlyphRepeatsOf(expansion, length, ch, glyphs)) {
+            PutGlyphs(ch, glyphs * (copies - 1));
+            at = (copies - 1) * length;
+        } else if (!std::memchr(expansion, 'M', length) && MayTakeSlowPath(expansion, length)) {
+            // (Music, ESC [ M, may go to the terminal unseen here.) The first
+            // copy may set what the others find, and a few more may take
+            // the cursor to the window's edge, where it stops.
+            for (int tries = 0; tries < MaxSoloCopies && at + length <= played; ++tries) {
+                ReplayState before = ReplayState::Now();
+                InterpretBytes(expansion + at, length);
+                at += length;
+                if (ReplayState::Now() == before) {
+                    at += (played - at) / length * length;
+                    break;
+                }
+                if (ConsoleSideEffects != before.SideEffects) break;
+            }
+        }
+    }
+    InterpretBytes(expansion + at, played - at);
+}
+
 // Pattern replay. The pattern is repeated into a private copy (at most 255
-// bytes) and the copy is fed back through InterpretByte, so codes in it are
+// bytes) and the copy is played (PlayCopies), so codes in it are
 // interpreted. Patterns can build further patterns as they replay, and each
 // level can multiply the work; replays therefore nest at most MaxReplayDepth
 // deep (a deeper one is dropped) and the replays started by one byte of
@@ -312,7 +490,7 @@ void ReplayPattern(uint8_t count) {
     uint8_t expansion[sizeof buffer.Bytes];
     std::memcpy(expansion, buffer.Bytes, sizeof expansion);
     ++Interpreter.ReplayDepth;
-    InterpretBytes(expansion, played);
+    PlayCopies(expansion, length, played);
     --Interpreter.ReplayDepth;
 }
 

@@ -74,20 +74,37 @@ void ClearScreen() {
 
 void ClearToEndOfLine() { BlankRow(HardwareCursorY, HardwareCursorX, WindowRight); }
 
+void MoveRowsBelowCursor(int before, int from, int kept) {
+    ++ConsoleSideEffects;
+    const int top = HardwareCursorY, rows = WindowBottom - HardwareCursorY + 1;
+    if (rows <= 0 || before < 0 || from < 0 || kept < 0 || before + kept > rows || from + kept > rows) return;
+    if (kept > 0 && before != from) {
+        if (WindowLeft == 1 && WindowRight == ScreenWidth) {
+            // Whole rows lie one after another: one move.
+            std::memmove(&ScreenCells[top - 1 + before][0], &ScreenCells[top - 1 + from][0],
+                         sizeof(Cell) * ScreenWidth * static_cast<size_t>(kept));
+        } else if (before > from) {
+            for (int i = kept - 1; i >= 0; --i) CopyRow(top + from + i, top + before + i);
+        } else {
+            for (int i = 0; i < kept; ++i) CopyRow(top + from + i, top + before + i);
+        }
+    }
+    FillRegion(WindowLeft, top, WindowRight, top + before - 1, ' ');
+    FillRegion(WindowLeft, top + before + kept, WindowRight, WindowBottom, ' ');
+}
+
 void InsertLines(int count) {
     int rows = WindowBottom - HardwareCursorY + 1;
     if (count <= 0 || rows <= 0) return;
     if (count > rows) count = rows;
-    for (int row = WindowBottom; row >= HardwareCursorY + count; --row) CopyRow(row - count, row);
-    FillRegion(WindowLeft, HardwareCursorY, WindowRight, HardwareCursorY + count - 1, ' ');
+    MoveRowsBelowCursor(count, 0, rows - count);
 }
 
 void DeleteLines(int count) {
     int rows = WindowBottom - HardwareCursorY + 1;
     if (count <= 0 || rows <= 0) return;
     if (count > rows) count = rows;
-    for (int row = HardwareCursorY; row + count <= WindowBottom; ++row) CopyRow(row + count, row);
-    FillRegion(WindowLeft, WindowBottom - count + 1, WindowRight, WindowBottom, ' ');
+    MoveRowsBelowCursor(0, count, rows - count);
 }
 
 void InsertLine() { InsertLines(1); }
@@ -107,8 +124,10 @@ void WriteChar(uint8_t ch) {
 }
 
 DepartedRowStore* DepartedRows = nullptr;
+uint32_t ConsoleSideEffects = 0;
 
 void DepartRow(const Cell* cells) {
+    ++ConsoleSideEffects;
     DepartedRowStore& store = *DepartedRows;
     if (store.Rows >= store.Limit) {
         store.Cut = true;
@@ -140,17 +159,21 @@ void DepartScreen(const Cell (*rows)[ScreenWidth], int blank_attr, uint8_t attr,
     for (size_t extra = ScreenHeight; extra < count && !DepartedRows->Cut; ++extra) DepartRow(blank);
 }
 
-void ScrollWindowUp(size_t rows) {
+void ScrollWindowUp(size_t rows) { ScrollWindowUpFilled(rows, ' '); }
+
+void ScrollWindowUpFilled(size_t rows, uint8_t ch) {
+    ++ConsoleSideEffects;
     int height = WindowBottom - WindowTop + 1;
     int width = WindowWidth();
     int shift = rows < static_cast<size_t>(height) ? static_cast<int>(rows) : height;
     // Rows scrolled off the top of the whole screen leave it: the page being
-    // played into keeps them, blank ones of a scroll beyond the window too.
+    // played into keeps them, those of a scroll beyond the window too.
     if (DepartedRows && WindowTop == 1 && width == ScreenWidth) {
         for (int row = 0; row < shift; ++row) DepartRow(ScreenCells[row]);
-        Cell blank[ScreenWidth];
-        for (Cell& cell : blank) cell = Cell{' ', ConsoleAttr};
-        for (size_t extra = static_cast<size_t>(shift); extra < rows && !DepartedRows->Cut; ++extra) DepartRow(blank);
+        Cell incoming[ScreenWidth];
+        for (Cell& cell : incoming) cell = Cell{ch, ConsoleAttr};
+        for (size_t extra = static_cast<size_t>(shift); extra < rows && !DepartedRows->Cut; ++extra)
+            DepartRow(incoming);
     }
     int kept = height - shift;
     if (kept > 0 && width == ScreenWidth) {
@@ -161,7 +184,36 @@ void ScrollWindowUp(size_t rows) {
             std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row - 1 + shift][WindowLeft - 1],
                          sizeof(Cell) * static_cast<size_t>(width));
     }
-    FillRegion(WindowLeft, WindowTop + kept, WindowRight, WindowBottom, ' ');
+    FillRegion(WindowLeft, WindowTop + kept, WindowRight, WindowBottom, ch);
+}
+
+void PutGlyphs(uint8_t ch, size_t count) {
+    if (count == 0) return;
+    const size_t width = static_cast<size_t>(WindowWidth());
+    // Along the cursor's row to the window's right edge.
+    size_t first = std::min(count, static_cast<size_t>(WindowRight - HardwareCursorX + 1));
+    FillRegion(HardwareCursorX, HardwareCursorY, HardwareCursorX + static_cast<int>(first) - 1, HardwareCursorY, ch);
+    HardwareCursorX += static_cast<int>(first);
+    if (HardwareCursorX <= WindowRight) return;
+    HardwareCursorX = WindowLeft;
+    LineFeeds(1);
+    count -= first;
+    size_t rows = count / width, rest = count % width;
+    // Whole rows down to the bottom row.
+    size_t down = std::min(rows, static_cast<size_t>(WindowBottom - HardwareCursorY));
+    FillRegion(WindowLeft, HardwareCursorY, WindowRight, HardwareCursorY + static_cast<int>(down) - 1, ch);
+    HardwareCursorY += static_cast<int>(down);
+    rows -= down;
+    if (rows > 0) {
+        // Each further row is the bottom row written, then a scroll: the
+        // rows that come in are written ones but for the last, which is
+        // blank. The rows that leave are the same, whatever their number.
+        FillRegion(WindowLeft, WindowBottom, WindowRight, WindowBottom, ch);
+        ScrollWindowUpFilled(rows, ch);
+        FillRegion(WindowLeft, WindowBottom, WindowRight, WindowBottom, ' ');
+    }
+    FillRegion(WindowLeft, HardwareCursorY, WindowLeft + static_cast<int>(rest) - 1, HardwareCursorY, ch);
+    HardwareCursorX = WindowLeft + static_cast<int>(rest);
 }
 
 namespace {
@@ -227,6 +279,7 @@ int TallBlankAttr = -1;
 }  // namespace
 
 int RestartTall(int base, int rows) {
+    ++ConsoleSideEffects;
     std::memmove(TallCells, TallCells[base + rows],
                  sizeof(Cell) * ScreenWidth * static_cast<size_t>(ScreenHeight - rows));
     return 0;
@@ -249,6 +302,7 @@ int BlankTallRows(int from, int to, uint8_t attr) {
 }
 
 uint8_t GetKey() {
+    ++ConsoleSideEffects;
     while (KeyBufferEmpty()) {
         CurrentHost->Present();
         CurrentHost->WaitForInput(-1);
@@ -267,6 +321,7 @@ int IdleWaitMs = ShortestIdleWaitMs;
 void ResetIdleWait() { IdleWaitMs = ShortestIdleWaitMs; }
 
 bool KeyWaiting() {
+    ++ConsoleSideEffects;
     if (!KeyBufferEmpty()) {
         ResetIdleWait();
         return true;
@@ -286,22 +341,31 @@ bool KeyWaitingNow() {
     return !KeyBufferEmpty();
 }
 
-void TakeInput() { CurrentHost->WaitForInput(0); }
+void TakeInput() {
+    ++ConsoleSideEffects;
+    CurrentHost->WaitForInput(0);
+}
 
 void StartTone(int hz) {
+    ++ConsoleSideEffects;
     if (hz <= 18) return;
     CurrentHost->Tone(hz);
 }
 
-void StopTone() { CurrentHost->Tone(0); }
+void StopTone() {
+    ++ConsoleSideEffects;
+    CurrentHost->Tone(0);
+}
 
 void Pause(int ms) {
+    ++ConsoleSideEffects;
     if (ms <= 0) return;
     CurrentHost->Present();
     CurrentHost->Sleep(ms);
 }
 
 void PauseUntil(int ms, bool (*done)()) {
+    ++ConsoleSideEffects;
     // The host's wait for input is the pause: it ends early when input
     // arrives.
     CurrentHost->Present();
@@ -315,6 +379,7 @@ void PauseUntil(int ms, bool (*done)()) {
 }
 
 void BellWhenSilent() {
+    ++ConsoleSideEffects;
     if (CurrentHost && CurrentHost->SpeakerSilent()) CurrentHost->RingBell();
 }
 

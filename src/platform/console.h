@@ -74,6 +74,12 @@ void DeleteLine();
 // InsertLine or DeleteLine count times, in one move of the rows.
 void InsertLines(int count);
 void DeleteLines(int count);
+// The window's rows from the cursor's down (rows of them) become before
+// blank rows, then kept rows that were from rows below the cursor's, then
+// blank rows to the bottom, blank in ConsoleAttr: what any run of line
+// inserts and deletes at one row comes to. Needs before + kept and
+// from + kept at most rows; otherwise it changes nothing.
+void MoveRowsBelowCursor(int before, int from, int kept);
 void WriteChar(uint8_t ch);
 void SetForeground(int colour);
 void SetBackground(int colour);
@@ -94,6 +100,12 @@ extern DepartedRowStore* DepartedRows;
 // Hands the screen row at cells (ScreenWidth of them) to DepartedRows.
 void DepartRow(const Cell* cells);
 
+// Counts what the console does besides writing cells where they are: moves
+// of rows, rows handed to a page, sound, pauses and input taken. A pattern
+// replay compares it before and after a copy to know whether the copy only
+// wrote cells (and so, from the same state, writes the same ones again).
+extern uint32_t ConsoleSideEffects;
+
 // The cell writes that WriteChar is made of, for the callers that know what
 // they write (the interpreter's fast paths). Every write to ScreenCells but
 // the toolkit's direct writes is one of these.
@@ -101,6 +113,9 @@ void DepartRow(const Cell* cells);
 // Scrolls the window up by rows rows in one move; the rows that come in at
 // the bottom are blank in ConsoleAttr. One row at a time gives the same.
 void ScrollWindowUp(size_t rows);
+// ScrollWindowUp with the rows that come in, and those a page is handed
+// beyond the window's, made of ch in ConsoleAttr.
+void ScrollWindowUpFilled(size_t rows, uint8_t ch);
 
 // WriteChar's line feed, count times: down to the window's bottom row,
 // then the window scrolls once for each feed left.
@@ -120,6 +135,12 @@ inline void PutGlyph(uint8_t ch) {
         LineFeeds(1);
     }
 }
+
+// PutGlyph of ch count times, with the cursor inside the window. Rows
+// that the run scrolls past wholly are not written on the screen: only a
+// page being played is handed them, so the work stops growing with count
+// beyond a screen's worth (and the page's limit).
+void PutGlyphs(uint8_t ch, size_t count);
 
 // The rectangle of screen cells left..right, top..bottom (1-based,
 // inclusive) becomes ch in ConsoleAttr. An empty rectangle, or one reaching
