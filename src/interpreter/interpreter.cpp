@@ -408,13 +408,13 @@ struct ReplayState {
 // - copies of line inserts and deletes at one row move the rows once;
 // - copies of repeats of one glyph are one run of glyphs, which writes only
 //   the last screen's worth;
-// - once a copy has only written cells (nothing moved, sounded or was
-//   handed to a page) and left everything else as it found it, each further
-//   copy writes the same cells again: they are passed over.
+// - once a copy (or a group of them) has only written cells (nothing
+//   moved, sounded or was handed to a page) and left everything else as it
+//   found it, it writes the same cells each time again: such copies are
+//   passed over.
 // The cut copy at the end is always played, and so is the last whole one
 // where the copies are done in one step, so that the parameter list and the
 // text buffer end as the bytes leave them.
-constexpr int MaxSoloCopies = 8;
 void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
     size_t copies = played / length, at = 0;
     if (copies >= 2 && CursorInsideWindow()) {
@@ -431,19 +431,25 @@ void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
         } else if (GlyphRepeatsOf(expansion, length, ch, glyphs)) {
             PutGlyphs(ch, glyphs * (copies - 1));
             at = (copies - 1) * length;
-        } else if (!std::memchr(expansion, 'M', length) && MayTakeSlowPath(expansion, length)) {
-            // (Music, ESC [ M, may go to the terminal unseen here.) The first
-            // copy may set what the others find, and a few more may take
-            // the cursor to the window's edge, where it stops.
-            for (int tries = 0; tries < MaxSoloCopies && at + length <= played; ++tries) {
+        } else if (copies >= 4 && !std::memchr(expansion, 'M', length) && MayTakeSlowPath(expansion, length)) {
+            // (Music, ESC [ M, may go to the terminal unseen here; with
+            // fewer copies the looking costs more than it saves.) The
+            // copies play in groups of 1, 1, 2, 4, ... copies: the first may
+            // set what the others find, and the cursor may take a few to
+            // reach the window's edge, where it stops. A group that changes
+            // nothing but cells, and leaves all else as it found it, writes
+            // the same cells each time it plays again.
+            size_t group = 1;
+            for (int groups = 0; at + group * length <= played; ++groups) {
                 ReplayState before = ReplayState::Now();
-                InterpretBytes(expansion + at, length);
-                at += length;
+                InterpretBytes(expansion + at, group * length);
+                at += group * length;
                 if (ReplayState::Now() == before) {
-                    at += (played - at) / length * length;
+                    at += (played - at) / (group * length) * (group * length);
                     break;
                 }
                 if (ConsoleSideEffects != before.SideEffects) break;
+                if (groups > 0) group *= 2;
             }
         }
     }
