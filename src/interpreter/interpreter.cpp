@@ -337,18 +337,47 @@ bool LineMovesOf(const uint8_t* bytes, size_t length, int* moves, size_t& count)
     return count > 0;
 }
 
-// A copy made of AVATAR repeats (0x19, the byte, a count) of one byte that
-// is shown as a glyph: how many glyphs it writes; false for any other copy.
-bool GlyphRepeatsOf(const uint8_t* bytes, size_t length, uint8_t& ch, size_t& glyphs) {
-    if (length % 3 != 0 || !AvatarCodes) return false;
-    ch = bytes[1];
-    glyphs = 0;
-    for (size_t at = 0; at < length; at += 3) {
-        if (bytes[at] != RepeatLeadIn || bytes[at + 1] != ch) return false;
-        glyphs += bytes[at + 2];
+// The cells a copy writes when it is made only of glyphs: text (bytes from
+// 32 on), AVATAR colours (0x16 0x01 and the attribute), AVATAR repeats of a
+// byte shown as a glyph (0x19, the byte, a count) and ESC before a byte
+// shown as a glyph (not [). They go into cells (at most room; none where
+// cells is null) in their attributes, from attr on, which ends as the copy
+// leaves it; their number, or 0 for any other copy.
+size_t CellsOf(const uint8_t* bytes, size_t length, uint8_t& attr, Cell* cells, size_t room) {
+    size_t count = 0;
+    for (size_t at = 0; at < length;) {
+        uint8_t b = bytes[at];
+        if (b >= 32) {
+            if (count == room) return 0;
+            if (cells) cells[count] = Cell{b, attr};
+            ++count;
+            ++at;
+            continue;
+        }
+        if (length - at < 2 || !AvatarCodes) return 0;
+        uint8_t ch = bytes[at + 1];
+        if (b == Esc && ch >= 32 && ch != '[') {
+            if (count == room) return 0;
+            if (cells) cells[count] = Cell{ch, attr};
+            ++count;
+            at += 2;
+            continue;
+        }
+        if (length - at < 3) return 0;
+        if (b == AvatarLeadIn && ch == 0x01) {
+            attr = bytes[at + 2];
+        } else if (b == RepeatLeadIn && !(ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 12 || ch == 13)) {
+            // (BEL, BS, TAB, LF, FF and CR act rather than show.)
+            size_t n = bytes[at + 2];
+            if (room - count < n) return 0;
+            if (cells) std::fill_n(cells + count, n, Cell{ch, attr});
+            count += n;
+        } else {
+            return 0;
+        }
+        at += 3;
     }
-    // BEL, BS, TAB, LF, FF and CR act rather than show.
-    return !(ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 12 || ch == 13);
+    return count;
 }
 
 // Whether a copy has a code that the block player hands to InterpretByte:
@@ -406,7 +435,7 @@ struct ReplayState {
 // (the last one cut short, perhaps), as InterpretBytes would play them, with
 // copies that provably come to the same done in one step:
 // - copies of line inserts and deletes at one row move the rows once;
-// - copies of repeats of one glyph are one run of glyphs, which writes only
+// - copies of glyphs and colours are one run of cells, which writes only
 //   the last screen's worth;
 // - once a copy (or a group of them) has only written cells (nothing
 //   moved, sounded or was handed to a page) and left everything else as it
@@ -420,16 +449,24 @@ void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
     if (copies >= 2 && CursorInsideWindow()) {
         int moves[sizeof Interpreter.TextBuffer.Bytes / 4 + 1];
         size_t move_count = 0;
-        uint8_t ch = 0;
-        size_t glyphs = 0;
+        static Cell cells[ScreenHeight * ScreenWidth * 2];
+        uint8_t attr = 0;
         if (LineMovesOf(expansion, length, moves, move_count)) {
             RowMap map(WindowBottom - HardwareCursorY + 1);
             for (size_t copy = 1; copy < copies && !map.AllBlank(); ++copy)
                 for (size_t i = 0; i < move_count; ++i) moves[i] >= 0 ? map.Insert(moves[i]) : map.Delete(-moves[i]);
             MoveRowsBelowCursor(map.Before, map.From, map.Kept);
             at = (copies - 1) * length;
-        } else if (GlyphRepeatsOf(expansion, length, ch, glyphs)) {
-            PutGlyphs(ch, glyphs * (copies - 1));
+        } else if (size_t count = copies >= 3 ? CellsOf(expansion, length, attr, nullptr, std::size(cells)) : 0;
+                   count > 0 && (count * copies >= ScreenHeight * ScreenWidth || MayTakeSlowPath(expansion, length))) {
+            // (Where the block player writes the cells quickly and they do
+            // not fill the screen, it plays them.) The first copy in the
+            // colour it finds; from the second on each starts in the colour
+            // the one before left.
+            InterpretBytes(expansion, length);
+            attr = ConsoleAttr;
+            count = CellsOf(expansion, length, attr, cells, std::size(cells));
+            PutCells(cells, count, count * (copies - 2));
             at = (copies - 1) * length;
         } else if (copies >= 4 && !std::memchr(expansion, 'M', length) && MayTakeSlowPath(expansion, length)) {
             // (Music, ESC [ M, may go to the terminal unseen here; with

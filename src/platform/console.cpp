@@ -159,21 +159,18 @@ void DepartScreen(const Cell (*rows)[ScreenWidth], int blank_attr, uint8_t attr,
     for (size_t extra = ScreenHeight; extra < count && !DepartedRows->Cut; ++extra) DepartRow(blank);
 }
 
-void ScrollWindowUp(size_t rows) { ScrollWindowUpFilled(rows, ' '); }
-
-void ScrollWindowUpFilled(size_t rows, uint8_t ch) {
+void ScrollWindowUp(size_t rows) {
     ++ConsoleSideEffects;
     int height = WindowBottom - WindowTop + 1;
     int width = WindowWidth();
     int shift = rows < static_cast<size_t>(height) ? static_cast<int>(rows) : height;
     // Rows scrolled off the top of the whole screen leave it: the page being
-    // played into keeps them, those of a scroll beyond the window too.
+    // played into keeps them, blank ones of a scroll beyond the window too.
     if (DepartedRows && WindowTop == 1 && width == ScreenWidth) {
         for (int row = 0; row < shift; ++row) DepartRow(ScreenCells[row]);
-        Cell incoming[ScreenWidth];
-        for (Cell& cell : incoming) cell = Cell{ch, ConsoleAttr};
-        for (size_t extra = static_cast<size_t>(shift); extra < rows && !DepartedRows->Cut; ++extra)
-            DepartRow(incoming);
+        Cell blank[ScreenWidth];
+        for (Cell& cell : blank) cell = Cell{' ', ConsoleAttr};
+        for (size_t extra = static_cast<size_t>(shift); extra < rows && !DepartedRows->Cut; ++extra) DepartRow(blank);
     }
     int kept = height - shift;
     if (kept > 0 && width == ScreenWidth) {
@@ -184,36 +181,95 @@ void ScrollWindowUpFilled(size_t rows, uint8_t ch) {
             std::memmove(&ScreenCells[row - 1][WindowLeft - 1], &ScreenCells[row - 1 + shift][WindowLeft - 1],
                          sizeof(Cell) * static_cast<size_t>(width));
     }
-    FillRegion(WindowLeft, WindowTop + kept, WindowRight, WindowBottom, ch);
+    FillRegion(WindowLeft, WindowTop + kept, WindowRight, WindowBottom, ' ');
 }
 
-void PutGlyphs(uint8_t ch, size_t count) {
-    if (count == 0) return;
+namespace {
+// The cells of a run given to PutCells, from where it has got to: the
+// period's cells and as many again as a row has, so that any row's worth
+// from any place in the period is one copy.
+struct CellRun {
+    static constexpr size_t LongestPeriod = 2 * ScreenHeight * ScreenWidth;
+    Cell Cells[LongestPeriod + ScreenWidth];
+    size_t Period = 0, Phase = 0;
+
+    void Start(const Cell* cells, size_t period) {
+        Period = period;
+        Phase = 0;
+        std::memcpy(Cells, cells, sizeof(Cell) * period);
+        for (size_t have = period; have < period + ScreenWidth; have += std::min(have, period + ScreenWidth - have))
+            std::memcpy(Cells + have, Cells, sizeof(Cell) * std::min(have, period + ScreenWidth - have));
+    }
+    size_t After(size_t phase, size_t cells) const { return (phase + cells % Period) % Period; }
+    // The next count cells (at most a row's) into out.
+    void Take(Cell* out, size_t count) {
+        std::memcpy(out, Cells + Phase, sizeof(Cell) * count);
+        Phase = After(Phase, count);
+    }
+    // The row of width cells that starts rows such rows on, into out.
+    void Row(size_t rows, size_t width, Cell* out) const {
+        std::memcpy(out, Cells + After(Phase, rows % Period * (width % Period)), sizeof(Cell) * width);
+    }
+    uint8_t LastAttr() const { return Cells[(Phase + Period - 1) % Period].Attr; }
+};
+CellRun Run;
+}  // namespace
+
+void PutCells(const Cell* cells, size_t period, size_t count) {
+    if (count == 0 || period == 0 || period > CellRun::LongestPeriod) return;
+    const uint8_t attr = ConsoleAttr;
     const size_t width = static_cast<size_t>(WindowWidth());
+    CellRun& run = Run;
+    run.Start(cells, period);
     // Along the cursor's row to the window's right edge.
     size_t first = std::min(count, static_cast<size_t>(WindowRight - HardwareCursorX + 1));
-    FillRegion(HardwareCursorX, HardwareCursorY, HardwareCursorX + static_cast<int>(first) - 1, HardwareCursorY, ch);
+    run.Take(&ScreenCells[HardwareCursorY - 1][HardwareCursorX - 1], first);
     HardwareCursorX += static_cast<int>(first);
     if (HardwareCursorX <= WindowRight) return;
+    // Each line feed, a scroll among them, comes in the colour of the cell
+    // written last.
     HardwareCursorX = WindowLeft;
+    ConsoleAttr = run.LastAttr();
     LineFeeds(1);
     count -= first;
     size_t rows = count / width, rest = count % width;
-    // Whole rows down to the bottom row.
-    size_t down = std::min(rows, static_cast<size_t>(WindowBottom - HardwareCursorY));
-    FillRegion(WindowLeft, HardwareCursorY, WindowRight, HardwareCursorY + static_cast<int>(down) - 1, ch);
-    HardwareCursorY += static_cast<int>(down);
-    rows -= down;
-    if (rows > 0) {
-        // Each further row is the bottom row written, then a scroll: the
-        // rows that come in are written ones but for the last, which is
-        // blank. The rows that leave are the same, whatever their number.
-        FillRegion(WindowLeft, WindowBottom, WindowRight, WindowBottom, ch);
-        ScrollWindowUpFilled(rows, ch);
-        FillRegion(WindowLeft, WindowBottom, WindowRight, WindowBottom, ' ');
+    const size_t room = static_cast<size_t>(WindowBottom - HardwareCursorY);
+    if (rows <= room) {
+        for (; rows > 0; --rows, ++HardwareCursorY) run.Take(&ScreenCells[HardwareCursorY - 1][WindowLeft - 1], width);
+    } else {
+        // The rows run past the bottom row, and the window scrolls once for
+        // each beyond it: a sheet of the window's rows above the cursor's,
+        // then the rows, then a blank row, whose first rows leave from the
+        // top and whose last ones the window shows. Only those are written.
+        ++ConsoleSideEffects;
+        const size_t height = static_cast<size_t>(WindowBottom - WindowTop + 1);
+        const size_t above = static_cast<size_t>(HardwareCursorY - WindowTop), scrolls = rows - room;
+        const size_t after = run.After(run.Phase, rows % period * (width % period));
+        const Cell blank{' ', run.Cells[(after + period - 1) % period].Attr};
+        auto sheet_row = [&](size_t at, Cell* out) {
+            if (at < above)
+                std::memmove(out, &ScreenCells[WindowTop - 1 + at][WindowLeft - 1], sizeof(Cell) * width);
+            else if (at < above + rows)
+                run.Row(at - above, width, out);
+            else
+                for (size_t i = 0; i < width; ++i) out[i] = blank;
+        };
+        if (DepartedRows && WindowTop == 1 && width == ScreenWidth) {
+            Cell row[ScreenWidth];
+            for (size_t at = 0; at < scrolls && !DepartedRows->Cut; ++at) {
+                sheet_row(at, row);
+                DepartRow(row);
+            }
+        }
+        // Top down, each row of the window from one further down the sheet:
+        // the rows that stay are read before they are written over.
+        for (size_t row = 0; row < height; ++row) sheet_row(scrolls + row, &ScreenCells[WindowTop - 1 + row][WindowLeft - 1]);
+        HardwareCursorY = WindowBottom;
+        run.Phase = after;
     }
-    FillRegion(WindowLeft, HardwareCursorY, WindowLeft + static_cast<int>(rest) - 1, HardwareCursorY, ch);
+    run.Take(&ScreenCells[HardwareCursorY - 1][WindowLeft - 1], rest);
     HardwareCursorX = WindowLeft + static_cast<int>(rest);
+    ConsoleAttr = attr;
 }
 
 namespace {

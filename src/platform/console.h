@@ -113,9 +113,6 @@ extern uint32_t ConsoleSideEffects;
 // Scrolls the window up by rows rows in one move; the rows that come in at
 // the bottom are blank in ConsoleAttr. One row at a time gives the same.
 void ScrollWindowUp(size_t rows);
-// ScrollWindowUp with the rows that come in, and those a page is handed
-// beyond the window's, made of ch in ConsoleAttr.
-void ScrollWindowUpFilled(size_t rows, uint8_t ch);
 
 // WriteChar's line feed, count times: down to the window's bottom row,
 // then the window scrolls once for each feed left.
@@ -136,11 +133,15 @@ inline void PutGlyph(uint8_t ch) {
     }
 }
 
-// PutGlyph of ch count times, with the cursor inside the window. Rows
-// that the run scrolls past wholly are not written on the screen: only a
-// page being played is handed them, so the work stops growing with count
-// beyond a screen's worth (and the page's limit).
-void PutGlyphs(uint8_t ch, size_t count);
+// PutGlyph of count cells, cells[0], cells[1], ... cells[period - 1] and
+// again from cells[0], each in its own attribute (ConsoleAttr while it is
+// written, and so the colour of the blank row a scroll after it brings in),
+// with the cursor inside the window; ConsoleAttr is left as it was. Rows
+// that the run scrolls past wholly are not written on the screen, only
+// handed to a page being played, so the work stops growing with count
+// beyond a screen's worth (and the page's limit). A period longer than two
+// screens' cells writes nothing.
+void PutCells(const Cell* cells, size_t period, size_t count);
 
 // The rectangle of screen cells left..right, top..bottom (1-based,
 // inclusive) becomes ch in ConsoleAttr. An empty rectangle, or one reaching
