@@ -380,6 +380,48 @@ size_t CellsOf(const uint8_t* bytes, size_t length, uint8_t& attr, Cell* cells, 
     return count;
 }
 
+// A copy made only of codes that move the cursor: the AVATAR moves 0x16
+// 0x03 to 0x06 and TAB. Its copies move the cursor from (x, y) (in the
+// window) as InterpretByte would, until one moves it no more or copies
+// have been made; false for any other copy.
+bool CursorMovesOf(const uint8_t* bytes, size_t length, size_t copies, int& x, int& y) {
+    for (size_t at = 0; at < length; at += bytes[at] == '\t' ? 1 : 2)
+        if (bytes[at] != '\t' && (bytes[at] != AvatarLeadIn || at + 1 == length || bytes[at + 1] < 0x03 || bytes[at + 1] > 0x06))
+            return false;
+    const int width = WindowRight - WindowLeft + 1, height = WindowBottom - WindowTop + 1;
+    auto move = [&](int to_x, int to_y) {
+        // MoveCursor: a place outside the window is ignored.
+        if (to_x >= 1 && to_y >= 1 && to_x <= width && to_y <= height) x = to_x, y = to_y;
+    };
+    for (size_t copy = 0; copy < copies; ++copy) {
+        const int from_x = x, from_y = y;
+        for (size_t at = 0; at < length; at += bytes[at] == '\t' ? 1 : 2) {
+            if (bytes[at] == '\t') {
+                // Tab.
+                if (x > 70) continue;
+                move(std::min((x - 1) / 8 * 8 + 9, width), y);
+                continue;
+            }
+            switch (bytes[at + 1]) {
+                case 0x03:
+                    if (y > 1) move(x, y - 1);
+                    break;
+                case 0x04:
+                    if (y + 1 <= RowLimit()) move(x, y + 1);
+                    break;
+                case 0x05:
+                    if (x > 1) move(x - 1, y);
+                    break;
+                default:
+                    if (x + 1 <= ColumnLimit()) move(x + 1, y);
+                    break;
+            }
+        }
+        if (x == from_x && y == from_y) break;
+    }
+    return true;
+}
+
 // Whether a copy has a code that the block player hands to InterpretByte:
 // BEL, BS or TAB, an AVATAR code but colour, goto and pattern, ESC not
 // followed by [, a sequence ending in a letter the block player does not
@@ -434,6 +476,7 @@ struct ReplayState {
 // The first played bytes of a pattern's expansion, copies of length bytes
 // (the last one cut short, perhaps), as InterpretBytes would play them, with
 // copies that provably come to the same done in one step:
+// - copies of cursor moves move the cursor once;
 // - copies of line inserts and deletes at one row move the rows once;
 // - copies of glyphs and colours are one run of cells, which writes only
 //   the last screen's worth;
@@ -451,7 +494,11 @@ void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
         size_t move_count = 0;
         static Cell cells[ScreenHeight * ScreenWidth * 2];
         uint8_t attr = 0;
-        if (LineMovesOf(expansion, length, moves, move_count)) {
+        int x = CursorX(), y = CursorY();
+        if (CursorMovesOf(expansion, length, copies - 1, x, y)) {
+            MoveCursor(x, y);
+            at = (copies - 1) * length;
+        } else if (LineMovesOf(expansion, length, moves, move_count)) {
             RowMap map(WindowBottom - HardwareCursorY + 1);
             for (size_t copy = 1; copy < copies && !map.AllBlank(); ++copy)
                 for (size_t i = 0; i < move_count; ++i) moves[i] >= 0 ? map.Insert(moves[i]) : map.Delete(-moves[i]);

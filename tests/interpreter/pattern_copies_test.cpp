@@ -116,6 +116,8 @@ TEST_F(PatternCopiesTest, CopiesDoneInOneStepDrawAsTheExpansion) {
         {"an area too large, in two colours", "\x16\x0d\x1f\xdb\x30\x60\x16\x0d\x2e\xb1\x02\x02"},
         {"the cursor left", "\x16\x05"},
         {"the cursor right", "\x16\x06"},
+        {"the cursor down and right, then a tab", "\x16\x04\x16\x06\t"},
+        {"the cursor up twice and left", "\x16\x03\x16\x03\x16\x05"},
         {"the cursor up, then text", "\x16\x03q"},
         {"backspace", "\b"},
         {"tab", "\t"},
