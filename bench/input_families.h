@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 
@@ -165,21 +166,114 @@ inline std::string CorpusBytes() {
     return out;
 }
 
+// Patterns of codes that move or fill many cells a byte, each pattern
+// replayed as far as the bound on replayed bytes lets it (a 255-byte
+// expansion, patterns in patterns to the bound), each after an AVATAR goto
+// to a row and column that change from pattern to pattern: what a file
+// built to be slow can ask of the player a byte of input at a time.
+
+// A pattern of body (1 to 255 bytes), as AVATAR writes it: as many copies
+// as fit whole in the 255 bytes of an expansion, so that what follows it is
+// read as written.
+inline std::string AvatarPattern(const std::string& body) {
+    return std::string("\x16\x19") + static_cast<char>(body.size()) + body + static_cast<char>(255 / body.size());
+}
+
+// Each of units in turn after a goto, the rows 1 to 25 and columns taken in
+// steps that do not repeat soon, up to at least size bytes. Row and column
+// 7 are left out: should a byte of a goto be read as a code, the bell,
+// which the editor's load plays in real time, would measure nothing.
+inline std::string AtChangingPlaces(const std::vector<std::string>& units, size_t size) {
+    std::string out;
+    for (unsigned n = 0; out.size() < size; ++n) {
+        unsigned row = 1 + n * 7 % 25, column = 1 + n * 11 % 80;
+        out += "\x16\x08";
+        out += static_cast<char>(row == 7 ? 25 : row);
+        out += static_cast<char>(column == 7 ? 80 : column);
+        out += units[n % units.size()];
+    }
+    return out;
+}
+
+// Insert and delete lines (ESC [n L, ESC [n M) replayed at the cursor's row,
+// each a partial move of the rows below it: alone, mixed, after a line of
+// text so that the rows moved are not all blank, and a pattern of them in a
+// pattern.
+inline std::string LineMovePatterns(size_t size = InputSize) {
+    const std::string e = "\x1b";
+    return AtChangingPlaces({"text", AvatarPattern(e + "[1L"), AvatarPattern(e + "[1M"),
+                             AvatarPattern(e + "[2L" + e + "[1M"), AvatarPattern(e + "[3M" + e + "[1L"),
+                             AvatarPattern(AvatarPattern(e + "[1L"))},
+                            size);
+}
+
+// Erases in the display and the line (ESC [J, ESC [1J, ESC [K, ESC [1K)
+// and AVATAR area fills (0x16 0x0D, an attribute, a glyph, rows and
+// columns) of the screen and of part of it, in two colours, and a pattern
+// of them in a pattern.
+inline std::string FillPatterns(size_t size = InputSize) {
+    const std::string e = "\x1b", whole = "\x16\x0d\x1f\xdb\x18\x50", part = "\x16\x0d\x2e\xb1\x0a\x28";
+    return AtChangingPlaces({AvatarPattern(e + "[J"), AvatarPattern(e + "[1J"), AvatarPattern(e + "[K"),
+                             AvatarPattern(e + "[1K"), AvatarPattern(whole), AvatarPattern(part + whole),
+                             AvatarPattern(AvatarPattern(e + "[J"))},
+                            size);
+}
+
+// Repeats of a glyph that wrap and scroll the screen many times a pattern,
+// in one colour and two, glyphs after ESC (ESC and a byte that starts no
+// sequence) in two colours, and a pattern of repeats in a pattern.
+inline std::string GlyphPatterns(size_t size = InputSize) {
+    return AtChangingPlaces({AvatarPattern("\x19\xdb\xff"),
+                             AvatarPattern("\x16\x01\x1f\x19\xdb\xff\x16\x01\x2e\x19\xb0\xff"),
+                             AvatarPattern("\x16\x01\x1f\x1bx\x16\x01\x2e\x1by"),
+                             AvatarPattern(AvatarPattern("\x19\xdb\xff"))},
+                            size);
+}
+
+// Codes that the player takes one byte at a time, replayed: the AVATAR
+// cursor moves, clear to the end of the line and blink, BS, TAB, a glyph
+// and a BS, a private mode.
+inline std::string CodePatterns(size_t size = InputSize) {
+    return AtChangingPlaces({AvatarPattern("\x16\x05"), AvatarPattern("\x16\x06"), AvatarPattern("\x16\x03"),
+                             AvatarPattern("\x16\x04\x16\x06"), AvatarPattern("\x16\x07"),
+                             AvatarPattern("\x16\x02"), AvatarPattern("\b"), AvatarPattern("\t"),
+                             AvatarPattern("x\b"), AvatarPattern("\x1b[?7h")},
+                            size);
+}
+
 // The input families. Those from LineFeedRepeats on are AVATAR control-code
 // repeats and patterns, which neither libvterm nor the floor knows: they are
 // judged by their throughput alone.
-enum Kind { Plain, Corpus, Colour, Avatar, Cursor, Scroll, LfRepeats, Repeats, LfPatterns, Patterns, Kinds };
+enum Kind {
+    Plain,
+    Corpus,
+    Colour,
+    Avatar,
+    Cursor,
+    Scroll,
+    LfRepeats,
+    Repeats,
+    LfPatterns,
+    Patterns,
+    LineMoves,
+    Fills,
+    GlyphRuns,
+    Codes,
+    Kinds
+};
 
 inline const std::string& Input(int kind) {
-    static const std::string inputs[] = {PlainText(),        CorpusBytes(),    ColourHeavy(),     AvatarRepeats(),
-                                         CursorHeavy(),      ScrollHeavy(),    LineFeedRepeats(), ControlRepeats(),
-                                         LineFeedPatterns(), ControlPatterns()};
+    static const std::string inputs[] = {PlainText(),        CorpusBytes(),      ColourHeavy(),     AvatarRepeats(),
+                                         CursorHeavy(),      ScrollHeavy(),      LineFeedRepeats(), ControlRepeats(),
+                                         LineFeedPatterns(), ControlPatterns(),  LineMovePatterns(), FillPatterns(),
+                                         GlyphPatterns(),    CodePatterns()};
     return inputs[kind];
 }
 
-inline const char* const KindNames[] = {"plain_text",   "corpus",          "colour_heavy", "avatar_repeats",
-                                        "cursor_heavy", "scroll_heavy",    "lf_repeats",   "control_repeats",
-                                        "lf_patterns",  "control_patterns"};
+inline const char* const KindNames[] = {"plain_text",       "corpus",          "colour_heavy",  "avatar_repeats",
+                                        "cursor_heavy",     "scroll_heavy",    "lf_repeats",    "control_repeats",
+                                        "lf_patterns",      "control_patterns", "line_move_patterns", "fill_patterns",
+                                        "glyph_patterns",   "code_patterns"};
 
 inline bool HasYardsticks(int kind) { return kind < LfRepeats; }
 // libvterm knows the input (AVATAR it shows as text).
