@@ -662,13 +662,13 @@ struct BlockPlayer {
         ParamsPending = true;
         ParamCount = static_cast<uint16_t>(count);
         ParamSlots = static_cast<uint8_t>(count);
-        // The cursor commands give the list their defaults, which the record
-        // keeps: an AVATAR code can run a command letter on it later. Up and
-        // down stop one short of the window's last row (RowLimit); forward
-        // reaches its last column: a picture may draw in column 80.
-        ConsoleBatch& c = Screen;
+        if (kind >= FinalKind::Position) {
+            CursorCommand(kind, count);
+            return taken;
+        }
         switch (kind) {
             case FinalKind::Rendition: {
+                ConsoleBatch& c = Screen;
                 uint8_t attr = c.Attr;
                 bool reverse = Reverse;
                 for (int i = 0; i < count; ++i) ApplyRendition(Params[i], attr, reverse);
@@ -676,40 +676,6 @@ struct BlockPlayer {
                 Reverse = reverse;
                 return taken;
             }
-            case FinalKind::Position:
-                if (count < 2) {
-                    Params[1] = 0;
-                    ParamSlots = 2;
-                }
-                if (Params[0] == 0) Params[0] = 1;
-                if (Params[1] == 0) Params[1] = 1;
-                MoveTo(Params[1] & 0xFF, Params[0] & 0xFF);
-                return taken;
-            case FinalKind::Up: {
-                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
-                MoveTo(c.X - c.Left + 1, y - n >= 1 ? y - n : c.Bottom - 1);
-                return taken;
-            }
-            case FinalKind::Down: {
-                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
-                MoveTo(c.X - c.Left + 1, y + n <= c.Bottom - 1 ? y + n : 1);
-                return taken;
-            }
-            case FinalKind::Forward: {
-                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1, last = static_cast<int>(Width);
-                MoveTo(x + n < last ? x + n : last, c.Y - c.Top + 1);
-                return taken;
-            }
-            case FinalKind::Back: {
-                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1;
-                MoveTo(x - n > 1 ? x - n : 1, c.Y - c.Top + 1);
-                return taken;
-            }
-            case FinalKind::Save:
-                SavedColumn = static_cast<uint16_t>(c.X - c.Left + 1);
-                SavedRow = static_cast<uint16_t>(c.Y - c.Top + 1);
-                return taken;
-            case FinalKind::Restore: MoveTo(SavedColumn & 0xFF, SavedRow & 0xFF); return taken;
             default:
                 if (final == 'J' && Params[0] == 2) return ClearWindow(taken);
                 Store();
@@ -717,6 +683,37 @@ struct BlockPlayer {
                 Load();
                 return taken;
         }
+    }
+
+    // H, f, A, B, C, D, s and u. A picture's cursor moves come in no order a
+    // branch could learn, so each command's place is worked out for all of
+    // them and the command's own taken, with no jump on which it is. They give
+    // the list their defaults, which the record keeps: an AVATAR code can run
+    // a command letter on it later. Up and down stop one short of the
+    // window's last row (RowLimit); forward reaches its last column: a picture
+    // may draw in column 80.
+    void CursorCommand(FinalKind kind, int count) {
+        const ConsoleBatch& c = Screen;
+        const bool position = kind == FinalKind::Position;
+        const bool save = kind == FinalKind::Save;
+        // H, f, A, B, C and D take a missing or 0 count or row as 1; H and f
+        // a missing or 0 column too.
+        const uint16_t p0 = Params[0];
+        const uint16_t first = static_cast<uint16_t>(p0 + (kind < FinalKind::Save && p0 == 0));
+        const uint16_t p1 = count < 2 ? 0 : Params[1];
+        const uint16_t column = static_cast<uint16_t>(p1 + (p1 == 0));
+        Params[0] = first;
+        Params[1] = position ? column : Params[1];
+        ParamSlots = static_cast<uint8_t>(position && count < 2 ? 2 : count);
+        const int n = first, x = c.X - c.Left + 1, y = c.Y - c.Top + 1, last = static_cast<int>(Width);
+        const int bottom = c.Bottom - 1;
+        // In FinalKind's order from Position.
+        const int xs[] = {column & 0xFF, x, x, x + n < last ? x + n : last, x - n > 1 ? x - n : 1, x, SavedColumn & 0xFF};
+        const int ys[] = {first & 0xFF, y - n >= 1 ? y - n : bottom, y + n <= bottom ? y + n : 1, y, y, y, SavedRow & 0xFF};
+        const unsigned k = static_cast<unsigned>(kind) - static_cast<unsigned>(FinalKind::Position);
+        SavedColumn = save ? static_cast<uint16_t>(x) : SavedColumn;
+        SavedRow = save ? static_cast<uint16_t>(y) : SavedRow;
+        MoveTo(xs[k], ys[k]);
     }
 
     // MoveCursor on the locals: window-relative, a place outside ignored.
