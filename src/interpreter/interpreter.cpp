@@ -850,8 +850,14 @@ struct BlockPlayer {
         while (at < end) {
             uint8_t b = *at;
             if (b >= 32) {
-                // A run of text along the cursor's row.
-                at = Screen.Text(at, end);
+                // One glyph between codes, as colour and cursor codes give
+                // most of them; else a run of text along the cursor's row.
+                if (end - at >= 2 && at[1] < 32) {
+                    Screen.Glyph(b);
+                    ++at;
+                } else {
+                    at = Screen.Text(at, end);
+                }
                 continue;
             }
             size_t taken;
