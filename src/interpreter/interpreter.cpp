@@ -629,7 +629,7 @@ struct BlockPlayer {
     // ESC [ parameters final, whole in [at, end) and made of digits and at
     // most ten parameters: carried out, and the bytes it took returned; else
     // 0. Each number is read in a register and stored once it ends.
-    size_t Csi(const uint8_t* at, const uint8_t* end) {
+    size_t Csi(const uint8_t* at, const uint8_t* end, int& cx, int& cy) {
         if (end - at < 3 || at[1] != '[') return 0;
         const uint8_t* q = at + 2;
         int count = 1;
@@ -663,7 +663,7 @@ struct BlockPlayer {
         ParamCount = static_cast<uint16_t>(count);
         ParamSlots = static_cast<uint8_t>(count);
         if (kind >= FinalKind::Position) {
-            CursorCommand(kind, count);
+            CursorCommand(kind, count, cx, cy);
             return taken;
         }
         switch (kind) {
@@ -677,10 +677,17 @@ struct BlockPlayer {
                 return taken;
             }
             default:
-                if (final == 'J' && Params[0] == 2) return ClearWindow(taken);
-                Store();
-                FinalByte(final);
-                Load();
+                Screen.X = cx;
+                Screen.Y = cy;
+                if (final == 'J' && Params[0] == 2) {
+                    Screen.ClearWindow();
+                } else {
+                    Store();
+                    FinalByte(final);
+                    Load();
+                }
+                cx = Screen.X;
+                cy = Screen.Y;
                 return taken;
         }
     }
@@ -692,7 +699,7 @@ struct BlockPlayer {
     // a command letter on it later. Up and down stop one short of the
     // window's last row (RowLimit); forward reaches its last column: a picture
     // may draw in column 80.
-    void CursorCommand(FinalKind kind, int count) {
+    void CursorCommand(FinalKind kind, int count, int& cx, int& cy) {
         const ConsoleBatch& c = Screen;
         const bool position = kind == FinalKind::Position;
         const bool save = kind == FinalKind::Save;
@@ -705,7 +712,7 @@ struct BlockPlayer {
         Params[0] = first;
         Params[1] = position ? column : Params[1];
         ParamSlots = static_cast<uint8_t>(position && count < 2 ? 2 : count);
-        const int n = first, x = c.X - c.Left + 1, y = c.Y - c.Top + 1, last = static_cast<int>(Width);
+        const int n = first, x = cx - c.Left + 1, y = cy - c.Top + 1, last = static_cast<int>(Width);
         const int bottom = c.Bottom - 1;
         // In FinalKind's order from Position.
         const int xs[] = {column & 0xFF, x, x, x + n < last ? x + n : last, x - n > 1 ? x - n : 1, x, SavedColumn & 0xFF};
@@ -713,14 +720,14 @@ struct BlockPlayer {
         const unsigned k = static_cast<unsigned>(kind) - static_cast<unsigned>(FinalKind::Position);
         SavedColumn = save ? static_cast<uint16_t>(x) : SavedColumn;
         SavedRow = save ? static_cast<uint16_t>(y) : SavedRow;
-        MoveTo(xs[k], ys[k]);
+        MoveTo(xs[k], ys[k], cx, cy);
     }
 
     // MoveCursor on the locals: window-relative, a place outside ignored.
-    void MoveTo(int x, int y) {
+    void MoveTo(int x, int y, int& cx, int& cy) const {
         if (static_cast<unsigned>(x - 1) >= Width || static_cast<unsigned>(y - 1) >= Height) return;
-        Screen.X = Screen.Left + x - 1;
-        Screen.Y = Screen.Top + y - 1;
+        cx = Screen.Left + x - 1;
+        cy = Screen.Top + y - 1;
     }
 
     // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
@@ -736,7 +743,7 @@ struct BlockPlayer {
             if (ParamsPending) StoreParams();
             Interpreter.P[0] = at[2];
             Interpreter.ParamCount = 0;
-            MoveTo(column, row);
+            MoveTo(column, row, Screen.X, Screen.Y);
             return 4;
         }
         if (end - at >= 4 && at[1] == RepeatLeadIn && !IsLeadIn(at[2])) {
@@ -767,12 +774,6 @@ struct BlockPlayer {
         Interpreter.TextBuffer.Length = 1;
         Screen.Glyphs(at[1], at[2]);
         return 3;
-    }
-
-    // ESC [2J, which took taken bytes.
-    size_t ClearWindow(size_t taken) {
-        Screen.ClearWindow();
-        return taken;
     }
 
     // A form feed, and 0x19 FF with its count (whole at at): as many form
@@ -847,64 +848,91 @@ struct BlockPlayer {
     // Plays what it can from at, in the ground state with the cursor in the
     // window; returns the first byte it leaves to InterpretByte (or end).
     const uint8_t* Play(const uint8_t* at, const uint8_t* end, bool stop_at_sub) {
+        // The cursor, in registers for the glyphs and sequences between them
+        // (in the batch every cell stored might have changed it, as far as
+        // the compiler knows); the batch has it again for anything else.
+        int cx = Screen.X, cy = Screen.Y;
         while (at < end) {
-            uint8_t b = *at;
-            if (b >= 32) {
+            const uint8_t b = *at;
+            if (b >= 32 && end - at >= 2 && at[1] < 32) {
                 // One glyph between codes, as colour and cursor codes give
-                // most of them; else a run of text along the cursor's row.
-                if (end - at >= 2 && at[1] < 32) {
-                    Screen.Glyph(b);
-                    ++at;
-                } else {
-                    at = Screen.Text(at, end);
-                }
-                continue;
-            }
-            size_t taken;
-            if (b == Esc) {
-                taken = Csi(at, end);
-            } else if (b == '\r' && end - at >= 2 && at[1] == '\n') {
-                // CR LF, the usual line end, by itself.
-                LineEndsOpen = false;
+                // most of them.
+                if (Screen.PendingBlank >= 0) Screen.WriteBlank();
+                Screen.Rows[cy - 1][cx - 1] = Cell{b, Screen.Attr};
+                ++at;
+                if (++cx <= Screen.Right) continue;
                 Screen.X = Screen.Left;
+                Screen.Y = cy;
                 Screen.LineFeed();
-                at += 2;
+                cx = Screen.X;
+                cy = Screen.Y;
                 continue;
-            } else if (b == '\n' && !LineEndsOpen) {
-                // A run of bare line feeds, once the line ends are known;
-                // anything that may join the run goes to LineEnds.
-                const uint8_t* q = at + 1;
-                while (q < end && *q == '\n') ++q;
-                if (q < end && (*q == '\r' || *q == RepeatLeadIn)) {
-                    taken = LineEnds(at, end);
-                } else {
-                    if (LineFeedReturns) Screen.X = Screen.Left;
-                    Screen.LineFeeds(static_cast<size_t>(q - at));
-                    at = q;
-                    continue;
-                }
-            } else if (b == '\r' || b == '\n') {
-                taken = LineEnds(at, end);
-            } else if (b == AvatarLeadIn && AvatarCodes) {
-                taken = Avatar(at, end);
-            } else if (b == RepeatLeadIn && AvatarCodes) {
-                taken = Repeat(at, end);
-            } else if (b == Sub && stop_at_sub) {
-                return at;
-            } else if (b == 12) {
-                taken = FormFeed();
-            } else if (ShownAsGlyph(b)) {
-                Screen.Glyph(b);
-                taken = 1;
-            } else {
-                return at;
             }
-            if (taken == 0) return at;
-            at += taken;
-            // Only a sequence or an AVATAR code can have gone the slow way.
-            if ((b == Esc || b == AvatarLeadIn) && !Fast()) return at;
+            if (b == Esc) {
+                const size_t taken = Csi(at, end, cx, cy);
+                if (taken == 0) break;
+                at += taken;
+                // A slower command may have left a sequence open or the
+                // cursor outside the window.
+                if (!Fast()) break;
+                continue;
+            }
+            Screen.X = cx;
+            Screen.Y = cy;
+            const uint8_t* next = Step(at, end, stop_at_sub);
+            cx = Screen.X;
+            cy = Screen.Y;
+            if (next == at) break;
+            at = next;
+            if (b == AvatarLeadIn && !Fast()) break;
         }
+        Screen.X = cx;
+        Screen.Y = cy;
         return at;
+    }
+
+    // Anything but one glyph between codes or a sequence, on the batch's
+    // cursor: where the next byte to play is, or at itself when the bytes
+    // from at are InterpretByte's.
+    const uint8_t* Step(const uint8_t* at, const uint8_t* end, bool stop_at_sub) {
+        const uint8_t b = *at;
+        if (b >= 32) return Screen.Text(at, end);  // a run of text along the cursor's row
+        size_t taken;
+        if (b == '\r' && end - at >= 2 && at[1] == '\n') {
+            // CR LF, the usual line end, by itself.
+            LineEndsOpen = false;
+            Screen.X = Screen.Left;
+            Screen.LineFeed();
+            return at + 2;
+        } else if (b == '\n' && !LineEndsOpen) {
+            // A run of bare line feeds, once the line ends are known;
+            // anything that may join the run goes to LineEnds.
+            const uint8_t* q = at + 1;
+            while (q < end && *q == '\n') ++q;
+            if (q < end && (*q == '\r' || *q == RepeatLeadIn)) {
+                taken = LineEnds(at, end);
+            } else {
+                if (LineFeedReturns) Screen.X = Screen.Left;
+                Screen.LineFeeds(static_cast<size_t>(q - at));
+                return q;
+            }
+        } else if (b == '\r' || b == '\n') {
+            taken = LineEnds(at, end);
+        } else if (b == AvatarLeadIn && AvatarCodes) {
+            taken = Avatar(at, end);
+        } else if (b == RepeatLeadIn && AvatarCodes) {
+            taken = Repeat(at, end);
+        } else if (b == Sub && stop_at_sub) {
+            return at;
+        } else if (b == 12) {
+            taken = FormFeed();
+        } else if (ShownAsGlyph(b)) {
+            Screen.Glyph(b);
+            taken = 1;
+        } else {
+            return at;
+        }
+        return at + taken;
     }
 };
 
