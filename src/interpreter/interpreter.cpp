@@ -715,8 +715,10 @@ struct BlockPlayer {
         const int n = first, x = cx - c.Left + 1, y = cy - c.Top + 1, last = static_cast<int>(Width);
         const int bottom = c.Bottom - 1;
         // In FinalKind's order from Position.
-        const int xs[] = {column & 0xFF, x, x, x + n < last ? x + n : last, x - n > 1 ? x - n : 1, x, SavedColumn & 0xFF};
-        const int ys[] = {first & 0xFF, y - n >= 1 ? y - n : bottom, y + n <= bottom ? y + n : 1, y, y, y, SavedRow & 0xFF};
+        const int xs[] = {column & 0xFF,     x, x, x + n < last ? x + n : last, x - n > 1 ? x - n : 1, x,
+                          SavedColumn & 0xFF};
+        const int ys[] = {first & 0xFF,   y - n >= 1 ? y - n : bottom, y + n <= bottom ? y + n : 1, y, y, y,
+                          SavedRow & 0xFF};
         const unsigned k = static_cast<unsigned>(kind) - static_cast<unsigned>(FinalKind::Position);
         SavedColumn = save ? static_cast<uint16_t>(x) : SavedColumn;
         SavedRow = save ? static_cast<uint16_t>(y) : SavedRow;
