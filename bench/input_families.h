@@ -201,10 +201,10 @@ inline std::string AtChangingPlaces(const std::vector<std::string>& units, size_
 // pattern.
 inline std::string LineMovePatterns(size_t size = InputSize) {
     const std::string e = "\x1b";
-    return AtChangingPlaces({"text", AvatarPattern(e + "[1L"), AvatarPattern(e + "[1M"),
-                             AvatarPattern(e + "[2L" + e + "[1M"), AvatarPattern(e + "[3M" + e + "[1L"),
-                             AvatarPattern(AvatarPattern(e + "[1L"))},
-                            size);
+    return AtChangingPlaces(
+        {"text", AvatarPattern(e + "[1L"), AvatarPattern(e + "[1M"), AvatarPattern(e + "[2L" + e + "[1M"),
+         AvatarPattern(e + "[3M" + e + "[1L"), AvatarPattern(AvatarPattern(e + "[1L"))},
+        size);
 }
 
 // Erases in the display and the line (ESC [J, ESC [1J, ESC [K, ESC [1K)
@@ -213,21 +213,20 @@ inline std::string LineMovePatterns(size_t size = InputSize) {
 // of them in a pattern.
 inline std::string FillPatterns(size_t size = InputSize) {
     const std::string e = "\x1b", whole = "\x16\x0d\x1f\xdb\x18\x50", part = "\x16\x0d\x2e\xb1\x0a\x28";
-    return AtChangingPlaces({AvatarPattern(e + "[J"), AvatarPattern(e + "[1J"), AvatarPattern(e + "[K"),
-                             AvatarPattern(e + "[1K"), AvatarPattern(whole), AvatarPattern(part + whole),
-                             AvatarPattern(AvatarPattern(e + "[J"))},
-                            size);
+    return AtChangingPlaces(
+        {AvatarPattern(e + "[J"), AvatarPattern(e + "[1J"), AvatarPattern(e + "[K"), AvatarPattern(e + "[1K"),
+         AvatarPattern(whole), AvatarPattern(part + whole), AvatarPattern(AvatarPattern(e + "[J"))},
+        size);
 }
 
 // Repeats of a glyph that wrap and scroll the screen many times a pattern,
 // in one colour and two, glyphs after ESC (ESC and a byte that starts no
 // sequence) in two colours, and a pattern of repeats in a pattern.
 inline std::string GlyphPatterns(size_t size = InputSize) {
-    return AtChangingPlaces({AvatarPattern("\x19\xdb\xff"),
-                             AvatarPattern("\x16\x01\x1f\x19\xdb\xff\x16\x01\x2e\x19\xb0\xff"),
-                             AvatarPattern("\x16\x01\x1f\x1bx\x16\x01\x2e\x1by"),
-                             AvatarPattern(AvatarPattern("\x19\xdb\xff"))},
-                            size);
+    return AtChangingPlaces(
+        {AvatarPattern("\x19\xdb\xff"), AvatarPattern("\x16\x01\x1f\x19\xdb\xff\x16\x01\x2e\x19\xb0\xff"),
+         AvatarPattern("\x16\x01\x1f\x1bx\x16\x01\x2e\x1by"), AvatarPattern(AvatarPattern("\x19\xdb\xff"))},
+        size);
 }
 
 // Codes that the player takes one byte at a time, replayed: the AVATAR
@@ -235,9 +234,8 @@ inline std::string GlyphPatterns(size_t size = InputSize) {
 // and a BS, a private mode.
 inline std::string CodePatterns(size_t size = InputSize) {
     return AtChangingPlaces({AvatarPattern("\x16\x05"), AvatarPattern("\x16\x06"), AvatarPattern("\x16\x03"),
-                             AvatarPattern("\x16\x04\x16\x06"), AvatarPattern("\x16\x07"),
-                             AvatarPattern("\x16\x02"), AvatarPattern("\b"), AvatarPattern("\t"),
-                             AvatarPattern("x\b"), AvatarPattern("\x1b[?7h")},
+                             AvatarPattern("\x16\x04\x16\x06"), AvatarPattern("\x16\x07"), AvatarPattern("\x16\x02"),
+                             AvatarPattern("\b"), AvatarPattern("\t"), AvatarPattern("x\b"), AvatarPattern("\x1b[?7h")},
                             size);
 }
 
@@ -263,17 +261,17 @@ enum Kind {
 };
 
 inline const std::string& Input(int kind) {
-    static const std::string inputs[] = {PlainText(),        CorpusBytes(),      ColourHeavy(),     AvatarRepeats(),
-                                         CursorHeavy(),      ScrollHeavy(),      LineFeedRepeats(), ControlRepeats(),
-                                         LineFeedPatterns(), ControlPatterns(),  LineMovePatterns(), FillPatterns(),
+    static const std::string inputs[] = {PlainText(),        CorpusBytes(),     ColourHeavy(),      AvatarRepeats(),
+                                         CursorHeavy(),      ScrollHeavy(),     LineFeedRepeats(),  ControlRepeats(),
+                                         LineFeedPatterns(), ControlPatterns(), LineMovePatterns(), FillPatterns(),
                                          GlyphPatterns(),    CodePatterns()};
     return inputs[kind];
 }
 
-inline const char* const KindNames[] = {"plain_text",       "corpus",          "colour_heavy",  "avatar_repeats",
-                                        "cursor_heavy",     "scroll_heavy",    "lf_repeats",    "control_repeats",
-                                        "lf_patterns",      "control_patterns", "line_move_patterns", "fill_patterns",
-                                        "glyph_patterns",   "code_patterns"};
+inline const char* const KindNames[] = {"plain_text",     "corpus",           "colour_heavy",       "avatar_repeats",
+                                        "cursor_heavy",   "scroll_heavy",     "lf_repeats",         "control_repeats",
+                                        "lf_patterns",    "control_patterns", "line_move_patterns", "fill_patterns",
+                                        "glyph_patterns", "code_patterns"};
 
 inline bool HasYardsticks(int kind) { return kind < LfRepeats; }
 // libvterm knows the input (AVATAR it shows as text).

@@ -106,6 +106,22 @@ void BM_LoadLineFeedPatterns(benchmark::State& state) {
     ReportFigure("load MB/s watching the keyboard, 4 MB of LF-repeat patterns", mbps, 20, true, "MB/s");
 }
 
+// The pattern families that move or fill many cells a byte (4 MB of each),
+// as Alt-L plays them: the keyboard watched, so that a key ends the load
+// within a buffer's play.
+void BM_LoadPatternFamily(benchmark::State& state, int kind) {
+    static std::string paths[Kinds];
+    std::string& path = paths[kind];
+    const size_t size = FileSize / 4;
+    if (path.empty()) path = TemporaryFile(Repeated(Input(kind), size));
+    double seconds = SecondsPerPlay(state, path, true);
+    if (seconds < 0) return;
+    const size_t bytes = Repeated(Input(kind), size).size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+    double mbps = seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0;
+    ReportFigure(std::string("load MB/s watching the keyboard, 4 MB of ") + KindNames[kind], mbps, 5, true, "MB/s");
+}
+
 double UnwatchedSeconds = 0;
 
 void BM_Load(benchmark::State& state, bool watched) {
@@ -124,6 +140,15 @@ void BM_Load(benchmark::State& state, bool watched) {
 BENCHMARK_CAPTURE(BM_Load, unwatched, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_Load, watched, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadLineFeedPatterns)->Name("BM_Load/watched_lf_patterns")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+[[maybe_unused]] const int RegisteredPatternLoads = [] {
+    for (int kind = LineMoves; kind < Kinds; ++kind)
+        benchmark::RegisterBenchmark((std::string("BM_Load/watched_") + KindNames[kind]).c_str(), BM_LoadPatternFamily,
+                                     kind)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    return 0;
+}();
 
 }  // namespace
 }  // namespace ruzoruda::bench

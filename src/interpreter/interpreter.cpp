@@ -386,7 +386,8 @@ size_t CellsOf(const uint8_t* bytes, size_t length, uint8_t& attr, Cell* cells, 
 // have been made; false for any other copy.
 bool CursorMovesOf(const uint8_t* bytes, size_t length, size_t copies, int& x, int& y) {
     for (size_t at = 0; at < length; at += bytes[at] == '\t' ? 1 : 2)
-        if (bytes[at] != '\t' && (bytes[at] != AvatarLeadIn || at + 1 == length || bytes[at + 1] < 0x03 || bytes[at + 1] > 0x06))
+        if (bytes[at] != '\t' &&
+            (bytes[at] != AvatarLeadIn || at + 1 == length || bytes[at + 1] < 0x03 || bytes[at + 1] > 0x06))
             return false;
     const int width = WindowRight - WindowLeft + 1, height = WindowBottom - WindowTop + 1;
     auto move = [&](int to_x, int to_y) {
@@ -465,11 +466,10 @@ struct ReplayState {
                a.BrightBackgrounds == b.BrightBackgrounds && r.TextBuffer == t.TextBuffer &&
                std::memcmp(r.P, t.P, sizeof r.P) == 0 && r.ParamCount == t.ParamCount && r.State == t.State &&
                r.ReverseVideo == t.ReverseVideo && r.SavedColumn == t.SavedColumn && r.SavedRow == t.SavedRow &&
-               r.QuoteChar == t.QuoteChar && r.ReplayDepth == t.ReplayDepth &&
-               r.ReplayBytesLeft == t.ReplayBytesLeft && Returns == o.Returns && Open == o.Open &&
-               SideEffects == o.SideEffects && Music.Articulation == o.Music.Articulation &&
-               Music.Tempo == o.Music.Tempo && Music.DefaultLength == o.Music.DefaultLength &&
-               Music.Octave == o.Music.Octave;
+               r.QuoteChar == t.QuoteChar && r.ReplayDepth == t.ReplayDepth && r.ReplayBytesLeft == t.ReplayBytesLeft &&
+               Returns == o.Returns && Open == o.Open && SideEffects == o.SideEffects &&
+               Music.Articulation == o.Music.Articulation && Music.Tempo == o.Music.Tempo &&
+               Music.DefaultLength == o.Music.DefaultLength && Music.Octave == o.Music.Octave;
     }
 };
 

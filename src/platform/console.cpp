@@ -263,7 +263,8 @@ void PutCells(const Cell* cells, size_t period, size_t count) {
         }
         // Top down, each row of the window from one further down the sheet:
         // the rows that stay are read before they are written over.
-        for (size_t row = 0; row < height; ++row) sheet_row(scrolls + row, &ScreenCells[WindowTop - 1 + row][WindowLeft - 1]);
+        for (size_t row = 0; row < height; ++row)
+            sheet_row(scrolls + row, &ScreenCells[WindowTop - 1 + row][WindowLeft - 1]);
         HardwareCursorY = WindowBottom;
         run.Phase = after;
     }

@@ -105,8 +105,14 @@ TEST_F(PatternCopiesTest, CopiesDoneInOneStepDrawAsTheExpansion) {
         {"repeats of one glyph, one of none", "\x19\xb0\x07\x19\xb0\x00\x19\xb0\x50"s},
         {"a repeat of ESC shown as a glyph", "\x19\x1b\x21"},
         {"glyph repeats in two colours", "\x16\x01\x1f\x19\xdb\xff\x16\x01\x2e\x19\xb0\xff"},
-        {"text in colours", "\x16\x01\x1f" "ab\x16\x01\x4e" "cde"},
-        {"text and a glyph repeat in colours", "\x16\x01\x1f" "ab\x19\xdb\x40\x16\x01\x4e" "c"},
+        {"text in colours",
+         "\x16\x01\x1f"
+         "ab\x16\x01\x4e"
+         "cde"},
+        {"text and a glyph repeat in colours",
+         "\x16\x01\x1f"
+         "ab\x19\xdb\x40\x16\x01\x4e"
+         "c"},
         {"glyphs after ESC in colours", "\x16\x01\x1f" + E + "x\x16\x01\x2e" + E + "y"},
         {"text, then a colour for the next copy", "xy\x16\x01\x3a"},
         {"erase below", E + "[J"},
@@ -131,15 +137,15 @@ TEST_F(PatternCopiesTest, CopiesDoneInOneStepDrawAsTheExpansion) {
         bool Narrow;
         int X, Y;
     };
-    const Place places[] = {{false, 1, 1}, {false, 40, 13}, {false, 80, 25}, {false, 75, 24}, {true, 3, 2},
-                            {true, 50, 18}};
+    const Place places[] = {{false, 1, 1},   {false, 40, 13}, {false, 80, 25},
+                            {false, 75, 24}, {true, 3, 2},    {true, 50, 18}};
     for (const auto& c : cases) {
         for (uint8_t count : {255, 2, 7}) {
             for (const Place& at : places) {
                 for (int limit : {0, 500, 3}) {
-                    SCOPED_TRACE(::testing::Message() << c.Name << ", " << int(count) << " times, at " << at.X << ","
-                                                      << at.Y << (at.Narrow ? " in a window" : "")
-                                                      << ", page limit " << limit);
+                    SCOPED_TRACE(::testing::Message()
+                                 << c.Name << ", " << int(count) << " times, at " << at.X << "," << at.Y
+                                 << (at.Narrow ? " in a window" : "") << ", page limit " << limit);
                     Outcome expected = Play(c.Body, count, at.Narrow, at.X, at.Y, limit, 0);
                     EXPECT_TRUE(Play(c.Body, count, at.Narrow, at.X, at.Y, limit, 1) == expected) << "byte by byte";
                     EXPECT_TRUE(Play(c.Body, count, at.Narrow, at.X, at.Y, limit, 2) == expected) << "as a block";
