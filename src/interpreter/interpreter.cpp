@@ -381,14 +381,16 @@ size_t CellsOf(const uint8_t* bytes, size_t length, uint8_t& attr, Cell* cells, 
 }
 
 // A copy made only of codes that move the cursor: the AVATAR moves 0x16
-// 0x03 to 0x06 and TAB. Its copies move the cursor from (x, y) (in the
-// window) as InterpretByte would, until one moves it no more or copies
-// have been made; false for any other copy.
+// 0x03 to 0x06 and TAB. Its copies move the cursor from where it is (x, y
+// in the window) as InterpretByte would, until one moves it no more or
+// copies have been made; false for any other copy.
 bool CursorMovesOf(const uint8_t* bytes, size_t length, size_t copies, int& x, int& y) {
     for (size_t at = 0; at < length; at += bytes[at] == '\t' ? 1 : 2)
         if (bytes[at] != '\t' &&
             (bytes[at] != AvatarLeadIn || at + 1 == length || bytes[at + 1] < 0x03 || bytes[at + 1] > 0x06))
             return false;
+    x = CursorX();
+    y = CursorY();
     const int width = WindowRight - WindowLeft + 1, height = WindowBottom - WindowTop + 1;
     auto move = [&](int to_x, int to_y) {
         // MoveCursor: a place outside the window is ignored.
@@ -432,7 +434,7 @@ bool CursorMovesOf(const uint8_t* bytes, size_t length, size_t copies, int& x, i
 // fast whole.
 bool MayTakeSlowPath(const uint8_t* bytes, size_t length) {
     for (size_t at = 0; at < length; ++at) {
-        uint8_t b = bytes[at], next = bytes[(at + 1) % length];
+        uint8_t b = bytes[at], next = at + 1 < length ? bytes[at + 1] : bytes[0];
         if (b == 7 || b == 8 || b == 9) return true;
         if (b == AvatarLeadIn && next != 0x01 && next != 0x08 && next != RepeatLeadIn) return true;
         if (b != Esc) continue;
@@ -494,7 +496,7 @@ void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
         size_t move_count = 0;
         static Cell cells[ScreenHeight * ScreenWidth * 2];
         uint8_t attr = 0;
-        int x = CursorX(), y = CursorY();
+        int x = 0, y = 0;
         if (CursorMovesOf(expansion, length, copies - 1, x, y)) {
             MoveCursor(x, y);
             at = (copies - 1) * length;
