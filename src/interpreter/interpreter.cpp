@@ -272,50 +272,62 @@ void FillArea(uint8_t ch, int rows, int columns) {
     FillRegion(left, top, right, bottom, ch);
 }
 
-// What a copy of a pattern made only of insert and delete line sequences
-// (ESC [ n L, ESC [ n M) does at the cursor's row, as a map of the rows
-// from there to the window's bottom: Before blank rows, then Kept rows that
-// were From rows below the cursor's, then blank rows. Any run of inserts and
-// deletes at one row comes to such a map, so the copies of a pattern move
-// the rows once.
+// What copies of a pattern made only of insert and delete line sequences
+// (ESC [ n L, ESC [ n M) and AVATAR colours do at the cursor's row, as a
+// map of the rows from there to the window's bottom: each row is the one
+// Source rows below the cursor's as they were, or (a negative Source) blank
+// in attribute -1 - Source. The rows that stay are always one run in their
+// order, so the map is played as one move of them and the blank rows.
 struct RowMap {
-    int Rows, Before = 0, From = 0, Kept;
-    explicit RowMap(int rows) : Rows(rows), Kept(rows) {}
-    void Insert(int count) {
-        count = std::min(count, Rows);
-        Kept = std::max(0, std::min(Kept, Rows - Before - count));
-        Before = std::min(Rows, Before + count);
-        Settle();
+    int Rows;
+    int16_t Source[ScreenHeight];
+    explicit RowMap(int rows) : Rows(rows) {
+        for (int row = 0; row < rows; ++row) Source[row] = static_cast<int16_t>(row);
     }
-    void Delete(int count) {
+    void Insert(int count, uint8_t attr) {
         count = std::min(count, Rows);
-        if (Before >= count) {
-            Before -= count;
-        } else {
-            From += count - Before;
-            Kept = std::max(0, Kept - (count - Before));
-            Before = 0;
+        std::memmove(Source + count, Source, sizeof(int16_t) * static_cast<size_t>(Rows - count));
+        std::fill_n(Source, count, static_cast<int16_t>(-1 - attr));
+    }
+    void Delete(int count, uint8_t attr) {
+        count = std::min(count, Rows);
+        std::memmove(Source, Source + count, sizeof(int16_t) * static_cast<size_t>(Rows - count));
+        std::fill_n(Source + Rows - count, count, static_cast<int16_t>(-1 - attr));
+    }
+    // The rows moved, then the blank ones in their colours.
+    void Play() const {
+        int first = 0;
+        while (first < Rows && Source[first] < 0) ++first;
+        int kept = 0;
+        while (first + kept < Rows && Source[first + kept] >= 0) ++kept;
+        MoveRowsBelowCursor(first, kept > 0 ? Source[first] : 0, kept);
+        const uint8_t attr = ConsoleAttr;
+        for (int row = 0; row < Rows; ++row) {
+            if (Source[row] >= 0 || -1 - Source[row] == attr) continue;
+            ConsoleAttr = static_cast<uint8_t>(-1 - Source[row]);
+            FillRegion(WindowLeft, HardwareCursorY + row, WindowRight, HardwareCursorY + row, ' ');
         }
-        Settle();
-    }
-    bool AllBlank() const { return Kept == 0; }
-    // Nothing kept: every row blank, however the rows came to be.
-    void Settle() {
-        if (Kept > 0) return;
-        Before = Rows;
-        From = 0;
+        ConsoleAttr = attr;
     }
 };
 
-// A copy made of line inserts and deletes only: each a whole ESC [ sequence
-// of digits and at most ten parameters, ending in L or M after at least one
-// of them (ESC [ M is music). Their counts, negative for deletes, go into
-// moves; false for any other copy.
+// A copy made of line inserts and deletes and AVATAR colours only, at
+// least one move among them: each move a whole ESC [ sequence of digits and
+// at most ten parameters, ending in L, or in M after at least one of them
+// (ESC [ M is music). The moves' counts, negative for deletes, go into
+// moves, and each colour as 0x10000 more than the attribute; false for any
+// other copy.
 bool LineMovesOf(const uint8_t* bytes, size_t length, int* moves, size_t& count) {
     count = 0;
+    bool moved = false;
     size_t at = 0;
     while (at < length) {
-        if (length - at < 4 || bytes[at] != Esc || bytes[at + 1] != '[') return false;
+        if (length - at >= 3 && bytes[at] == AvatarLeadIn && bytes[at + 1] == 0x01) {
+            moves[count++] = 0x10000 + bytes[at + 2];
+            at += 3;
+            continue;
+        }
+        if (length - at < 3 || bytes[at] != Esc || bytes[at + 1] != '[') return false;
         size_t q = at + 2;
         uint32_t first = 0;
         int params = 1;
@@ -329,12 +341,13 @@ bool LineMovesOf(const uint8_t* bytes, size_t length, int* moves, size_t& count)
             }
             ++q;
         }
-        if (q == length || q == at + 2 || (bytes[q] != 'L' && bytes[q] != 'M')) return false;
+        if (q == length || (bytes[q] != 'L' && bytes[q] != 'M') || (q == at + 2 && bytes[q] == 'M')) return false;
         int n = static_cast<uint16_t>(first);
         moves[count++] = bytes[q] == 'L' ? n : -n;
+        moved = true;
         at = q + 1;
     }
-    return count > 0;
+    return moved;
 }
 
 // The cells a copy writes when it is made only of glyphs: text (bytes from
@@ -479,7 +492,8 @@ struct ReplayState {
 // (the last one cut short, perhaps), as InterpretBytes would play them, with
 // copies that provably come to the same done in one step:
 // - copies of cursor moves move the cursor once;
-// - copies of line inserts and deletes at one row move the rows once;
+// - copies of line inserts and deletes at one row (in colours, perhaps)
+//   move the rows once;
 // - copies of glyphs and colours are one run of cells, which writes only
 //   the last screen's worth;
 // - once a copy (or a group of them) has only written cells (nothing
@@ -492,7 +506,7 @@ struct ReplayState {
 void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
     size_t copies = played / length, at = 0;
     if (copies >= 2 && CursorInsideWindow()) {
-        int moves[sizeof Interpreter.TextBuffer.Bytes / 4 + 1];
+        int moves[sizeof Interpreter.TextBuffer.Bytes / 3 + 1];
         size_t move_count = 0;
         static Cell cells[ScreenHeight * ScreenWidth * 2];
         uint8_t attr = 0;
@@ -502,9 +516,18 @@ void PlayCopies(const uint8_t* expansion, size_t length, size_t played) {
             at = (copies - 1) * length;
         } else if (LineMovesOf(expansion, length, moves, move_count)) {
             RowMap map(WindowBottom - HardwareCursorY + 1);
-            for (size_t copy = 1; copy < copies && !map.AllBlank(); ++copy)
-                for (size_t i = 0; i < move_count; ++i) moves[i] >= 0 ? map.Insert(moves[i]) : map.Delete(-moves[i]);
-            MoveRowsBelowCursor(map.Before, map.From, map.Kept);
+            uint8_t colour = ConsoleAttr;
+            for (size_t copy = 1; copy < copies; ++copy)
+                for (size_t i = 0; i < move_count; ++i) {
+                    if (moves[i] >= 0x10000)
+                        colour = static_cast<uint8_t>(moves[i] - 0x10000);
+                    else if (moves[i] > 0)
+                        map.Insert(moves[i], colour);
+                    else if (moves[i] < 0)
+                        map.Delete(-moves[i], colour);
+                }
+            map.Play();
+            ConsoleAttr = colour;
             at = (copies - 1) * length;
         } else if (size_t count = copies >= 3 ? CellsOf(expansion, length, attr, nullptr, std::size(cells)) : 0;
                    count > 0 && (count * copies >= ScreenHeight * ScreenWidth || MayTakeSlowPath(expansion, length))) {

@@ -101,6 +101,8 @@ TEST_F(PatternCopiesTest, CopiesDoneInOneStepDrawAsTheExpansion) {
         {"inserts and deletes", E + "[2L" + E + "[1M"},
         {"deletes, then more inserts", E + "[4M" + E + "[2;9L" + E + "[L"},
         {"an insert of more lines than the window has", E + "[65535L"},
+        {"inserts and deletes in two colours", "\x16\x01\x1f" + E + "[1L\x16\x01\x2e" + E + "[2M" + E + "[L"},
+        {"a colour after the moves", E + "[2L" + E + "[1M\x16\x01\x4a"},
         {"a repeat of a glyph", "\x19\xdb\xff"},
         {"repeats of one glyph, one of none", "\x19\xb0\x07\x19\xb0\x00\x19\xb0\x50"s},
         {"a repeat of ESC shown as a glyph", "\x19\x1b\x21"},
