@@ -97,6 +97,9 @@ int ReadFileByte(TextFile& file);
 bool ReadFileLine(TextFile& file, ShortText& line);
 // True after the last byte or at a SUB.
 bool FileEof(TextFile& file);
+// The file's buffer holds its next bytes, a block read when it had none
+// left: false after the last byte or when reading failed.
+bool FillFileBuffer(TextFile& file);
 // Up to size bytes from offset at of an open file, without
 // moving its position: the count read, 0 at the end, -1 on an error. A read
 // that waits (a device, a stalled network file) gives way to a signal that

@@ -130,12 +130,14 @@ struct KeyWatch {
 };
 
 // Whether the file is read as UTF-8, and how its characters are taken.
-bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& scan) {
+bool ReadsAsUtf8(TextFile& file, const FileContent& content, Utf8Scan& scan) {
     if (ScreenFileCharset == FileCharset::Cp437) return false;
     if (ScreenFileCharset == FileCharset::Detect && content.Sauce) return false;
     // Told by its bytes, a file is UTF-8 only when all of them are: the
     // scan stops at the first that is not. Forced, the whole scan says
     // whether the characters are Latin-1 art.
+    // The first block is read where the player reads it, and scanned there.
+    FillFileBuffer(file);
     scan = ScanUtf8(file, content.Length, ScreenFileCharset == FileCharset::Detect);
     return ScreenFileCharset == FileCharset::Utf8 || (scan.Valid && scan.OutsideAscii);
 }
