@@ -6,6 +6,7 @@
 
 #include "editor/canvas.h"
 #include "picker/picker_session.h"
+#include "platform/dos.h"
 #include "platform/pc_keys.h"
 #include "screenfiles/sauce.h"
 
@@ -90,6 +91,50 @@ TEST(SauceRecord, DamagedTrailersAreNotTrusted) {
         EXPECT_EQ(found, c.Found) << c.What;
         EXPECT_EQ(r.Title, c.Found ? "T" : "untouched") << c.What;
         EXPECT_EQ(r.Comments.size(), c.Comments) << c.What;
+    }
+}
+
+// A file's record as ReadSauce finds it at the end of the file: the record
+// is read first, its comment block only when it promises one, and the block
+// must fit in the file, however long the file is.
+TEST(SauceRecord, FilesAreReadFromTheirEnd) {
+    auto comments = [](int count) {
+        std::string block = "COMNT";
+        for (int i = 0; i < count; ++i) block += Padded("line " + std::to_string(i), 64);
+        return block;
+    };
+    const std::string picture(20000, 'x');
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        bool Found;
+        size_t Comments;
+    };
+    const Case cases[] = {
+        {"no record", picture, false, 0},
+        {"a record without comments", "art\x1a" + HandMadeRecord("T", 0, 0), true, 0},
+        {"two comment lines", "art\x1a" + comments(2) + HandMadeRecord("T", 2, 0), true, 2},
+        {"all 255 lines after a long picture", picture + "\x1a" + comments(255) + HandMadeRecord("T", 255, 0), true,
+         255},
+        {"a count the file is too short for", "\x1a" + HandMadeRecord("T", 200, 0), true, 0},
+        {"a record that is the whole file", HandMadeRecord("T", 0, 0), false, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir;
+        dir.Write("ART.ANS", c.Bytes);
+        TextFile file;
+        AssignFile(file, "ART.ANS");
+        ResetFile(file);
+        ASSERT_EQ(LastIoResult(), 0) << c.What;
+        SauceRecord record;
+        record.Title = "untouched";
+        EXPECT_EQ(ReadSauce(file, record), c.Found) << c.What;
+        EXPECT_EQ(record.Title, c.Found ? "T" : "untouched") << c.What;
+        EXPECT_EQ(record.Comments.size(), c.Comments) << c.What;
+        if (c.Comments) {
+            EXPECT_EQ(record.Comments.back(), "line " + std::to_string(c.Comments - 1)) << c.What;
+        }
+        CloseFile(file);
     }
 }
 
