@@ -382,8 +382,10 @@ struct JsonOutput {
     TextFile File;
     bool ToFile = false;
     bool Failed = false;
+    size_t Flushes = 0;  // how many times the block has left
 
     void Flush() {
+        ++Flushes;
         std::string_view bytes(Block, Used);
         if (ToFile)
             WriteFileText(File, bytes);
@@ -408,27 +410,41 @@ struct JsonOutput {
 };
 
 // A plane as rows of numbers, each row written straight into the output's
-// block: the JSON is most of a one-screen run's own work.
+// block: the JSON is most of a one-screen run's own work. A row the same as
+// the one before it (the blank rows of most pages) is a copy of its text.
 void PrintPlane(JsonOutput& out, const Page& page, const PagePlane& plane) {
     out.Add("[\n");
     // "  [" or "  ", the numbers, "]", "," and a line end.
     const size_t columns = static_cast<size_t>(page.Columns);
     const size_t row_bytes = 4 + columns * 4 + 4;
+    // The text of the row before, "[" and its numbers, while it is in the block.
+    const uint8_t* before = nullptr;
+    size_t before_at = 0, before_length = 0, before_flushes = 0;
     for (int row = 0; row < page.Rows; ++row) {
         char* const line = out.Room(row_bytes);
         // The row's first number is written with its comma over the "[".
         char* at = line + 2;
         line[0] = line[1] = ' ';
-        // The value is read once: a store through char* could be to it.
-        for (const uint8_t *values = plane[row], *end = values + columns; values != end; ++values) {
-            const uint8_t value = *values;
-            std::memcpy(at, Numbers.Text[value], 4);
-            at += Numbers.Length[value];
+        const uint8_t* const values = plane[row];
+        if (columns > 0 && before && before_flushes == out.Flushes && std::memcmp(values, before, columns) == 0) {
+            std::memcpy(at, out.Block + before_at, before_length);
+            at += before_length;
+        } else {
+            // The value is read once: a store through char* could be to it.
+            for (const uint8_t *value = values, *end = values + columns; value != end; ++value) {
+                const uint8_t v = *value;
+                std::memcpy(at, Numbers.Text[v], 4);
+                at += Numbers.Length[v];
+            }
+            if (columns > 0)
+                line[2] = '[';
+            else
+                *at++ = '[';
+            before = values;
+            before_at = static_cast<size_t>(line + 2 - out.Block);
+            before_length = static_cast<size_t>(at - (line + 2));
+            before_flushes = out.Flushes;
         }
-        if (columns > 0)
-            line[2] = '[';
-        else
-            *at++ = '[';
         *at++ = ']';
         if (row + 1 < page.Rows) *at++ = ',';
         *at++ = '\n';
