@@ -57,13 +57,13 @@ FileContent ContentOf(const TextFile& file) {
 
 // While the load command plays a file it looks at the keyboard now and
 // then: when LookEveryMs have passed since it last looked, and after
-// LookEveryBlocks buffers in any case (a clock that stands still, as the
-// tests' does). A look is a system call; reading the clock between two
+// LookEveryBlocks buffers (512 KB) in any case (a clock that stands still,
+// as the tests' does). A look is a system call; reading the clock between two
 // buffers costs next to nothing, so the playing is as fast as before.
 // A load that lasts shows the screen as it fills every ShowEveryMs, as the
 // picture would draw on a PC, so that the user sees it is under way.
 constexpr uint64_t LookEveryMs = 10;
-constexpr int LookEveryBlocks = 64;
+constexpr int LookEveryBlocks = static_cast<int>(512 * 1024 / TextFile::BufferSize);
 constexpr uint64_t ShowEveryMs = 100;
 
 // A line's pace, when the file plays as it would arrive over a modem.

@@ -255,13 +255,15 @@ Utf8Scan ScanUtf8(const TextFile& file, uint64_t content, bool until_invalid) {
     // file's start: the player plays it from there, and it is not read twice.
     const bool start_buffered = file.BufferPos == 0 && file.BufferLen > 0 && file.BytesRead == file.BufferLen;
     for (off_t at = 0;;) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, content - static_cast<uint64_t>(at)));
+        const bool from_buffer = at == 0 && start_buffered;
+        const size_t most = from_buffer ? file.BufferLen : sizeof block;
+        size_t want = static_cast<size_t>(std::min<uint64_t>(most, content - static_cast<uint64_t>(at)));
         if (want == 0) break;
         const uint8_t* bytes = block;
         ssize_t n;
-        if (at == 0 && start_buffered) {
+        if (from_buffer) {
             bytes = file.Buffer;
-            n = static_cast<ssize_t>(std::min(want, file.BufferLen));
+            n = static_cast<ssize_t>(want);
         } else {
             n = ReadFileAt(file, block, want, at);
         }
