@@ -1,8 +1,8 @@
 // ruzoruda-convert as a whole process against the smallest libvterm player
 // (bench/vterm_player.cpp) and the one-pass floor as a program of its own
 // (bench/floor_player.cpp), on the same files. Every program is timed from
-// fork to its exit; a round runs each once, in an order that changes from
-// round to round; the figures are the medians of the rounds.
+// its spawn to its exit; a round runs each once, in an order shuffled round
+// by round; the figures are the medians of the rounds.
 //
 // - process/one_screen/NAME: each corpus screen, cut at its SUB, without
 //   bells or music, the job users run: the converter's --to json against
