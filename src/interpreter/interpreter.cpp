@@ -629,7 +629,7 @@ struct BlockPlayer {
     // ESC [ parameters final, whole in [at, end) and made of digits and at
     // most ten parameters: carried out, and the bytes it took returned; else
     // 0. Each number is read in a register and stored once it ends.
-    size_t Csi(const uint8_t* at, const uint8_t* end) {
+    size_t Csi(const uint8_t* at, const uint8_t* end, int& cx, int& cy) {
         if (end - at < 3 || at[1] != '[') return 0;
         const uint8_t* q = at + 2;
         int count = 1;
@@ -662,13 +662,13 @@ struct BlockPlayer {
         ParamsPending = true;
         ParamCount = static_cast<uint16_t>(count);
         ParamSlots = static_cast<uint8_t>(count);
-        // The cursor commands give the list their defaults, which the record
-        // keeps: an AVATAR code can run a command letter on it later. Up and
-        // down stop one short of the window's last row (RowLimit); forward
-        // reaches its last column: a picture may draw in column 80.
-        ConsoleBatch& c = Screen;
+        if (kind >= FinalKind::Position) {
+            CursorCommand(kind, count, cx, cy);
+            return taken;
+        }
         switch (kind) {
             case FinalKind::Rendition: {
+                ConsoleBatch& c = Screen;
                 uint8_t attr = c.Attr;
                 bool reverse = Reverse;
                 for (int i = 0; i < count; ++i) ApplyRendition(Params[i], attr, reverse);
@@ -676,54 +676,60 @@ struct BlockPlayer {
                 Reverse = reverse;
                 return taken;
             }
-            case FinalKind::Position:
-                if (count < 2) {
-                    Params[1] = 0;
-                    ParamSlots = 2;
-                }
-                if (Params[0] == 0) Params[0] = 1;
-                if (Params[1] == 0) Params[1] = 1;
-                MoveTo(Params[1] & 0xFF, Params[0] & 0xFF);
-                return taken;
-            case FinalKind::Up: {
-                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
-                MoveTo(c.X - c.Left + 1, y - n >= 1 ? y - n : c.Bottom - 1);
-                return taken;
-            }
-            case FinalKind::Down: {
-                int n = Params[0] += Params[0] == 0, y = c.Y - c.Top + 1;
-                MoveTo(c.X - c.Left + 1, y + n <= c.Bottom - 1 ? y + n : 1);
-                return taken;
-            }
-            case FinalKind::Forward: {
-                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1, last = static_cast<int>(Width);
-                MoveTo(x + n < last ? x + n : last, c.Y - c.Top + 1);
-                return taken;
-            }
-            case FinalKind::Back: {
-                int n = Params[0] += Params[0] == 0, x = c.X - c.Left + 1;
-                MoveTo(x - n > 1 ? x - n : 1, c.Y - c.Top + 1);
-                return taken;
-            }
-            case FinalKind::Save:
-                SavedColumn = static_cast<uint16_t>(c.X - c.Left + 1);
-                SavedRow = static_cast<uint16_t>(c.Y - c.Top + 1);
-                return taken;
-            case FinalKind::Restore: MoveTo(SavedColumn & 0xFF, SavedRow & 0xFF); return taken;
             default:
-                if (final == 'J' && Params[0] == 2) return ClearWindow(taken);
-                Store();
-                FinalByte(final);
-                Load();
+                Screen.X = cx;
+                Screen.Y = cy;
+                if (final == 'J' && Params[0] == 2) {
+                    Screen.ClearWindow();
+                } else {
+                    Store();
+                    FinalByte(final);
+                    Load();
+                }
+                cx = Screen.X;
+                cy = Screen.Y;
                 return taken;
         }
     }
 
+    // H, f, A, B, C, D, s and u. A picture's cursor moves come in no order a
+    // branch could learn, so each command's place is worked out for all of
+    // them and the command's own taken, with no jump on which it is. They give
+    // the list their defaults, which the record keeps: an AVATAR code can run
+    // a command letter on it later. Up and down stop one short of the
+    // window's last row (RowLimit); forward reaches its last column: a picture
+    // may draw in column 80.
+    void CursorCommand(FinalKind kind, int count, int& cx, int& cy) {
+        const ConsoleBatch& c = Screen;
+        const bool position = kind == FinalKind::Position;
+        const bool save = kind == FinalKind::Save;
+        // H, f, A, B, C and D take a missing or 0 count or row as 1; H and f
+        // a missing or 0 column too.
+        const uint16_t p0 = Params[0];
+        const uint16_t first = static_cast<uint16_t>(p0 + (kind < FinalKind::Save && p0 == 0));
+        const uint16_t p1 = count < 2 ? 0 : Params[1];
+        const uint16_t column = static_cast<uint16_t>(p1 + (p1 == 0));
+        Params[0] = first;
+        Params[1] = position ? column : Params[1];
+        ParamSlots = static_cast<uint8_t>(position && count < 2 ? 2 : count);
+        const int n = first, x = cx - c.Left + 1, y = cy - c.Top + 1, last = static_cast<int>(Width);
+        const int bottom = c.Bottom - 1;
+        // In FinalKind's order from Position.
+        const int xs[] = {column & 0xFF,     x, x, x + n < last ? x + n : last, x - n > 1 ? x - n : 1, x,
+                          SavedColumn & 0xFF};
+        const int ys[] = {first & 0xFF,   y - n >= 1 ? y - n : bottom, y + n <= bottom ? y + n : 1, y, y, y,
+                          SavedRow & 0xFF};
+        const unsigned k = static_cast<unsigned>(kind) - static_cast<unsigned>(FinalKind::Position);
+        SavedColumn = save ? static_cast<uint16_t>(x) : SavedColumn;
+        SavedRow = save ? static_cast<uint16_t>(y) : SavedRow;
+        MoveTo(xs[k], ys[k], cx, cy);
+    }
+
     // MoveCursor on the locals: window-relative, a place outside ignored.
-    void MoveTo(int x, int y) {
+    void MoveTo(int x, int y, int& cx, int& cy) const {
         if (static_cast<unsigned>(x - 1) >= Width || static_cast<unsigned>(y - 1) >= Height) return;
-        Screen.X = Screen.Left + x - 1;
-        Screen.Y = Screen.Top + y - 1;
+        cx = Screen.Left + x - 1;
+        cy = Screen.Top + y - 1;
     }
 
     // 0x16 with its sub-code 0x01 (colour), 0x08 (goto) or 0x19 (pattern)
@@ -739,7 +745,7 @@ struct BlockPlayer {
             if (ParamsPending) StoreParams();
             Interpreter.P[0] = at[2];
             Interpreter.ParamCount = 0;
-            MoveTo(column, row);
+            MoveTo(column, row, Screen.X, Screen.Y);
             return 4;
         }
         if (end - at >= 4 && at[1] == RepeatLeadIn && !IsLeadIn(at[2])) {
@@ -770,12 +776,6 @@ struct BlockPlayer {
         Interpreter.TextBuffer.Length = 1;
         Screen.Glyphs(at[1], at[2]);
         return 3;
-    }
-
-    // ESC [2J, which took taken bytes.
-    size_t ClearWindow(size_t taken) {
-        Screen.ClearWindow();
-        return taken;
     }
 
     // A form feed, and 0x19 FF with its count (whole at at): as many form
@@ -850,58 +850,91 @@ struct BlockPlayer {
     // Plays what it can from at, in the ground state with the cursor in the
     // window; returns the first byte it leaves to InterpretByte (or end).
     const uint8_t* Play(const uint8_t* at, const uint8_t* end, bool stop_at_sub) {
+        // The cursor, in registers for the glyphs and sequences between them
+        // (in the batch every cell stored might have changed it, as far as
+        // the compiler knows); the batch has it again for anything else.
+        int cx = Screen.X, cy = Screen.Y;
         while (at < end) {
-            uint8_t b = *at;
-            if (b >= 32) {
-                // A run of text along the cursor's row.
-                at = Screen.Text(at, end);
-                continue;
-            }
-            size_t taken;
-            if (b == Esc) {
-                taken = Csi(at, end);
-            } else if (b == '\r' && end - at >= 2 && at[1] == '\n') {
-                // CR LF, the usual line end, by itself.
-                LineEndsOpen = false;
+            const uint8_t b = *at;
+            if (b >= 32 && end - at >= 2 && at[1] < 32) {
+                // One glyph between codes, as colour and cursor codes give
+                // most of them.
+                if (Screen.PendingBlank >= 0) Screen.WriteBlank();
+                Screen.Rows[cy - 1][cx - 1] = Cell{b, Screen.Attr};
+                ++at;
+                if (++cx <= Screen.Right) continue;
                 Screen.X = Screen.Left;
+                Screen.Y = cy;
                 Screen.LineFeed();
-                at += 2;
+                cx = Screen.X;
+                cy = Screen.Y;
                 continue;
-            } else if (b == '\n' && !LineEndsOpen) {
-                // A run of bare line feeds, once the line ends are known;
-                // anything that may join the run goes to LineEnds.
-                const uint8_t* q = at + 1;
-                while (q < end && *q == '\n') ++q;
-                if (q < end && (*q == '\r' || *q == RepeatLeadIn)) {
-                    taken = LineEnds(at, end);
-                } else {
-                    if (LineFeedReturns) Screen.X = Screen.Left;
-                    Screen.LineFeeds(static_cast<size_t>(q - at));
-                    at = q;
-                    continue;
-                }
-            } else if (b == '\r' || b == '\n') {
-                taken = LineEnds(at, end);
-            } else if (b == AvatarLeadIn && AvatarCodes) {
-                taken = Avatar(at, end);
-            } else if (b == RepeatLeadIn && AvatarCodes) {
-                taken = Repeat(at, end);
-            } else if (b == Sub && stop_at_sub) {
-                return at;
-            } else if (b == 12) {
-                taken = FormFeed();
-            } else if (ShownAsGlyph(b)) {
-                Screen.Glyph(b);
-                taken = 1;
-            } else {
-                return at;
             }
-            if (taken == 0) return at;
-            at += taken;
-            // Only a sequence or an AVATAR code can have gone the slow way.
-            if ((b == Esc || b == AvatarLeadIn) && !Fast()) return at;
+            if (b == Esc) {
+                const size_t taken = Csi(at, end, cx, cy);
+                if (taken == 0) break;
+                at += taken;
+                // A slower command may have left a sequence open or the
+                // cursor outside the window.
+                if (!Fast()) break;
+                continue;
+            }
+            Screen.X = cx;
+            Screen.Y = cy;
+            const uint8_t* next = Step(at, end, stop_at_sub);
+            cx = Screen.X;
+            cy = Screen.Y;
+            if (next == at) break;
+            at = next;
+            if (b == AvatarLeadIn && !Fast()) break;
         }
+        Screen.X = cx;
+        Screen.Y = cy;
         return at;
+    }
+
+    // Anything but one glyph between codes or a sequence, on the batch's
+    // cursor: where the next byte to play is, or at itself when the bytes
+    // from at are InterpretByte's.
+    const uint8_t* Step(const uint8_t* at, const uint8_t* end, bool stop_at_sub) {
+        const uint8_t b = *at;
+        if (b >= 32) return Screen.Text(at, end);  // a run of text along the cursor's row
+        size_t taken;
+        if (b == '\r' && end - at >= 2 && at[1] == '\n') {
+            // CR LF, the usual line end, by itself.
+            LineEndsOpen = false;
+            Screen.X = Screen.Left;
+            Screen.LineFeed();
+            return at + 2;
+        } else if (b == '\n' && !LineEndsOpen) {
+            // A run of bare line feeds, once the line ends are known;
+            // anything that may join the run goes to LineEnds.
+            const uint8_t* q = at + 1;
+            while (q < end && *q == '\n') ++q;
+            if (q < end && (*q == '\r' || *q == RepeatLeadIn)) {
+                taken = LineEnds(at, end);
+            } else {
+                if (LineFeedReturns) Screen.X = Screen.Left;
+                Screen.LineFeeds(static_cast<size_t>(q - at));
+                return q;
+            }
+        } else if (b == '\r' || b == '\n') {
+            taken = LineEnds(at, end);
+        } else if (b == AvatarLeadIn && AvatarCodes) {
+            taken = Avatar(at, end);
+        } else if (b == RepeatLeadIn && AvatarCodes) {
+            taken = Repeat(at, end);
+        } else if (b == Sub && stop_at_sub) {
+            return at;
+        } else if (b == 12) {
+            taken = FormFeed();
+        } else if (ShownAsGlyph(b)) {
+            Screen.Glyph(b);
+            taken = 1;
+        } else {
+            return at;
+        }
+        return at + taken;
     }
 };
 
