@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -353,19 +354,26 @@ void ApplySauceOptions(const Request& request, std::optional<SauceRecord>& sauce
 // --------------------------------------------------------------------------
 // The formats.
 
-// ",N" for each byte value N, and its length: four bytes copied and the
-// length added, where working out the digits took some thirty instructions.
+// ",N" for each byte value N and its length, in one word: the text in the
+// bytes that come first in memory (the first four, stored as they are),
+// the length above them. A number costs one load, one store and one add,
+// where working out the digits took some thirty instructions.
 struct NumberTexts {
-    char Text[256][4];
-    uint8_t Length[256];
-    constexpr NumberTexts() : Text(), Length() {
+    uint64_t Entry[256];
+    constexpr NumberTexts() : Entry() {
         for (int v = 0; v < 256; ++v) {
+            char text[4] = {};
             int n = 0;
-            Text[v][n++] = ',';
-            if (v >= 100) Text[v][n++] = static_cast<char>('0' + v / 100);
-            if (v >= 10) Text[v][n++] = static_cast<char>('0' + v / 10 % 10);
-            Text[v][n++] = static_cast<char>('0' + v % 10);
-            Length[v] = static_cast<uint8_t>(n);
+            text[n++] = ',';
+            if (v >= 100) text[n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) text[n++] = static_cast<char>('0' + v / 10 % 10);
+            text[n++] = static_cast<char>('0' + v % 10);
+            uint32_t word = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (3 - i);
+                word |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << shift;
+            }
+            Entry[v] = word | static_cast<uint64_t>(n) << 32;
         }
     }
 };
@@ -431,10 +439,14 @@ void PrintPlane(JsonOutput& out, const Page& page, const PagePlane& plane) {
             at += before_length;
         } else {
             // The value is read once: a store through char* could be to it.
+            // Four numbers a turn of the loop: the loop's own count and jump
+            // were a quarter of the work.
+#pragma GCC unroll 4
             for (const uint8_t *value = values, *end = values + columns; value != end; ++value) {
-                const uint8_t v = *value;
-                std::memcpy(at, Numbers.Text[v], 4);
-                at += Numbers.Length[v];
+                const uint64_t entry = Numbers.Entry[*value];
+                const uint32_t text = static_cast<uint32_t>(entry);
+                std::memcpy(at, &text, 4);
+                at += entry >> 32;
             }
             if (columns > 0)
                 line[2] = '[';
