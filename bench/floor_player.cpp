@@ -1,5 +1,5 @@
 // The one-pass floor (floor_player.h) as a whole program: read the file in
-// 8 KB buffers, as the converter reads it, play each through FloorPlay into
+// 32 KB buffers, as the converter reads it, play each through FloorPlay into
 // an 80 x 25 screen, exit. It is the yardstick for ruzoruda-convert as a
 // whole process (bench/process_bench.cpp), so, like the libvterm player, it
 // does nothing else: no output, no C++ library, the C calls only. The floor
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     int fd = open(argv[1], O_RDONLY);
     if (fd < 0) return 1;
     static ruzoruda::Cell cells[ruzoruda::ScreenHeight][ruzoruda::ScreenWidth];
-    static uint8_t buffer[8192];
+    static uint8_t buffer[32 * 1024];
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0) {
         ruzoruda::bench::FloorPlay(buffer, static_cast<size_t>(n), cells);

@@ -1,8 +1,8 @@
 // ruzoruda-convert as a whole process against the smallest libvterm player
 // (bench/vterm_player.cpp) and the one-pass floor as a program of its own
 // (bench/floor_player.cpp), on the same files. Every program is timed from
-// fork to its exit; a round runs each once, in an order that changes from
-// round to round; the figures are the medians of the rounds.
+// its spawn to its exit; a round runs each once, in an order shuffled round
+// by round; the figures are the medians of the rounds.
 //
 // - process/one_screen/NAME: each corpus screen, cut at its SUB, without
 //   bells or music, the job users run: the converter's --to json against
@@ -15,7 +15,11 @@
 //   in these inputs), so it does the floor's work and no more; --to json,
 //   which also keeps the page and writes it, is shown beside it for scale.
 
+#include <spawn.h>
+
 #include <benchmark/benchmark.h>
+
+#include <random>
 
 #include "bench_support.h"
 #include "input_families.h"
@@ -46,22 +50,53 @@ const std::string& OneScreenFile(const std::string& name) {
     return path;
 }
 
+// Runs a program to its end with its output to /dev/null: the milliseconds
+// from its start to its exit, or -1 when it did not exit with status 0. It
+// is started with posix_spawn, which does not copy this process (the C
+// library's vfork): a fork would first copy the page tables of the benchmark
+// program itself, tens of megabytes of inputs and libvterm, which costs
+// the child a few tenths of a millisecond that are neither program's and
+// vary with what the benchmark holds at that moment.
+double SpawnedRunMs(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const double ms = MsSince(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
 // Runs every command once a round, rounds times (or, given seconds, more
 // rounds up to max_rounds while the rounds so far took less than that), and
-// gives each one's median. The order turns round by round and runs
-// backwards every other round, so that no command always follows the same
-// one. Empty after a failed run, the benchmark marked with the failure.
+// gives each one's median. Each round runs the commands in an order of its
+// own, shuffled from a fixed seed, so that no command always follows the
+// same one: a short run that comes right after a long one (libvterm on a
+// megabyte) is slower, and with a fixed order that would always fall on the
+// same command. Empty after a failed run, the benchmark marked with the
+// failure.
 std::vector<double> MedianRuns(benchmark::State& state, const std::vector<std::vector<std::string>>& commands,
                                int rounds, double seconds = 0, int max_rounds = 0, int* rounds_run = nullptr) {
     const size_t count = commands.size();
     std::vector<std::vector<double>> times(count);
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    std::mt19937 shuffle(28);
     const auto start = std::chrono::steady_clock::now();
     int round = 0;
     for (; round < rounds || (round < max_rounds && MsSince(start) < seconds * 1e3); ++round) {
-        for (size_t step = 0; step < count; ++step) {
-            size_t turned = (step + static_cast<size_t>(round)) % count;
-            size_t which = round % 2 ? count - 1 - turned : turned;
-            double ms = TimedRunMs(commands[which]);
+        std::shuffle(order.begin(), order.end(), shuffle);
+        for (const size_t which : order) {
+            double ms = SpawnedRunMs(commands[which]);
             if (ms < 0) {
                 std::string program = commands[which][0].substr(commands[which][0].rfind('/') + 1);
                 state.SkipWithError((program + " failed on " + commands[which].back()).c_str());

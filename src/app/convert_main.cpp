@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -353,19 +354,26 @@ void ApplySauceOptions(const Request& request, std::optional<SauceRecord>& sauce
 // --------------------------------------------------------------------------
 // The formats.
 
-// ",N" for each byte value N, and its length: four bytes copied and the
-// length added, where working out the digits took some thirty instructions.
+// ",N" for each byte value N and its length, in one word: the text in the
+// bytes that come first in memory (the first four, stored as they are),
+// the length above them. A number costs one load, one store and one add,
+// where working out the digits took some thirty instructions.
 struct NumberTexts {
-    char Text[256][4];
-    uint8_t Length[256];
-    constexpr NumberTexts() : Text(), Length() {
+    uint64_t Entry[256];
+    constexpr NumberTexts() : Entry() {
         for (int v = 0; v < 256; ++v) {
+            char text[4] = {};
             int n = 0;
-            Text[v][n++] = ',';
-            if (v >= 100) Text[v][n++] = static_cast<char>('0' + v / 100);
-            if (v >= 10) Text[v][n++] = static_cast<char>('0' + v / 10 % 10);
-            Text[v][n++] = static_cast<char>('0' + v % 10);
-            Length[v] = static_cast<uint8_t>(n);
+            text[n++] = ',';
+            if (v >= 100) text[n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) text[n++] = static_cast<char>('0' + v / 10 % 10);
+            text[n++] = static_cast<char>('0' + v % 10);
+            uint32_t word = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (3 - i);
+                word |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << shift;
+            }
+            Entry[v] = word | static_cast<uint64_t>(n) << 32;
         }
     }
 };
@@ -382,8 +390,10 @@ struct JsonOutput {
     TextFile File;
     bool ToFile = false;
     bool Failed = false;
+    size_t Flushes = 0;  // how many times the block has left
 
     void Flush() {
+        ++Flushes;
         std::string_view bytes(Block, Used);
         if (ToFile)
             WriteFileText(File, bytes);
@@ -408,27 +418,45 @@ struct JsonOutput {
 };
 
 // A plane as rows of numbers, each row written straight into the output's
-// block: the JSON is most of a one-screen run's own work.
+// block: the JSON is most of a one-screen run's own work. A row the same as
+// the one before it (the blank rows of most pages) is a copy of its text.
 void PrintPlane(JsonOutput& out, const Page& page, const PagePlane& plane) {
     out.Add("[\n");
     // "  [" or "  ", the numbers, "]", "," and a line end.
     const size_t columns = static_cast<size_t>(page.Columns);
     const size_t row_bytes = 4 + columns * 4 + 4;
+    // The text of the row before, "[" and its numbers, while it is in the block.
+    const uint8_t* before = nullptr;
+    size_t before_at = 0, before_length = 0, before_flushes = 0;
     for (int row = 0; row < page.Rows; ++row) {
         char* const line = out.Room(row_bytes);
         // The row's first number is written with its comma over the "[".
         char* at = line + 2;
         line[0] = line[1] = ' ';
-        // The value is read once: a store through char* could be to it.
-        for (const uint8_t *values = plane[row], *end = values + columns; values != end; ++values) {
-            const uint8_t value = *values;
-            std::memcpy(at, Numbers.Text[value], 4);
-            at += Numbers.Length[value];
+        const uint8_t* const values = plane[row];
+        if (columns > 0 && before && before_flushes == out.Flushes && std::memcmp(values, before, columns) == 0) {
+            std::memcpy(at, out.Block + before_at, before_length);
+            at += before_length;
+        } else {
+            // The value is read once: a store through char* could be to it.
+            // Four numbers a turn of the loop: the loop's own count and jump
+            // were a quarter of the work.
+#pragma GCC unroll 4
+            for (const uint8_t *value = values, *end = values + columns; value != end; ++value) {
+                const uint64_t entry = Numbers.Entry[*value];
+                const uint32_t text = static_cast<uint32_t>(entry);
+                std::memcpy(at, &text, 4);
+                at += entry >> 32;
+            }
+            if (columns > 0)
+                line[2] = '[';
+            else
+                *at++ = '[';
+            before = values;
+            before_at = static_cast<size_t>(line + 2 - out.Block);
+            before_length = static_cast<size_t>(at - (line + 2));
+            before_flushes = out.Flushes;
         }
-        if (columns > 0)
-            line[2] = '[';
-        else
-            *at++ = '[';
         *at++ = ']';
         if (row + 1 < page.Rows) *at++ = ',';
         *at++ = '\n';

@@ -343,6 +343,10 @@ int ReadFileByte(TextFile& file) {
     return file.Buffer[file.BufferPos++];
 }
 
+bool FillFileBuffer(TextFile& file) {
+    return file.Mode == TextFile::Mode::Reading && (file.BufferPos < file.BufferLen || FillBuffer(file));
+}
+
 bool FileEof(TextFile& file) {
     if (file.Mode != TextFile::Mode::Reading) return true;
     if (file.BufferPos >= file.BufferLen && !FillBuffer(file)) return true;

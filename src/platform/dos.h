@@ -22,8 +22,11 @@ struct TextFile {
     std::string Name;  // as bound
     int Fd = -1;
     enum class Mode { Closed, Reading, Writing } Mode = Mode::Closed;
-    // Reading.
-    uint8_t Buffer[8192];
+    // Reading: a block of the file at a time. A file is played a block at
+    // a time too, and each block costs the player a few thousand
+    // instructions of its own besides the read, so the blocks are large.
+    static constexpr size_t BufferSize = 32 * 1024;
+    uint8_t Buffer[BufferSize];
     size_t BufferPos = 0, BufferLen = 0;
     bool AtEnd = false;
     bool ReadError = false;
@@ -97,6 +100,9 @@ int ReadFileByte(TextFile& file);
 bool ReadFileLine(TextFile& file, ShortText& line);
 // True after the last byte or at a SUB.
 bool FileEof(TextFile& file);
+// The file's buffer holds its next bytes, a block read when it had none
+// left: false after the last byte or when reading failed.
+bool FillFileBuffer(TextFile& file);
 // Up to size bytes from offset at of an open file, without
 // moving its position: the count read, 0 at the end, -1 on an error. A read
 // that waits (a device, a stalled network file) gives way to a signal that

@@ -16,19 +16,29 @@ struct BlockHeader {
 };
 constexpr size_t Granularity = sizeof(BlockHeader);
 
-std::vector<uint8_t> Storage;
+// The pool's bytes lie in the program's zeroed data when it fits there, so
+// that the first PoolInit finds them zero without writing them: pages of a
+// pool never used (the converter's) are never faulted in. A larger pool (a
+// test's) is on the heap.
+constexpr size_t StaticPoolSize = 64 * 1024;
+alignas(BlockHeader) uint8_t StaticPool[StaticPoolSize];
+size_t StaticPoolWritten = 0;  // bytes of StaticPool that may not be zero
+std::vector<uint8_t> HeapPool;
+
+uint8_t* Storage = nullptr;  // StaticPool or HeapPool
+size_t StorageSize = 0;
 unsigned long Generation = 0;
 
-BlockHeader* At(size_t offset) { return reinterpret_cast<BlockHeader*>(Storage.data() + offset); }
+BlockHeader* At(size_t offset) { return reinterpret_cast<BlockHeader*>(Storage + offset); }
 
 size_t RoundUp(size_t n) { return (n + Granularity - 1) / Granularity * Granularity; }
 
 void Coalesce() {
     size_t offset = 0;
-    while (offset < Storage.size()) {
+    while (offset < StorageSize) {
         BlockHeader* block = At(offset);
         size_t next = offset + block->Size;
-        if (!block->Used && next < Storage.size() && !At(next)->Used) {
+        if (!block->Used && next < StorageSize && !At(next)->Used) {
             block->Size += At(next)->Size;
             continue;
         }
@@ -41,15 +51,24 @@ void Coalesce() {
 void PoolInit(size_t size) {
     size_t total = size / Granularity * Granularity;
     if (total < Granularity) total = Granularity;
-    Storage.assign(total, 0);
+    if (total <= StaticPoolSize) {
+        std::memset(StaticPool, 0, StaticPoolWritten);
+        StaticPoolWritten = total;
+        std::vector<uint8_t>().swap(HeapPool);
+        Storage = StaticPool;
+    } else {
+        HeapPool.assign(total, 0);
+        Storage = HeapPool.data();
+    }
+    StorageSize = total;
     ++Generation;
     *At(0) = BlockHeader{static_cast<uint32_t>(total), 0};
 }
 
 void* PoolAllocate(size_t size) {
-    if (Storage.empty()) PoolInit();
+    if (StorageSize == 0) PoolInit();
     size_t needed = RoundUp(size) + Granularity;
-    for (size_t offset = 0; offset < Storage.size(); offset += At(offset)->Size) {
+    for (size_t offset = 0; offset < StorageSize; offset += At(offset)->Size) {
         BlockHeader* block = At(offset);
         if (block->Used || block->Size < needed) continue;
         if (block->Size - needed >= Granularity) {
@@ -57,7 +76,7 @@ void* PoolAllocate(size_t size) {
             block->Size = static_cast<uint32_t>(needed);
         }
         block->Used = 1;
-        return Storage.data() + offset + Granularity;
+        return Storage + offset + Granularity;
     }
     return nullptr;
 }
@@ -65,17 +84,17 @@ void* PoolAllocate(size_t size) {
 void PoolFree(void* pointer) {
     if (!pointer) return;
     auto* bytes = static_cast<uint8_t*>(pointer);
-    if (bytes < Storage.data() + Granularity || bytes >= Storage.data() + Storage.size()) return;
-    At(static_cast<size_t>(bytes - Storage.data()) - Granularity)->Used = 0;
+    if (bytes < Storage + Granularity || bytes >= Storage + StorageSize) return;
+    At(static_cast<size_t>(bytes - Storage) - Granularity)->Used = 0;
     Coalesce();
 }
 
 unsigned long PoolGeneration() { return Generation; }
 
 size_t PoolLargestFree() {
-    if (Storage.empty()) PoolInit();
+    if (StorageSize == 0) PoolInit();
     size_t largest = 0;
-    for (size_t offset = 0; offset < Storage.size(); offset += At(offset)->Size) {
+    for (size_t offset = 0; offset < StorageSize; offset += At(offset)->Size) {
         BlockHeader* block = At(offset);
         if (!block->Used && block->Size - Granularity > largest) largest = block->Size - Granularity;
     }
@@ -83,9 +102,9 @@ size_t PoolLargestFree() {
 }
 
 size_t PoolFreeTotal() {
-    if (Storage.empty()) PoolInit();
+    if (StorageSize == 0) PoolInit();
     size_t total = 0;
-    for (size_t offset = 0; offset < Storage.size(); offset += At(offset)->Size)
+    for (size_t offset = 0; offset < StorageSize; offset += At(offset)->Size)
         if (!At(offset)->Used) total += At(offset)->Size;
     return total;
 }

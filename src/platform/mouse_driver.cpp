@@ -1,6 +1,7 @@
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -31,6 +32,7 @@ void Enqueue(MouseEvent event) {
     }
     d.Queue[(d.QueueFirst + d.QueueCount) % MouseQueueSize] = event;
     ++d.QueueCount;
+    d.QueueUsed = true;
 }
 
 // A button goes down or up, with the event that says so.
@@ -83,6 +85,15 @@ void MouseDriverReport(MouseAction action, uint8_t button, int column, int row, 
     }
     event.Held = MouseDriverHeld();
     Enqueue(event);
+}
+
+void MouseDriverPowerOn() {
+    // The queue (24 KB) is written again only when an event has been in it:
+    // a program that never sees the mouse (the converter) leaves its pages
+    // untouched, and so never has them faulted in.
+    const bool used = MouseDriver.QueueUsed;
+    static_cast<MousePointerState&>(MouseDriver) = MousePointerState{};
+    if (used) std::fill(std::begin(MouseDriver.Queue), std::end(MouseDriver.Queue), MouseEvent{});
 }
 
 void MouseDriverForget() {

@@ -46,7 +46,8 @@ struct MouseEvent {
 // oldest event goes.
 constexpr int MouseQueueSize = 1024;
 
-struct MouseDriverState {
+// Everything the driver knows but its queue's slots.
+struct MousePointerState {
     bool Installed = false;  // the host has a mouse
     int PixelX = 0, PixelY = 0;
     bool LeftDown = false, RightDown = false, MiddleDown = false;
@@ -58,8 +59,14 @@ struct MouseDriverState {
     // Where the terminal last said the pointer was; unknown until it says.
     bool PointerKnown = false;
     int PointerColumn = 0, PointerRow = 0;
-    MouseEvent Queue[MouseQueueSize] = {};
     int QueueFirst = 0, QueueCount = 0;
+    // An event has been queued since the machine was switched on: until
+    // then every slot of the queue is as it was made.
+    bool QueueUsed = false;
+};
+
+struct MouseDriverState : MousePointerState {
+    MouseEvent Queue[MouseQueueSize] = {};
 };
 
 extern MouseDriverState MouseDriver;
@@ -75,6 +82,10 @@ void MouseDriverForget();
 // scripted host's cursor-pad tests): only the PC driver's view changes.
 void MouseDriverMoveBy(int columns, int rows);
 void MouseDriverButton(int button, bool down);  // 0 left, 1 right
+
+// The driver as the machine is switched on: no mouse, nothing seen, an
+// empty queue whose slots are as they were made.
+void MouseDriverPowerOn();
 
 // Program side: the driver's functions 0, 3, 4 and 5.
 bool MouseDriverReset();

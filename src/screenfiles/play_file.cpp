@@ -57,13 +57,13 @@ FileContent ContentOf(const TextFile& file) {
 
 // While the load command plays a file it looks at the keyboard now and
 // then: when LookEveryMs have passed since it last looked, and after
-// LookEveryBlocks buffers in any case (a clock that stands still, as the
-// tests' does). A look is a system call; reading the clock between two
+// LookEveryBlocks buffers (512 KB) in any case (a clock that stands still,
+// as the tests' does). A look is a system call; reading the clock between two
 // buffers costs next to nothing, so the playing is as fast as before.
 // A load that lasts shows the screen as it fills every ShowEveryMs, as the
 // picture would draw on a PC, so that the user sees it is under way.
 constexpr uint64_t LookEveryMs = 10;
-constexpr int LookEveryBlocks = 64;
+constexpr int LookEveryBlocks = static_cast<int>(512 * 1024 / TextFile::BufferSize);
 constexpr uint64_t ShowEveryMs = 100;
 
 // A line's pace, when the file plays as it would arrive over a modem.
@@ -130,12 +130,14 @@ struct KeyWatch {
 };
 
 // Whether the file is read as UTF-8, and how its characters are taken.
-bool ReadsAsUtf8(const TextFile& file, const FileContent& content, Utf8Scan& scan) {
+bool ReadsAsUtf8(TextFile& file, const FileContent& content, Utf8Scan& scan) {
     if (ScreenFileCharset == FileCharset::Cp437) return false;
     if (ScreenFileCharset == FileCharset::Detect && content.Sauce) return false;
     // Told by its bytes, a file is UTF-8 only when all of them are: the
     // scan stops at the first that is not. Forced, the whole scan says
     // whether the characters are Latin-1 art.
+    // The first block is read where the player reads it, and scanned there.
+    FillFileBuffer(file);
     scan = ScanUtf8(file, content.Length, ScreenFileCharset == FileCharset::Detect);
     return ScreenFileCharset == FileCharset::Utf8 || (scan.Valid && scan.OutsideAscii);
 }

@@ -251,19 +251,31 @@ Utf8Scan ScanUtf8(const TextFile& file, uint64_t content, bool until_invalid) {
         scan.Latin1Art = scan.OutsideAscii && latin1 && lacking;
         return scan;
     };
+    // The first block is the one in the file's buffer when it holds the
+    // file's start: the player plays it from there, and it is not read twice.
+    const bool start_buffered = file.BufferPos == 0 && file.BufferLen > 0 && file.BytesRead == file.BufferLen;
     for (off_t at = 0;;) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, content - static_cast<uint64_t>(at)));
+        const bool from_buffer = at == 0 && start_buffered;
+        const size_t most = from_buffer ? file.BufferLen : sizeof block;
+        size_t want = static_cast<size_t>(std::min<uint64_t>(most, content - static_cast<uint64_t>(at)));
         if (want == 0) break;
-        ssize_t n = ReadFileAt(file, block, want, at);
+        const uint8_t* bytes = block;
+        ssize_t n;
+        if (from_buffer) {
+            bytes = file.Buffer;
+            n = static_cast<ssize_t>(want);
+        } else {
+            n = ReadFileAt(file, block, want, at);
+        }
         if (n < 0) return Utf8Scan{};
         if (n == 0) break;
         for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
             if (decoder.Need == 0) {
-                i += PlainAsciiRun(block + i, static_cast<size_t>(n) - i);
+                i += PlainAsciiRun(bytes + i, static_cast<size_t>(n) - i);
                 if (i == static_cast<size_t>(n)) break;
-                if (block[i] == Sub) return result();
+                if (bytes[i] == Sub) return result();
             }
-            switch (decoder.Feed(block[i])) {
+            switch (decoder.Feed(bytes[i])) {
                 case Utf8Decoder::Invalid:
                     valid = false;
                     if (until_invalid) return result();

@@ -82,15 +82,29 @@ bool ReadSauce(const TextFile& file, SauceRecord& record) {
     struct stat st;
     if (file.Fd < 0 || fstat(file.Fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (st.st_size < static_cast<off_t>(SauceRecordSize)) return false;
-    const size_t want = static_cast<size_t>(std::min<off_t>(st.st_size, static_cast<off_t>(SauceTailMax)));
-    std::vector<uint8_t> tail(want);
-    size_t got = 0;
-    const off_t from = st.st_size - static_cast<off_t>(want);
-    while (got < want) {
-        ssize_t n = ReadFileAt(file, tail.data() + got, want - got, from + static_cast<off_t>(got));
-        if (n <= 0) return false;  // an error, or the file shrank under us
-        got += static_cast<size_t>(n);
+    // The last 128 bytes first: most files have no record, and reading the
+    // longest trailer there could be (16 KB) would cost them a copy for
+    // nothing. A record's comment block, when it has one, is read after.
+    auto read_tail = [&](std::vector<uint8_t>& tail, size_t want) {
+        tail.resize(want);
+        const off_t from = st.st_size - static_cast<off_t>(want);
+        for (size_t got = 0; got < want;) {
+            ssize_t n = ReadFileAt(file, tail.data() + got, want - got, from + static_cast<off_t>(got));
+            if (n <= 0) return false;  // an error, or the file shrank under us
+            got += static_cast<size_t>(n);
+        }
+        return true;
+    };
+    std::vector<uint8_t> tail;
+    if (!read_tail(tail, SauceRecordSize) || std::memcmp(tail.data(), "SAUCE", 5) != 0) return false;
+    const size_t comments = tail[CommentsAt];
+    if (comments > 0) {
+        const uint64_t whole = SauceRecordSize + 5 + comments * SauceCommentLineSize;
+        if (!read_tail(tail, static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), whole))))
+            return false;
     }
+    const size_t got = tail.size();
+    const off_t from = st.st_size - static_cast<off_t>(got);
     SauceRecord read;
     if (!ParseSauce(tail.data(), got, read)) return false;
     // A record right after a SUB is the file's trailer, as the format has it.

@@ -392,6 +392,35 @@ TEST_F(ConvertTool, SauceIsReportedSetAndDropped) {
     EXPECT_EQ(made.FileSize, 5u);
 }
 
+// A tall page whose JSON leaves in several blocks, with runs of equal rows
+// (each written as a copy of the one before) that cross from one block to
+// the next: every row still holds its own cells.
+TEST_F(ConvertTool, TallPagesComeOutRowByRow) {
+    testing::ScratchDirectory scratch;
+    constexpr int Rows = 3000;
+    std::string file;
+    for (int row = 0; row < Rows; ++row) {
+        // Runs of five equal rows: blank, or a letter in red or green.
+        const int run = row / 5;
+        if (run % 3) file += "\x1b[" + std::to_string(31 + run % 2) + "m" + static_cast<char>('A' + run % 26);
+        file += "\r\n";
+    }
+    scratch.Write("TALL.ANS", file);
+    ToolRun run = RunConverter("--to json TALL.ANS");
+    ASSERT_EQ(run.Status, 0);
+    Planes planes;
+    int rows = 0, columns = 0;
+    ASSERT_TRUE(ParsePlanes(PlanesPart(run.Out, nullptr, &rows, &columns), planes));
+    ASSERT_GE(rows, Rows - 5);
+    for (int row = 0; row < rows; ++row) {
+        const int run_of = row / 5;
+        const bool drawn = row < Rows && run_of % 3;
+        EXPECT_EQ(planes.Rows[0][row][0], drawn ? 'A' + run_of % 26 : ' ') << "row " << row;
+        EXPECT_EQ(planes.Rows[1][row][0], !drawn ? 15 : run_of % 2 ? 2 : 4) << "row " << row;  // red, green
+        EXPECT_EQ(planes.Rows[0][row][1], ' ') << "row " << row;
+    }
+}
+
 // The page is the whole picture, so a screen may be written over the file
 // it came from, by any name, and keeps every row; only a file longer than a
 // page (9,999 rows), which would be cut, is refused, and the other files of

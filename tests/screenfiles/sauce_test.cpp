@@ -6,6 +6,7 @@
 
 #include "editor/canvas.h"
 #include "picker/picker_session.h"
+#include "platform/dos.h"
 #include "platform/pc_keys.h"
 #include "screenfiles/sauce.h"
 
@@ -65,17 +66,20 @@ TEST(SauceRecord, FieldsAreReadFromTheLayout) {
     EXPECT_EQ(r.Comments, (std::vector<std::string>{"first line", "second"}));
 }
 
+// A row of the tables below: bytes, and whether a record is found in them
+// and with how many comment lines.
+struct SauceCase {
+    const char* What;
+    std::string Bytes;
+    bool Found;
+    size_t Comments;
+};
+
 // Damaged records: no record at all, or a comment count that the bytes
 // before the record do not bear out (then the comments are left out).
 TEST(SauceRecord, DamagedTrailersAreNotTrusted) {
     const std::string record = HandMadeRecord("T", 0, 0);
-    struct Case {
-        const char* What;
-        std::string Tail;
-        bool Found;
-        size_t Comments;
-    };
-    const Case cases[] = {
+    const SauceCase cases[] = {
         {"shorter than a record", record.substr(1), false, 0},
         {"no mark at 128 from the end", record + "x", false, 0},
         {"empty", "", false, 0},
@@ -84,12 +88,50 @@ TEST(SauceRecord, DamagedTrailersAreNotTrusted) {
         {"block without its mark", "XXXXX" + Padded("", 64) + HandMadeRecord("T", 1, 0), true, 0},
         {"block as promised", "COMNT" + Padded("c", 64) + HandMadeRecord("T", 1, 0), true, 1},
     };
-    for (const Case& c : cases) {
+    for (const SauceCase& c : cases) {
         bool found = false;
-        SauceRecord r = Parsed(c.Tail, found);
+        SauceRecord r = Parsed(c.Bytes, found);
         EXPECT_EQ(found, c.Found) << c.What;
         EXPECT_EQ(r.Title, c.Found ? "T" : "untouched") << c.What;
         EXPECT_EQ(r.Comments.size(), c.Comments) << c.What;
+    }
+}
+
+// A file's record as ReadSauce finds it at the end of the file: the record
+// is read first, its comment block only when it promises one, and the block
+// must fit in the file, however long the file is.
+TEST(SauceRecord, FilesAreReadFromTheirEnd) {
+    auto comments = [](int count) {
+        std::string block = "COMNT";
+        for (int i = 0; i < count; ++i) block += Padded("line " + std::to_string(i), 64);
+        return block;
+    };
+    const std::string picture(20000, 'x');
+    const SauceCase cases[] = {
+        {"no record", picture, false, 0},
+        {"a record without comments", "art\x1a" + HandMadeRecord("T", 0, 0), true, 0},
+        {"two comment lines", "art\x1a" + comments(2) + HandMadeRecord("T", 2, 0), true, 2},
+        {"all 255 lines after a long picture", picture + "\x1a" + comments(255) + HandMadeRecord("T", 255, 0), true,
+         255},
+        {"a count the file is too short for", "\x1a" + HandMadeRecord("T", 200, 0), true, 0},
+        {"a record that is the whole file", HandMadeRecord("T", 0, 0), false, 0},
+    };
+    for (const SauceCase& c : cases) {
+        ScratchDirectory dir;
+        dir.Write("ART.ANS", c.Bytes);
+        TextFile file;
+        AssignFile(file, "ART.ANS");
+        ResetFile(file);
+        ASSERT_EQ(LastIoResult(), 0) << c.What;
+        SauceRecord record;
+        record.Title = "untouched";
+        EXPECT_EQ(ReadSauce(file, record), c.Found) << c.What;
+        EXPECT_EQ(record.Title, c.Found ? "T" : "untouched") << c.What;
+        EXPECT_EQ(record.Comments.size(), c.Comments) << c.What;
+        if (c.Comments) {
+            EXPECT_EQ(record.Comments.back(), "line " + std::to_string(c.Comments - 1)) << c.What;
+        }
+        CloseFile(file);
     }
 }
 
