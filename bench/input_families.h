@@ -196,14 +196,15 @@ inline std::string AtChangingPlaces(const std::vector<std::string>& units, size_
 }
 
 // Insert and delete lines (ESC [n L, ESC [n M) replayed at the cursor's row,
-// each a partial move of the rows below it: alone, mixed, after a line of
-// text so that the rows moved are not all blank, and a pattern of them in a
-// pattern.
+// each a partial move of the rows below it: alone, mixed, in two colours,
+// after a line of text so that the rows moved are not all blank, and a
+// pattern of them in a pattern.
 inline std::string LineMovePatterns(size_t size = InputSize) {
     const std::string e = "\x1b";
     return AtChangingPlaces(
         {"text", AvatarPattern(e + "[1L"), AvatarPattern(e + "[1M"), AvatarPattern(e + "[2L" + e + "[1M"),
-         AvatarPattern(e + "[3M" + e + "[1L"), AvatarPattern(AvatarPattern(e + "[1L"))},
+         AvatarPattern(e + "[3M" + e + "[1L"), AvatarPattern("\x16\x01\x1f" + e + "[1L\x16\x01\x2e" + e + "[1M"),
+         AvatarPattern(AvatarPattern(e + "[1L"))},
         size);
 }
 
