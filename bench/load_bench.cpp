@@ -68,9 +68,25 @@ const std::string& TextFilePath() {
     return path;
 }
 
-// Plays the file at path into a page once per iteration, as Alt-L plays it
-// (watched: a key can stop it) or as the converter does; the seconds a play
-// took, or a negative number when the benchmark was skipped.
+// Plays the file at path into a page once, as Alt-L plays it (watched: a
+// key can stop it) or as the converter does; the seconds it took, or a
+// negative number when it did not play whole.
+double PlayOnce(const std::string& path, bool watched) {
+    auto start = std::chrono::steady_clock::now();
+    TextFile file;
+    AssignFile(file, path);
+    ResetFile(file);
+    Page page;
+    std::optional<SauceRecord> sauce;
+    bool whole =
+        watched ? PlayFileIntoPageUntilKey(file, page, sauce) == PlayEnd::Whole : PlayFileIntoPage(file, page, sauce);
+    CloseFile(file);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return whole ? seconds : -1;
+}
+
+// Plays the file at path once per iteration; the mean seconds of a play, or
+// a negative number when the benchmark was skipped.
 double SecondsPerPlay(benchmark::State& state, const std::string& path, bool watched) {
     if (path.empty()) {
         state.SkipWithError("cannot write the file in /tmp");
@@ -78,20 +94,13 @@ double SecondsPerPlay(benchmark::State& state, const std::string& path, bool wat
     }
     PollingHost host;
     ResetMachine(host);
-    auto start = std::chrono::steady_clock::now();
+    double total = 0;
     for (auto _ : state) {
-        TextFile file;
-        AssignFile(file, path);
-        ResetFile(file);
-        Page page;
-        std::optional<SauceRecord> sauce;
-        bool whole = watched ? PlayFileIntoPageUntilKey(file, page, sauce) == PlayEnd::Whole
-                             : PlayFileIntoPage(file, page, sauce);
-        CloseFile(file);
-        if (!whole) state.SkipWithError("the file did not play whole");
+        double seconds = PlayOnce(path, watched);
+        if (seconds < 0) state.SkipWithError("the file did not play whole");
+        total += seconds;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-           static_cast<double>(state.iterations());
+    return total / static_cast<double>(state.iterations());
 }
 
 // The worst input of the interpreter's audit, a pattern of AVATAR repeats
@@ -122,23 +131,46 @@ void BM_LoadPatternFamily(benchmark::State& state, int kind) {
     ReportFigure(std::string("load MB/s watching the keyboard, 4 MB of ") + KindNames[kind], mbps, 5, true, "MB/s");
 }
 
-double UnwatchedSeconds = 0;
-
 void BM_Load(benchmark::State& state, bool watched) {
     double seconds = SecondsPerPlay(state, TextFilePath(), watched);
     if (seconds < 0) return;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(FileSize));
-    if (!watched) {
-        UnwatchedSeconds = seconds;
-    } else if (UnwatchedSeconds > 0) {
-        double ratio = seconds / UnwatchedSeconds;
-        state.counters["x_unwatched"] = ratio;
-        ReportFigure("load time watching the keyboard / without, 16 MB of text", ratio, 1.03, false, "x");
+}
+
+// The cost of watching: each iteration plays the file unwatched and then
+// watched, and the figure is the median of the pairs' ratios. Two plays a
+// few milliseconds apart see the same machine; two benchmarks a second
+// apart did not (their ratio wandered by more than the budget).
+void BM_LoadWatchedOverUnwatched(benchmark::State& state) {
+    const std::string& path = TextFilePath();
+    if (path.empty()) {
+        state.SkipWithError("cannot write the file in /tmp");
+        return;
     }
+    PollingHost host;
+    ResetMachine(host);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double unwatched = PlayOnce(path, false), watched = PlayOnce(path, true);
+        if (unwatched <= 0 || watched < 0) {
+            state.SkipWithError("the file did not play whole");
+            return;
+        }
+        ratios.push_back(watched / unwatched);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    double ratio = ratios[ratios.size() / 2];
+    state.counters["x_unwatched"] = ratio;
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+    ReportFigure("load time watching the keyboard / without, 16 MB of text", ratio, 1.03, false, "x");
 }
 
 BENCHMARK_CAPTURE(BM_Load, unwatched, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_Load, watched, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadWatchedOverUnwatched)
+    ->Name("BM_Load/watched_over_unwatched")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_LoadLineFeedPatterns)->Name("BM_Load/watched_lf_patterns")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 [[maybe_unused]] const int RegisteredPatternLoads = [] {
