@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -355,29 +356,31 @@ inline ChildRun RunChild(const ChildOptions& options) {
     return run;
 }
 
-// Runs a program to its end with its output to /dev/null and returns the
-// wall-clock milliseconds from fork to its exit, or -1 when it did not exit
-// with status 0. It blocks in waitpid, so the figure carries no polling
-// delay (RunChild above polls, which is too coarse for a 1 ms program).
+// Runs a program to its end with its output to /dev/null: the milliseconds
+// from its start to its exit, or -1 when it did not exit with status 0. It
+// blocks in waitpid, so the figure carries no polling delay (RunChild above
+// polls, which is too coarse for a 1 ms program). It is started with
+// posix_spawn, which does not copy this process (the C library's vfork): a
+// fork would first copy the page tables of the benchmark program itself,
+// tens of megabytes of inputs and libvterm, which costs the child a few
+// tenths of a millisecond that are neither program's and vary with what the
+// benchmark holds at that moment.
 inline double TimedRunMs(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 0);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    double ms = MsSince(start);
+    const double ms = MsSince(start);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 

@@ -120,12 +120,16 @@ void BM_LoadLineFeedPatterns(benchmark::State& state) {
 // within a buffer's play.
 void BM_LoadPatternFamily(benchmark::State& state, int kind) {
     static std::string paths[Kinds];
+    static size_t sizes[Kinds];
     std::string& path = paths[kind];
-    const size_t size = FileSize / 4;
-    if (path.empty()) path = TemporaryFile(Repeated(Input(kind), size));
+    if (path.empty()) {
+        const std::string bytes = Repeated(Input(kind), FileSize / 4);
+        path = TemporaryFile(bytes);
+        sizes[kind] = bytes.size();
+    }
     double seconds = SecondsPerPlay(state, path, true);
     if (seconds < 0) return;
-    const size_t bytes = Repeated(Input(kind), size).size();
+    const size_t bytes = sizes[kind];
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
     double mbps = seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0;
     ReportFigure(std::string("load MB/s watching the keyboard, 4 MB of ") + KindNames[kind], mbps, 5, true, "MB/s");

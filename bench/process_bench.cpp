@@ -15,8 +15,6 @@
 //   in these inputs), so it does the floor's work and no more; --to json,
 //   which also keeps the page and writes it, is shown beside it for scale.
 
-#include <spawn.h>
-
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -50,32 +48,6 @@ const std::string& OneScreenFile(const std::string& name) {
     return path;
 }
 
-// Runs a program to its end with its output to /dev/null: the milliseconds
-// from its start to its exit, or -1 when it did not exit with status 0. It
-// is started with posix_spawn, which does not copy this process (the C
-// library's vfork): a fork would first copy the page tables of the benchmark
-// program itself, tens of megabytes of inputs and libvterm, which costs
-// the child a few tenths of a millisecond that are neither program's and
-// vary with what the benchmark holds at that moment.
-double SpawnedRunMs(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    const double ms = MsSince(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
 // Runs every command once a round, rounds times (or, given seconds, more
 // rounds up to max_rounds while the rounds so far took less than that), and
 // gives each one's median. Each round runs the commands in an order of its
@@ -96,7 +68,7 @@ std::vector<double> MedianRuns(benchmark::State& state, const std::vector<std::v
     for (; round < rounds || (round < max_rounds && MsSince(start) < seconds * 1e3); ++round) {
         std::shuffle(order.begin(), order.end(), shuffle);
         for (const size_t which : order) {
-            double ms = SpawnedRunMs(commands[which]);
+            double ms = TimedRunMs(commands[which]);
             if (ms < 0) {
                 std::string program = commands[which][0].substr(commands[which][0].rfind('/') + 1);
                 state.SkipWithError((program + " failed on " + commands[which].back()).c_str());

@@ -66,15 +66,47 @@ bool FirstLineEndIsLineFeed() {
     return true;
 }
 
-void Tab() {
-    int x = CursorX();
-    if (x > 70) return;
-    int stop = (x - 1) / 8 * 8 + 9;
-    // A window narrower than the next stop: the cursor stops at its edge.
-    int width = WindowRight - WindowLeft + 1;
-    if (stop > width) stop = width;
-    MoveCursor(stop, CursorY());
+// Where TAB ('\t') or an AVATAR cursor move (its sub-code, 0x03 up to 0x06
+// right) takes the cursor from x, y in the window, as MoveCursor leaves it:
+// a place outside the window is not taken. Pattern replays step copies of
+// these on numbers alone.
+void StepCursor(uint8_t code, int& x, int& y) {
+    const int width = WindowRight - WindowLeft + 1, height = WindowBottom - WindowTop + 1;
+    int to_x = x, to_y = y;
+    switch (code) {
+        case '\t':
+            if (x > 70) return;
+            // A window narrower than the next stop: the cursor stops at its edge.
+            to_x = std::min((x - 1) / 8 * 8 + 9, width);
+            break;
+        case 0x03:
+            if (y <= 1) return;
+            to_y = y - 1;
+            break;
+        case 0x04:
+            if (y + 1 > RowLimit()) return;
+            to_y = y + 1;
+            break;
+        case 0x05:
+            if (x <= 1) return;
+            to_x = x - 1;
+            break;
+        default:
+            if (x + 1 > ColumnLimit()) return;
+            to_x = x + 1;
+            break;
+    }
+    if (to_x >= 1 && to_y >= 1 && to_x <= width && to_y <= height) x = to_x, y = to_y;
 }
+
+// StepCursor on the cursor itself.
+void StepTheCursor(uint8_t code) {
+    int x = CursorX(), y = CursorY();
+    StepCursor(code, x, y);
+    MoveCursor(x, y);
+}
+
+void Tab() { StepTheCursor('\t'); }
 
 void SetBufferTo(uint8_t b) {
     Interpreter.TextBuffer.Bytes[0] = b;
@@ -404,35 +436,10 @@ bool CursorMovesOf(const uint8_t* bytes, size_t length, size_t copies, int& x, i
             return false;
     x = CursorX();
     y = CursorY();
-    const int width = WindowRight - WindowLeft + 1, height = WindowBottom - WindowTop + 1;
-    auto move = [&](int to_x, int to_y) {
-        // MoveCursor: a place outside the window is ignored.
-        if (to_x >= 1 && to_y >= 1 && to_x <= width && to_y <= height) x = to_x, y = to_y;
-    };
     for (size_t copy = 0; copy < copies; ++copy) {
         const int from_x = x, from_y = y;
-        for (size_t at = 0; at < length; at += bytes[at] == '\t' ? 1 : 2) {
-            if (bytes[at] == '\t') {
-                // Tab.
-                if (x > 70) continue;
-                move(std::min((x - 1) / 8 * 8 + 9, width), y);
-                continue;
-            }
-            switch (bytes[at + 1]) {
-                case 0x03:
-                    if (y > 1) move(x, y - 1);
-                    break;
-                case 0x04:
-                    if (y + 1 <= RowLimit()) move(x, y + 1);
-                    break;
-                case 0x05:
-                    if (x > 1) move(x - 1, y);
-                    break;
-                default:
-                    if (x + 1 <= ColumnLimit()) move(x + 1, y);
-                    break;
-            }
-        }
+        for (size_t at = 0; at < length; at += bytes[at] == '\t' ? 1 : 2)
+            StepCursor(bytes[at] == '\t' ? '\t' : bytes[at + 1], x, y);
         if (x == from_x && y == from_y) break;
     }
     return true;
@@ -471,21 +478,7 @@ struct ReplayState {
     static ReplayState Now() {
         return ReplayState{Console, Interpreter, LineFeedReturns, LineEndsOpen, ConsoleSideEffects, MusicSettings};
     }
-    bool operator==(const ReplayState& o) const {
-        const ConsoleState &a = Screen, &b = o.Screen;
-        const InterpreterRecord &r = Record, &t = o.Record;
-        return a.Attr == b.Attr && a.StartupAttr == b.StartupAttr && a.WindowLeft == b.WindowLeft &&
-               a.WindowTop == b.WindowTop && a.WindowRight == b.WindowRight && a.WindowBottom == b.WindowBottom &&
-               a.TextMode == b.TextMode && a.CursorX == b.CursorX && a.CursorY == b.CursorY &&
-               a.CursorTopLine == b.CursorTopLine && a.CursorBottomLine == b.CursorBottomLine &&
-               a.BrightBackgrounds == b.BrightBackgrounds && r.TextBuffer == t.TextBuffer &&
-               std::memcmp(r.P, t.P, sizeof r.P) == 0 && r.ParamCount == t.ParamCount && r.State == t.State &&
-               r.ReverseVideo == t.ReverseVideo && r.SavedColumn == t.SavedColumn && r.SavedRow == t.SavedRow &&
-               r.QuoteChar == t.QuoteChar && r.ReplayDepth == t.ReplayDepth && r.ReplayBytesLeft == t.ReplayBytesLeft &&
-               Returns == o.Returns && Open == o.Open && SideEffects == o.SideEffects &&
-               Music.Articulation == o.Music.Articulation && Music.Tempo == o.Music.Tempo &&
-               Music.DefaultLength == o.Music.DefaultLength && Music.Octave == o.Music.Octave;
-    }
+    bool operator==(const ReplayState&) const = default;
 };
 
 // The first played bytes of a pattern's expansion, copies of length bytes
@@ -651,17 +644,9 @@ void AvatarCommand(uint8_t b) {
         case 0x01: Interpreter.State = State::AvatarAttr; return;
         case 0x02: ConsoleAttr |= 0x80; return;
         case 0x03:
-            if (CursorY() > 1) MoveCursor(CursorX(), CursorY() - 1);
-            return;
         case 0x04:
-            if (CursorY() + 1 <= RowLimit()) MoveCursor(CursorX(), CursorY() + 1);
-            return;
         case 0x05:
-            if (CursorX() > 1) MoveCursor(CursorX() - 1, CursorY());
-            return;
-        case 0x06:
-            if (CursorX() + 1 <= ColumnLimit()) MoveCursor(CursorX() + 1, CursorY());
-            return;
+        case 0x06: StepTheCursor(b); return;
         case 0x07: ClearToEndOfLine(); return;
         case 0x08:
             Interpreter.ParamCount = 0;

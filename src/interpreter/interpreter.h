@@ -42,6 +42,8 @@ struct InterpreterRecord {
     // patterns nested in patterns stay bounded (see ReplayPattern).
     uint8_t ReplayDepth;
     uint32_t ReplayBytesLeft;
+
+    bool operator==(const InterpreterRecord&) const = default;
 };
 
 // Limits of nested pattern replay: how deep patterns may nest, and how many

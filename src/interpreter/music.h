@@ -13,6 +13,8 @@ struct MusicSettingsRecord {
     uint16_t Tempo;        // quarter notes per minute, 32..255
     uint16_t DefaultLength;
     uint16_t Octave;
+
+    bool operator==(const MusicSettingsRecord&) const = default;
 };
 
 extern MusicSettingsRecord MusicSettings;

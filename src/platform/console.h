@@ -42,6 +42,8 @@ struct ConsoleState {
     // attribute is then the bright half of the background rather than
     // blink (iCE colours).
     bool BrightBackgrounds = false;
+
+    bool operator==(const ConsoleState&) const = default;
 };
 extern ConsoleState Console;
 
